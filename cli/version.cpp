@@ -1,0 +1,7 @@
+#include "cli/commands.h"
+
+namespace tc::cli {
+
+const char* Version() { return TRACKCONV_VERSION; }
+
+}  // namespace tc::cli

@@ -1,0 +1,84 @@
+# The modules of the core, bottom up. Each owns the files matching its patterns.
+
+tc_module(platform
+  SOURCES platform/*.cpp
+  SUPPORT tests/support/platform_*.cpp
+  TESTS tests/platform/*_test.cpp)
+
+tc_module(archive
+  SOURCES formats/track_archive*.cpp formats/converter_base*.cpp
+  DEPS platform
+  SUPPORT tests/support/archive_*.cpp
+  TESTS tests/formats/track_archive*_test.cpp tests/formats/converter_base*_test.cpp)
+
+tc_module(palette
+  SOURCES formats/palette_matcher*.cpp
+  DEPS platform
+  SUPPORT tests/support/palette_*.cpp
+  TESTS tests/formats/palette_*_test.cpp)
+
+tc_module(texture
+  SOURCES formats/texture_file*.cpp
+  DEPS palette
+  SUPPORT tests/support/texture_*.cpp
+  TESTS tests/formats/texture_*_test.cpp)
+
+tc_module(images
+  SOURCES formats/image_files*.cpp formats/sprite_file*.cpp
+  DEPS texture palette archive
+  SUPPORT tests/support/image_*.cpp
+  TESTS tests/formats/image_*_test.cpp tests/formats/sprite_*_test.cpp)
+
+tc_module(objects
+  SOURCES formats/object_*.cpp
+  DEPS archive palette
+  SUPPORT tests/support/object_*.cpp
+  TESTS tests/formats/object_*_test.cpp)
+
+tc_module(fwd_objects
+  SOURCES forward/object_*.cpp forward/track_geometry*.cpp
+  DEPS objects images
+  SUPPORT tests/support/fwd_objects_*.cpp
+  TESTS tests/forward/object_*_test.cpp tests/forward/track_geometry*_test.cpp)
+
+tc_module(fwd_settings
+  SOURCES forward/forward_settings*.cpp
+  DEPS archive
+  SUPPORT tests/support/settings_*.cpp
+  TESTS tests/forward/forward_settings*_test.cpp)
+
+tc_module(patch
+  SOURCES forward/patch_installer*.cpp
+  DEPS archive
+  SUPPORT tests/support/patch_*.cpp
+  TESTS tests/forward/patch_*_test.cpp)
+
+tc_module(forward
+  SOURCES forward/forward_converter*.cpp
+  DEPS fwd_objects fwd_settings patch images texture resources_forward
+  SUPPORT tests/support/forward_*.cpp
+  TESTS tests/forward/forward_converter*_test.cpp
+  TEST_DEPS tc_samples)
+
+tc_module(rev_objects
+  SOURCES reverse/reverse_objects*.cpp
+  DEPS objects
+  SUPPORT tests/support/rev_objects_*.cpp
+  TESTS tests/reverse/reverse_objects*_test.cpp)
+
+tc_module(rev_settings
+  SOURCES reverse/reverse_settings*.cpp
+  DEPS archive
+  SUPPORT tests/support/rev_settings_*.cpp
+  TESTS tests/reverse/reverse_settings*_test.cpp)
+
+tc_module(reverse
+  SOURCES reverse/reverse_converter*.cpp
+  DEPS rev_objects rev_settings images texture patch resources_reverse
+  SUPPORT tests/support/reverse_*.cpp
+  TESTS tests/reverse/reverse_converter*_test.cpp
+  TEST_DEPS tc_samples)
+
+tc_module(samples
+  SOURCES samples/*.cpp
+  DEPS archive_support palette_support texture_support images_support objects_support forward reverse)

@@ -1,0 +1,87 @@
+#include "formats/converter_base.h"
+
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+constexpr std::size_t kEntryValueSlots = 1024;
+}
+
+CConverterBase::CConverterBase(Flavour flavour, ConverterServices services)
+    : entryValues(kEntryValueSlots, 0), flavour_(flavour), services_(services) {}
+
+CConverterBase::~CConverterBase() {
+  archive.Clear();
+  for (const auto& path : outputFiles) DeleteFile(path);
+}
+
+std::optional<Bytes> CConverterBase::FindEmbeddedData(std::uint32_t id) {
+  std::optional<Bytes> found;
+  if (services_.resources) found = services_.resources->Find(id);
+  if (!found) Notifier().ShowMessage(Format("Failed to find resource %u", id));
+  return found;
+}
+
+bool CConverterBase::WriteEmbeddedFile(std::uint32_t id, const std::string& name, bool registerOutput) {
+  const auto data = FindEmbeddedData(id);
+  if (!data || data->empty()) return false;
+  return WriteOutputFile(name, *data, registerOutput);
+}
+
+bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput) {
+  const std::string path = targetFolder + name;
+  if (!registerOutput && FileExists(path)) return true;
+  CFile f;
+  if (!f.Open(path, CFile::Mode::Write)) {
+    Notifier().ShowMessage("Failed To Open " + path + " For Writing");
+    return false;
+  }
+  f.Write(bytes);
+  f.Close();
+  if (registerOutput) RegisterOutput(path);
+  return true;
+}
+
+bool CConverterBase::ExtractEntry(std::size_t entryIndex, bool registerOutput) {
+  return WriteOutputFile(archive.EntryName(entryIndex), archive.EntryData(entryIndex), registerOutput);
+}
+
+void CConverterBase::RegisterOutput(const std::string& path) {
+  if (!IsRegistered(path)) outputFiles.push_back(path);
+}
+
+bool CConverterBase::IsRegistered(const std::string& path) const {
+  for (const auto& p : outputFiles)
+    if (EqualsNoCase(p, path)) return true;
+  return false;
+}
+
+void CConverterBase::SetEntryValue(const std::string& name, std::int32_t value) {
+  const std::string key = ToLower(name.substr(0, 8)) + ".p";
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    if (StartsWith(archive.EntryName(i), key)) {
+      if (i < entryValues.size()) entryValues[i] = value;
+      return;
+    }
+  }
+}
+
+std::int32_t CConverterBase::EntryValue(std::size_t index) const {
+  return index < entryValues.size() ? entryValues[index] : 0;
+}
+
+bool CConverterBase::PackOutputs() {
+  return CTrackArchive::Pack(outputFiles, targetFolder + archiveName + ".dat", Notifier());
+}
+
+CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, std::string* damage) {
+  const auto result = archive.Load(path, damage);
+  // One slot per entry index, so no index of the archive falls outside the table.
+  if (entryValues.size() < archive.Count()) entryValues.resize(archive.Count(), 0);
+  return result;
+}
+
+}  // namespace tc

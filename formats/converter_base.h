@@ -1,0 +1,74 @@
+// Base of both converters: the run's folders and names, the loaded source archive, the output
+// list of files to pack, and the operations on embedded default files and outputs.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/flavour.h"
+#include "formats/track_archive.h"
+#include "platform/bytes.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/user.h"
+
+namespace tc {
+
+// What a converter receives from its caller, so a test can run a whole conversion and read every
+// message it showed.
+struct ConverterServices {
+  INotifier* notifier = nullptr;
+  const ResourceTable* resources = nullptr;
+  IProfile* profile = nullptr;  // may be absent
+};
+
+class CConverterBase {
+ public:
+  CConverterBase(Flavour flavour, ConverterServices services);
+  // Frees the archive and deletes every registered output from the disk, in list order.
+  virtual ~CConverterBase();
+  CConverterBase(const CConverterBase&) = delete;
+  CConverterBase& operator=(const CConverterBase&) = delete;
+
+  // The embedded file with the id; shows "Failed to find resource %u" when there is none.
+  std::optional<Bytes> FindEmbeddedData(std::uint32_t id);
+  bool WriteEmbeddedFile(std::uint32_t id, const std::string& name, bool registerOutput);
+  // registerOutput false: keep-existing mode (an existing file is left alone, nothing is
+  // registered). true: overwrite-and-register mode.
+  bool WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput);
+  bool ExtractEntry(std::size_t entryIndex, bool registerOutput);
+  void RegisterOutput(const std::string& path);
+  bool IsRegistered(const std::string& path) const;
+  // entryValues[first entry whose name begins with lower(name, up to 8 characters) + ".p"] = value.
+  void SetEntryValue(const std::string& name, std::int32_t value);
+  std::int32_t EntryValue(std::size_t index) const;
+  // The scaled width of an object's sprite (forward program); defined with the sprite files.
+  std::int32_t SpriteWidth(const std::string& name);
+  bool PackOutputs();
+  // Loads the source archive and sizes entryValues so that every entry index has a slot.
+  CTrackArchive::LoadResult LoadArchive(const std::string& path, std::string* damage = nullptr);
+
+  Flavour flavour() const { return flavour_; }
+  INotifier& Notifier() { return *services_.notifier; }
+  const ConverterServices& Services() const { return services_; }
+
+  std::string archiveName;
+  std::string trackName;
+  std::string sourceFolder;  // with a trailing separator
+  std::string gameFolder;
+  std::string targetFolder;  // with a trailing separator
+  CTrackArchive archive;
+  std::vector<std::string> outputFiles;
+  std::map<std::string, std::int32_t> spriteWidths;  // forward program only
+  std::vector<std::int32_t> entryValues;             // at least 1024 slots, all 0 at construction
+  double scale = 1.0;
+
+ private:
+  Flavour flavour_;
+  ConverterServices services_;
+};
+
+}  // namespace tc

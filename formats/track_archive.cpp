@@ -1,0 +1,189 @@
+#include "formats/track_archive.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+constexpr std::size_t kSizeField = 2;
+constexpr std::size_t kSizeAgainField = 6;
+constexpr std::size_t kNameField = 10;
+constexpr std::size_t kOffsetField = 23;
+
+// Length of the name in a 13-byte field, or the field size when there is no terminator.
+std::size_t NameLength(const std::uint8_t* field) {
+  std::size_t n = 0;
+  while (n < kArchiveNameField && field[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, std::string* damage) {
+  Clear();
+  ByteBuffer image;
+  if (!ReadWholeFile(path, image)) return LoadResult::CannotOpen;
+  return LoadImage(std::move(image), damage);
+}
+
+CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, std::string* damage) {
+  Clear();
+  // Every count, size, offset and name is checked against the file before it is used, so a
+  // damaged archive is refused instead of being read past its end.
+  auto refuse = [&](const std::string& why) {
+    if (damage) *damage = why;
+    return LoadResult::Damaged;
+  };
+  if (image.size() < 2) return refuse("the file is shorter than its entry count");
+  const std::size_t count = LoadU16(image.data());
+  if (!InRange(image.size(), 2, kArchiveEntrySize * count))
+    return refuse(Format("the directory of %zu entries runs past the end of the file", count));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = image.data() + 2 + kArchiveEntrySize * i;
+    if (NameLength(e + kNameField) == kArchiveNameField)
+      return refuse(Format("the name of entry %zu has no terminator", i));
+    const std::uint32_t size = LoadU32(e + kSizeField);
+    const std::uint32_t offset = LoadU32(e + kOffsetField);
+    if (!InRange(image.size(), offset, size))
+      return refuse(Format("entry %zu (%s) claims %u bytes at offset %u beyond the end of the file", i,
+                           reinterpret_cast<const char*>(e + kNameField), size, offset));
+  }
+  image_ = std::move(image);
+  count_ = count;
+  return LoadResult::Loaded;
+}
+
+void CTrackArchive::Clear() {
+  image_.clear();
+  count_ = 0;
+}
+
+std::string CTrackArchive::EntryName(std::size_t index) const {
+  const std::uint8_t* field = EntryPtr(index) + kNameField;
+  return std::string(reinterpret_cast<const char*>(field), NameLength(field));
+}
+
+std::uint32_t CTrackArchive::EntrySize(std::size_t index) const { return LoadU32(EntryPtr(index) + kSizeField); }
+
+std::uint32_t CTrackArchive::EntryOffset(std::size_t index) const { return LoadU32(EntryPtr(index) + kOffsetField); }
+
+Bytes CTrackArchive::EntryData(std::size_t index) const {
+  return Bytes(image_.data() + EntryOffset(index), EntrySize(index));
+}
+
+void CTrackArchive::RenameEntries(const std::string& folderName, const std::string& archiveName) {
+  for (std::size_t i = 0; i < count_; ++i) {
+    std::string name = ToLower(EntryName(i));
+    if (folderName != archiveName) {
+      const auto pos = name.find(folderName);
+      if (pos != std::string::npos && pos + folderName.size() < name.size() && name[pos + folderName.size()] == '.') {
+        std::string renamed = name;
+        renamed.replace(pos, folderName.size(), archiveName);
+        // A name that would not fit the 12 characters of the field keeps its old (lowered) name.
+        if (renamed.size() < kArchiveNameField) name = renamed;
+      }
+    }
+    std::uint8_t* field = EntryPtr(i) + kNameField;
+    std::memset(field, 0, kArchiveNameField);
+    std::memcpy(field, name.data(), name.size());
+  }
+}
+
+std::optional<std::size_t> CTrackArchive::FindEntryIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < count_; ++i)
+    if (EqualsNoCase(EntryName(i), name)) return i;
+  return std::nullopt;
+}
+
+std::optional<Bytes> CTrackArchive::FindEntryData(std::string_view name) const {
+  const auto index = FindEntryIndex(name);
+  if (!index) return std::nullopt;
+  return EntryData(*index);
+}
+
+std::string CTrackArchive::IndexName(const std::string& objectName) const {
+  if (EqualsNoCase(objectName, "sky") || EqualsNoCase(objectName, "horiz")) return objectName;
+  const auto index = FindEntryIndex(objectName + ".3do");
+  if (!index) return objectName;
+  return Format("__%3.3d", static_cast<int>(*index + 1));
+}
+
+std::string CTrackArchive::IndexFileName(const std::string& fileName) const {
+  if (EqualsNoCase(fileName, "sky.3do") || EqualsNoCase(fileName, "horiz.3do")) return fileName;
+  const auto index = FindEntryIndex(fileName);
+  if (!index) return fileName;
+  return Format("__%3.3d.3do", static_cast<int>(*index + 1));
+}
+
+bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier) {
+  // The format holds at most 65535 entries, names of at most 12 characters and offsets below
+  // 4 GiB; a list beyond that is refused with a message instead of writing a damaged archive.
+  if (files.size() > 0xFFFF) {
+    notifier.ShowMessage(Format("Too many files for one archive: %zu", files.size()));
+    return false;
+  }
+  std::uint64_t total = 0;
+  for (const auto& path : files) {
+    CFile f;
+    if (!f.Open(path, CFile::Mode::Read)) {
+      notifier.ShowMessage("Failed to open " + path);
+      return false;
+    }
+    total += f.Length();
+    f.Close();
+    if (LastComponent(path).size() >= kArchiveNameField) {
+      notifier.ShowMessage("Name too long for the archive: " + LastComponent(path));
+      return false;
+    }
+  }
+  const std::uint64_t header = 2 + kArchiveEntrySize * files.size();
+  if (header + total > std::numeric_limits<std::uint32_t>::max()) {
+    notifier.ShowMessage("Too much data for one archive: " + outputPath);
+    return false;
+  }
+  ByteBuffer buffer;
+  try {
+    buffer.assign(static_cast<std::size_t>(header + total), 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  StoreU16(buffer.data(), static_cast<std::uint16_t>(files.size()));
+  std::size_t position = static_cast<std::size_t>(header);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    CFile f;
+    if (!f.Open(files[i], CFile::Mode::Read)) {
+      notifier.ShowMessage("Failed to open " + files[i]);
+      return false;
+    }
+    // The file may have changed since the size pass; never write past the buffer.
+    const std::size_t room = buffer.size() - position;
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(f.Length(), room));
+    const std::size_t got = f.Read(buffer.data() + position, length);
+    f.Close();
+    std::uint8_t* e = buffer.data() + 2 + kArchiveEntrySize * i;
+    StoreU16(e, 5);
+    StoreU32(e + kSizeField, static_cast<std::uint32_t>(got));
+    StoreU32(e + kSizeAgainField, static_cast<std::uint32_t>(got));
+    const std::string name = LastComponent(files[i]);
+    std::memcpy(e + kNameField, name.data(), name.size());
+    StoreU32(e + kOffsetField, static_cast<std::uint32_t>(position));
+    position += got;
+  }
+  buffer.resize(position);
+  CFile out;
+  if (!out.Open(outputPath, CFile::Mode::Write)) {
+    notifier.ShowMessage("Failed To Open " + outputPath + " For Writing");
+    return false;
+  }
+  out.Write(buffer);
+  out.Close();
+  return true;
+}
+
+}  // namespace tc

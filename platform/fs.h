@@ -1,0 +1,45 @@
+// File-system services the conversions need: wildcard search, copy, delete, attributes, folders,
+// temporary folders and the program's own folder. Every path is resolved without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tc {
+
+struct FoundFile {
+  std::string name;  // as stored on disk
+  bool isFolder = false;
+  bool readOnly = false;
+  std::uint64_t size = 0;
+};
+
+// Entries of `folder` whose names match `pattern` ("*" and "?", without regard to case; "*.*"
+// matches every name), sorted case-insensitively so the order is stable. "." and ".." are never
+// returned.
+std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& pattern);
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+bool FileExists(const std::string& path);    // a file (not a folder) exists
+bool FolderExists(const std::string& path);  // a folder exists
+bool PathExists(const std::string& path);
+
+// Copies src over dst, replacing it; false when src cannot be read or dst cannot be written.
+bool CopyFile(const std::string& src, const std::string& dst);
+bool DeleteFile(const std::string& path);
+bool ClearReadOnly(const std::string& path);
+bool SetReadOnly(const std::string& path);
+// One folder level; false when it cannot be created (also when it exists already).
+bool CreateFolder(const std::string& path);
+bool RemoveFolder(const std::string& path);
+
+// A new, empty, uniquely named folder below the system's temporary folder (no trailing separator).
+std::string MakeTempFolder(const std::string& prefix);
+// The folder of the running executable, with a trailing separator.
+std::string ProgramFolder();
+std::string CurrentFolder();
+// Short (8.3) path names do not exist on POSIX: the identity.
+std::string ShortPathName(const std::string& path);
+
+}  // namespace tc

@@ -1,0 +1,91 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+bool ExistsExactly(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// First entry of `folder` equal to `name` without regard to case, in byte order of the names.
+bool FindInFolder(const std::string& folder, const std::string& name, std::string& found) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  bool any = false;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (EqualsNoCase(entry, name) && (!any || entry < found)) {
+      found = entry;
+      any = true;
+    }
+  }
+  ::closedir(dir);
+  return any;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::string resolved;
+  std::size_t pos = 0;
+  if (path[0] == kSep) {
+    resolved = kSepText;
+    pos = 1;
+  }
+  bool stillResolving = true;
+  while (pos <= path.size()) {
+    std::size_t next = path.find(kSep, pos);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(pos, next - pos);
+    const bool hasSep = next < path.size();
+    if (!part.empty() && part != "." && part != ".." && stillResolving) {
+      const std::string candidate = resolved + part;
+      if (!ExistsExactly(candidate)) {
+        std::string found;
+        if (FindInFolder(resolved, part, found))
+          part = found;
+        else
+          stillResolving = false;  // nothing below a missing folder can exist
+      }
+    }
+    resolved += part;
+    if (hasSep) resolved += kSep;
+    pos = next + 1;
+  }
+  return resolved;
+}
+
+std::string LastComponent(std::string_view path) {
+  const auto pos = path.find_last_of(kSep);
+  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+std::string FolderPart(std::string_view path) {
+  const auto pos = path.find_last_of(kSep);
+  return pos == std::string_view::npos ? std::string() : std::string(path.substr(0, pos + 1));
+}
+
+std::string WithTrailingSep(std::string_view folder) {
+  std::string r(folder);
+  if (r.empty() || r.back() != kSep) r += kSep;
+  return r;
+}
+
+std::string WithoutTrailingSep(std::string_view folder) {
+  std::string r(folder);
+  while (r.size() > 1 && r.back() == kSep) r.pop_back();
+  return r;
+}
+
+}  // namespace tc

@@ -1,0 +1,113 @@
+#include "platform/profile.h"
+
+#include <cstdlib>
+
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+
+namespace tc {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+// Section and key names compare without regard to case, as the platform's profile does.
+std::string Key(const std::string& s) { return ToLower(s); }
+
+}  // namespace
+
+std::string CIniProfile::PathForProgram(const std::string& programName) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (xdg && *xdg) {
+    folder = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : ".") + "/.config";
+  }
+  return WithTrailingSep(folder) + programName + ".ini";
+}
+
+CIniProfile::CIniProfile(std::string path) : path_(std::move(path)) {}
+
+CIniProfile::Sections CIniProfile::Load() const {
+  Sections sections;
+  CStdioFile f;
+  try {
+    if (!f.Open(path_, CStdioFile::Mode::Read)) return sections;
+    std::string line, section;
+    while (f.ReadLine(line)) {
+      const std::string t = Trim(line);
+      if (t.empty() || t[0] == ';') continue;
+      if (t.front() == '[' && t.back() == ']') {
+        section = Key(t.substr(1, t.size() - 2));
+        continue;
+      }
+      const auto eq = t.find('=');
+      if (eq == std::string::npos) continue;
+      sections[section][Key(Trim(t.substr(0, eq)))] = Trim(t.substr(eq + 1));
+    }
+  } catch (const FileError&) {
+    // An unreadable profile gives the defaults.
+  }
+  return sections;
+}
+
+void CIniProfile::Save(const Sections& sections) const {
+  const std::string folder = FolderPart(path_);
+  if (!folder.empty() && !FolderExists(folder)) {
+    // Create the config folder (one level at a time) so the first save of a new user works.
+    std::string partial;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+      partial += folder[i];
+      if (folder[i] == kSep && partial.size() > 1 && !FolderExists(partial)) CreateFolder(partial);
+    }
+  }
+  CStdioFile f;
+  try {
+    if (!f.Open(path_, CStdioFile::Mode::Write)) return;
+    for (const auto& [name, keys] : sections) {
+      f.WriteString("[" + name + "]\n");
+      for (const auto& [key, value] : keys) f.WriteString(key + "=" + value + "\n");
+    }
+    f.Close();
+  } catch (const FileError&) {
+    // A profile that cannot be saved keeps its old contents; the conversion is not affected.
+  }
+}
+
+int CIniProfile::GetInt(const std::string& section, const std::string& key, int fallback) const {
+  const auto sections = Load();
+  const auto s = sections.find(Key(section));
+  if (s == sections.end()) return fallback;
+  const auto k = s->second.find(Key(key));
+  if (k == s->second.end()) return fallback;
+  return static_cast<int>(ParseLong(k->second));
+}
+
+std::string CIniProfile::GetString(const std::string& section, const std::string& key, const std::string& fallback) const {
+  const auto sections = Load();
+  const auto s = sections.find(Key(section));
+  if (s == sections.end()) return fallback;
+  const auto k = s->second.find(Key(key));
+  return k == s->second.end() ? fallback : k->second;
+}
+
+void CIniProfile::WriteInt(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void CIniProfile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  auto sections = Load();
+  sections[Key(section)][Key(key)] = value;
+  Save(sections);
+}
+
+}  // namespace tc

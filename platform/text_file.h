@@ -1,0 +1,31 @@
+// Text files in text mode, line by line. On disk every line ends with CR LF, as the games
+// expect; reading accepts CR LF or LF and returns each line without its break.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/bytes.h"
+#include "platform/file.h"
+
+namespace tc {
+
+class CStdioFile {
+ public:
+  enum class Mode { Read, Write };  // Write creates or truncates
+
+  bool Open(const std::string& path, Mode mode);
+  bool IsOpen() const { return file_.IsOpen(); }
+  // The next line without its break; false at the end of the file.
+  bool ReadLine(std::string& line);
+  // Writes the text with every "\n" turned into CR LF (a read or write error throws FileError).
+  void WriteString(std::string_view text);
+  void Close();
+
+ private:
+  CFile file_;
+  ByteBuffer content_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace tc
