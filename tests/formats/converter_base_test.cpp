@@ -1,0 +1,108 @@
+#include "formats/converter_base.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/platform_recording.h"
+
+namespace tc {
+namespace {
+
+using test::RecordingNotifier;
+using test::TempFolder;
+
+const std::uint8_t kPicture[] = {1, 2, 3, 4};
+const EmbeddedFile kFiles[] = {{152, kPicture, sizeof kPicture}, {160, kPicture, 0}};
+const ResourceTable kTable{std::span<const EmbeddedFile>(kFiles)};
+
+struct Fixture {
+  TempFolder folder;
+  RecordingNotifier notifier;
+  std::unique_ptr<CConverterBase> converter;
+  Fixture() {
+    converter = std::make_unique<CConverterBase>(Flavour::Forward, ConverterServices{&notifier, &kTable, nullptr});
+    converter->targetFolder = folder.path() + "/";
+    converter->archiveName = "track";
+  }
+};
+
+TEST(ConverterBase, OverwriteAndRegisterWritesAndRegistersOnce) {
+  Fixture f;
+  ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
+  ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "MAP.PCX", true));  // same file in another case
+  EXPECT_EQ(f.converter->outputFiles, (std::vector<std::string>{f.folder / "map.pcx"}));
+  EXPECT_EQ(test::ReadTestFile(f.folder / "map.pcx"), (std::vector<unsigned char>{1, 2, 3, 4}));
+}
+
+TEST(ConverterBase, KeepExistingLeavesAFileAloneAndNeverRegisters) {
+  Fixture f;
+  test::WriteTestFile(f.folder / "QUAL.STG", "mine");
+  ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "qual.stg", false));
+  ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "race.stg", false));
+  EXPECT_EQ(test::ReadTestFile(f.folder / "QUAL.STG"), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(test::ReadTestFile(f.folder / "race.stg").size(), 4u);
+  EXPECT_TRUE(f.converter->outputFiles.empty());
+  f.converter.reset();  // unregistered files survive the converter
+  EXPECT_TRUE(test::TestFileExists(f.folder / "race.stg"));
+}
+
+TEST(ConverterBase, MissingOrEmptyResourceAndUncreatableFileFail) {
+  Fixture f;
+  EXPECT_FALSE(f.converter->WriteEmbeddedFile(999, "x.pcx", true));
+  EXPECT_FALSE(f.converter->WriteEmbeddedFile(160, "empty.pcx", true));
+  f.converter->targetFolder = f.folder / "missing/";
+  EXPECT_FALSE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
+  EXPECT_EQ(f.notifier.messages, (std::vector<std::string>{"Failed to find resource 999",
+                                                           "Failed To Open " + f.folder / "missing/map.pcx" +
+                                                               " For Writing"}));
+  EXPECT_TRUE(f.converter->outputFiles.empty());
+  EXPECT_FALSE(test::TestFileExists(f.folder / "empty.pcx"));
+}
+
+TEST(ConverterBase, PackOutputsFailsForARegisteredFileThatIsGone) {
+  Fixture f;
+  ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
+  f.converter->RegisterOutput(f.folder / "sky.3do");
+  EXPECT_FALSE(f.converter->PackOutputs());
+  EXPECT_EQ(f.notifier.messages.back(), "Failed to open " + f.folder / "sky.3do");
+  EXPECT_FALSE(test::TestFileExists(f.folder / "track.dat"));
+}
+
+TEST(ConverterBase, DestructionDeletesEveryRegisteredFileThatExists) {
+  Fixture f;
+  ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
+  ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "sunny.pcx", true));
+  f.converter->RegisterOutput(f.folder / "never-written.3do");
+  ASSERT_TRUE(f.converter->PackOutputs() == false);  // a failed run
+  f.converter.reset();
+  EXPECT_FALSE(test::TestFileExists(f.folder / "map.pcx"));
+  EXPECT_FALSE(test::TestFileExists(f.folder / "sunny.pcx"));
+}
+
+TEST(ConverterBase, ExtractEntryAndEntryValuesUseTheLoadedArchive) {
+  Fixture f;
+  const auto image = test::BuildArchive({{"tree.3do", {9}}, {"tree.pmp", {1, 2}}, {"bush.p16", {3}}});
+  test::WriteTestFile(f.folder / "src.dat", std::vector<unsigned char>(image.begin(), image.end()));
+  ASSERT_EQ(f.converter->LoadArchive(f.folder / "SRC.DAT"), CTrackArchive::LoadResult::Loaded);
+  ASSERT_TRUE(f.converter->ExtractEntry(1, true));
+  EXPECT_EQ(test::ReadTestFile(f.folder / "tree.pmp"), (std::vector<unsigned char>{1, 2}));
+  f.converter->SetEntryValue("TREE", 150000);
+  f.converter->SetEntryValue("bush", 7);
+  f.converter->SetEntryValue("none", 1);
+  EXPECT_EQ(f.converter->EntryValue(0), 0);
+  EXPECT_EQ(f.converter->EntryValue(1), 150000);
+  EXPECT_EQ(f.converter->EntryValue(2), 7);
+  EXPECT_GE(f.converter->entryValues.size(), 1024u);
+}
+
+TEST(ConverterBase, FileErrorWhileWritingReachesTheCaller) {
+  Fixture f;
+  TestFileFaults().failWrite = [](const std::string& p) { return p.find("map.pcx") != std::string::npos; };
+  EXPECT_THROW(f.converter->WriteEmbeddedFile(152, "map.pcx", true), FileError);
+  TestFileFaults() = {};
+  EXPECT_TRUE(f.converter->outputFiles.empty());
+}
+
+}  // namespace
+}  // namespace tc

@@ -1,0 +1,182 @@
+#include "formats/track_archive.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/platform_recording.h"
+
+namespace tc {
+namespace {
+
+using test::BuildArchive;
+using test::Member;
+using test::RecordingNotifier;
+using test::TempFolder;
+using test::WriteTestFile;
+
+ByteBuffer Filled(std::size_t n, std::uint8_t value) { return ByteBuffer(n, value); }
+
+CTrackArchive Loaded(const std::vector<Member>& members) {
+  CTrackArchive archive;
+  EXPECT_EQ(archive.LoadImage(BuildArchive(members)), CTrackArchive::LoadResult::Loaded);
+  return archive;
+}
+
+TEST(TrackArchivePack, EmptyListWritesTheCountOnly) {
+  TempFolder t;
+  RecordingNotifier n;
+  ASSERT_TRUE(CTrackArchive::Pack({}, t / "x.dat", n));
+  EXPECT_EQ(test::ReadTestFile(t / "x.dat"), (std::vector<unsigned char>{0, 0}));
+}
+
+TEST(TrackArchivePack, LaysOutDirectoryAndDataInListOrder) {
+  TempFolder t;
+  RecordingNotifier n;
+  const std::string a = WriteTestFile(t / "a.pcx", std::vector<unsigned char>(10, 0xAA));
+  const std::string b = WriteTestFile(t / "b.3do", std::vector<unsigned char>(5, 0xBB));
+  ASSERT_TRUE(CTrackArchive::Pack({a, b}, t / "out.dat", n));
+  const auto bytes = test::ReadTestFile(t / "out.dat");
+  ASSERT_EQ(bytes.size(), 71u);
+  EXPECT_EQ(LoadU16(bytes.data()), 2);
+  const std::uint8_t* e0 = bytes.data() + 2;
+  const std::uint8_t* e1 = bytes.data() + 29;
+  EXPECT_EQ(LoadU16(e0), 5);
+  EXPECT_EQ(LoadU32(e0 + 2), 10u);
+  EXPECT_EQ(LoadU32(e0 + 6), 10u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(e0 + 10), "a.pcx");
+  EXPECT_EQ(LoadU32(e0 + 23), 56u);
+  EXPECT_EQ(LoadU16(e1), 5);
+  EXPECT_EQ(LoadU32(e1 + 2), 5u);
+  EXPECT_EQ(LoadU32(e1 + 6), 5u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(e1 + 10), "b.3do");
+  EXPECT_EQ(LoadU32(e1 + 23), 66u);
+  EXPECT_EQ(bytes[56], 0xAA);
+  EXPECT_EQ(bytes[65], 0xAA);
+  EXPECT_EQ(bytes[66], 0xBB);
+  EXPECT_EQ(bytes[70], 0xBB);
+  EXPECT_TRUE(n.messages.empty());
+}
+
+TEST(TrackArchivePack, FailuresShowTheirMessageAndWriteNothing) {
+  TempFolder t;
+  RecordingNotifier n;
+  const std::string a = WriteTestFile(t / "a.pcx", "x");
+  EXPECT_FALSE(CTrackArchive::Pack({a, t / "missing.3do"}, t / "out.dat", n));
+  EXPECT_FALSE(test::TestFileExists(t / "out.dat"));
+  EXPECT_FALSE(CTrackArchive::Pack({a}, t / "no/such/folder/out.dat", n));
+  EXPECT_FALSE(CTrackArchive::Pack({WriteTestFile(t / "thirteenchars.x", "x")}, t / "out.dat", n));
+  ASSERT_EQ(n.messages.size(), 3u);
+  EXPECT_EQ(n.messages[0], "Failed to open " + t / "missing.3do");
+  EXPECT_EQ(n.messages[1], "Failed To Open " + t / "no/such/folder/out.dat" + " For Writing");
+  EXPECT_EQ(n.messages[2], "Name too long for the archive: thirteenchars.x");
+}
+
+TEST(TrackArchivePack, WriteErrorIsRaisedToTheCaller) {
+  TempFolder t;
+  RecordingNotifier n;
+  const std::string a = WriteTestFile(t / "a.pcx", "x");
+  TestFileFaults().failWrite = [](const std::string& p) { return p.find("out.dat") != std::string::npos; };
+  EXPECT_THROW(CTrackArchive::Pack({a}, t / "out.dat", n), FileError);
+  TestFileFaults() = {};
+}
+
+TEST(TrackArchiveLoad, RoundTripsWhatPackWrote) {
+  TempFolder t;
+  RecordingNotifier n;
+  const std::string a = WriteTestFile(t / "Road.MIP", "mipdata");
+  ASSERT_TRUE(CTrackArchive::Pack({a}, t / "x.dat", n));
+  CTrackArchive archive;
+  ASSERT_EQ(archive.Load(t / "X.DAT"), CTrackArchive::LoadResult::Loaded);
+  ASSERT_EQ(archive.Count(), 1u);
+  EXPECT_EQ(archive.EntryName(0), "Road.MIP");
+  const auto data = archive.EntryData(0);
+  EXPECT_EQ(std::string(data.begin(), data.end()), "mipdata");
+  EXPECT_EQ(archive.Load(t / "absent.dat"), CTrackArchive::LoadResult::CannotOpen);
+}
+
+// A damaged archive is refused whole instead of being read past its end.
+TEST(TrackArchiveLoad, RefusesDamagedArchives) {
+  const ByteBuffer good = BuildArchive({{"a.3do", Filled(8, 1)}, {"b.mip", Filled(4, 2)}});
+  struct Case {
+    const char* what;
+    ByteBuffer image;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"too short for the count", ByteBuffer{2}});
+  {
+    ByteBuffer b = good;
+    StoreU16(b.data(), 200);  // directory beyond the file
+    cases.push_back({"count beyond the file", b});
+  }
+  {
+    ByteBuffer b = good;
+    StoreU32(b.data() + 2 + 27 + 2, 5000);  // size of entry 1
+    cases.push_back({"size beyond the file", b});
+  }
+  {
+    ByteBuffer b = good;
+    StoreU32(b.data() + 2 + 23, 0xFFFFFFF0u);  // offset of entry 0, near the top of 32 bits
+    cases.push_back({"offset beyond the file", b});
+  }
+  {
+    ByteBuffer b = good;
+    for (int i = 0; i < 13; ++i) b[2 + 10 + i] = 'x';  // name without terminator
+    cases.push_back({"name without terminator", b});
+  }
+  cases.push_back({"truncated data", ByteBuffer(good.begin(), good.end() - 1)});
+  for (auto& c : cases) {
+    CTrackArchive archive;
+    std::string damage;
+    EXPECT_EQ(archive.LoadImage(c.image, &damage), CTrackArchive::LoadResult::Damaged) << c.what;
+    EXPECT_FALSE(damage.empty()) << c.what;
+    EXPECT_EQ(archive.Count(), 0u) << c.what;
+  }
+  CTrackArchive archive;
+  EXPECT_EQ(archive.LoadImage(good), CTrackArchive::LoadResult::Loaded);
+}
+
+TEST(TrackArchiveLookups, FindEntryDataIgnoresCaseAndTakesTheFirst) {
+  const auto archive = Loaded({{"Sky.3DO", Filled(3, 1)}, {"sky.3do", Filled(5, 2)}});
+  const auto found = archive.FindEntryData("SKY.3do");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->size(), 3u);
+  EXPECT_FALSE(archive.FindEntryData("sky"));
+}
+
+TEST(TrackArchiveLookups, IndexNamesReferToPositionsWithoutRegardToCase) {
+  const auto archive = Loaded({{"a.pcx", {}}, {"sky.3do", {}}, {"b.mip", {}}, {"TREE.3DO", {}}});
+  EXPECT_EQ(archive.IndexName("Sky"), "Sky");
+  EXPECT_EQ(archive.IndexName("HORIZ"), "HORIZ");
+  EXPECT_EQ(archive.IndexName("tree"), "__004");
+  EXPECT_EQ(archive.IndexName("bush"), "bush");
+  EXPECT_EQ(archive.IndexFileName("SKY.3DO"), "SKY.3DO");
+  EXPECT_EQ(archive.IndexFileName("tree.3do"), "__004.3do");
+  EXPECT_EQ(archive.IndexFileName("bush.3do"), "bush.3do");
+}
+
+TEST(TrackArchiveRename, LowersNamesAndRenamesTheFolderBeforeADot) {
+  struct Case {
+    const char* folder;
+    const char* archive;
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"x", "y", "X.TRK", "y.trk"},           {"x", "y", "ax.3do", "ay.3do"},
+      {"x", "y", "xx.3do", "xx.3do"},         {"kestone", "kestone", "KeStOnE.DAT", "kestone.dat"},
+      {"lorashhq", "lorash", "LORASHHQ.TRK", "lorash.trk"},
+      {"lorashhq", "lorash", "xlorashhqy.t", "xlorashhqy.t"},
+      // The name would not fit the 12 characters of the field: it keeps its lowered name.
+      {"sandhq", "sandholm", "aasandhq.trk", "aasandhq.trk"},
+  };
+  for (const auto& c : cases) {
+    auto archive = Loaded({{c.before, Filled(2, 7)}});
+    archive.RenameEntries(c.folder, c.archive);
+    EXPECT_EQ(archive.EntryName(0), c.after) << c.before;
+    EXPECT_EQ(archive.EntryData(0).size(), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace tc
