@@ -47,12 +47,17 @@ CIniProfile::Sections CIniProfile::Load() const {
       const std::string t = Trim(line);
       if (t.empty() || t[0] == ';') continue;
       if (t.front() == '[' && t.back() == ']') {
-        section = Key(t.substr(1, t.size() - 2));
+        const std::string name = t.substr(1, t.size() - 2);
+        section = Key(name);
+        if (sections[section].name.empty()) sections[section].name = name;
         continue;
       }
       const auto eq = t.find('=');
       if (eq == std::string::npos) continue;
-      sections[section][Key(Trim(t.substr(0, eq)))] = Trim(t.substr(eq + 1));
+      const std::string key = Trim(t.substr(0, eq));
+      auto& entry = sections[section].keys[Key(key)];
+      if (entry.name.empty()) entry.name = key;
+      entry.value = Trim(t.substr(eq + 1));
     }
   } catch (const FileError&) {
     // An unreadable profile gives the defaults.
@@ -73,9 +78,9 @@ void CIniProfile::Save(const Sections& sections) const {
   CStdioFile f;
   try {
     if (!f.Open(path_, CStdioFile::Mode::Write)) return;
-    for (const auto& [name, keys] : sections) {
-      f.WriteString("[" + name + "]\n");
-      for (const auto& [key, value] : keys) f.WriteString(key + "=" + value + "\n");
+    for (const auto& [id, section] : sections) {
+      f.WriteString("[" + section.name + "]\n");
+      for (const auto& [keyId, entry] : section.keys) f.WriteString(entry.name + "=" + entry.value + "\n");
     }
     f.Close();
   } catch (const FileError&) {
@@ -87,17 +92,17 @@ int CIniProfile::GetInt(const std::string& section, const std::string& key, int 
   const auto sections = Load();
   const auto s = sections.find(Key(section));
   if (s == sections.end()) return fallback;
-  const auto k = s->second.find(Key(key));
-  if (k == s->second.end()) return fallback;
-  return static_cast<int>(ParseLong(k->second));
+  const auto k = s->second.keys.find(Key(key));
+  if (k == s->second.keys.end()) return fallback;
+  return static_cast<int>(ParseLong(k->second.value));
 }
 
 std::string CIniProfile::GetString(const std::string& section, const std::string& key, const std::string& fallback) const {
   const auto sections = Load();
   const auto s = sections.find(Key(section));
   if (s == sections.end()) return fallback;
-  const auto k = s->second.find(Key(key));
-  return k == s->second.end() ? fallback : k->second;
+  const auto k = s->second.keys.find(Key(key));
+  return k == s->second.keys.end() ? fallback : k->second.value;
 }
 
 void CIniProfile::WriteInt(const std::string& section, const std::string& key, int value) {
@@ -106,7 +111,11 @@ void CIniProfile::WriteInt(const std::string& section, const std::string& key, i
 
 void CIniProfile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   auto sections = Load();
-  sections[Key(section)][Key(key)] = value;
+  auto& s = sections[Key(section)];
+  if (s.name.empty()) s.name = section;
+  auto& entry = s.keys[Key(key)];
+  if (entry.name.empty()) entry.name = key;
+  entry.value = value;
   Save(sections);
 }
 

@@ -30,7 +30,17 @@ class CIniProfile : public IProfile {
   const std::string& Path() const { return path_; }
 
  private:
-  using Sections = std::map<std::string, std::map<std::string, std::string>>;
+  // Keyed by the lower-cased name (look-ups ignore case, as the platform's profile does); each
+  // entry keeps the spelling it was first written with.
+  struct Entry {
+    std::string name;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::map<std::string, Entry> keys;
+  };
+  using Sections = std::map<std::string, Section>;
   Sections Load() const;
   void Save(const Sections& sections) const;
   std::string path_;

@@ -1,0 +1,45 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/random.h"
+#include "tests/support/platform_recording.h"
+
+namespace tc {
+namespace {
+
+TEST(Profile, MissingFileGivesDefaultsAndWritesRoundTripWithoutRegardToCase) {
+  test::TempFolder t;
+  CIniProfile profile(t / "cfg/t2toblv2.ini");
+  EXPECT_EQ(profile.GetInt("Options", "Rendition", 0), 0);
+  EXPECT_EQ(profile.GetString("Directories", "T2", ""), "");
+  profile.WriteInt("Options", "Rendition", 1);
+  profile.WriteString("Directories", "T2", "/games/t2/tracks/corbel");
+  profile.WriteString("directories", "blv2", "/games/blv2");
+  CIniProfile again(t / "cfg/t2toblv2.ini");
+  EXPECT_EQ(again.GetInt("OPTIONS", "rendition", 0), 1);
+  EXPECT_EQ(again.GetString("Directories", "T2", ""), "/games/t2/tracks/corbel");
+  EXPECT_EQ(again.GetString("Directories", "BLV2", ""), "/games/blv2");
+  const auto text = test::ReadTestFile(t / "cfg/t2toblv2.ini");
+  const std::string s(text.begin(), text.end());
+  EXPECT_NE(s.find("[Directories]\r\n"), std::string::npos);  // the first spelling is kept
+  EXPECT_NE(s.find("T2=/games/t2/tracks/corbel\r\n"), std::string::npos);
+}
+
+TEST(Profile, PathFollowsTheConfigFolder) {
+  setenv("XDG_CONFIG_HOME", "/tmp/cfgroot", 1);
+  EXPECT_EQ(CIniProfile::PathForProgram("BLV2TOT2"), "/tmp/cfgroot/BLV2TOT2.ini");
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(RunTimeRandom, SameSequenceAtEveryStart) {
+  ResetRunTimeRandom();
+  const int a = RunTimeRandom(), b = RunTimeRandom();
+  ResetRunTimeRandom();
+  EXPECT_EQ(RunTimeRandom(), a);
+  EXPECT_EQ(RunTimeRandom(), b);
+  EXPECT_EQ(a, 41);  // the classic run-time generator's first number after the default seed
+}
+
+}  // namespace
+}  // namespace tc
