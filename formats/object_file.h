@@ -1,0 +1,202 @@
+// 3D object files (".3do") of both games: the T2 layout (tagged sections PREP, STRN, PRIM and a
+// byte-coded record stream) and the BLV2 layout (20-byte header, three 8-byte name tables and a
+// block of 32-bit words). CObjectFile reads either layout from bytes owned by the caller, builds a
+// graph of record nodes and vertices, and offers the growing output buffer with offset fix-up
+// that the object writers of both programs use. The writers are free functions in other modules;
+// everything they need is public here.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/flavour.h"
+#include "platform/bytes.h"
+
+namespace tc {
+
+class CConverterBase;
+class CPaletteMatcher;
+class CObjectFile;
+
+// What ReadHeader recognised. The values are the ones the drivers compare with.
+enum class ObjectHeader : int {
+  Unreadable = 0,  // no bytes, too short, or a T2 section chain that never reaches PRIM
+  Blv2 = 1,
+  T2 = 2,
+  Version4 = 4,  // "4OD3": recognised, nothing read
+};
+
+enum class ObjectLayout { None, Blv2, T2 };
+
+// Common part of a vertex and a record node.
+struct CObjectItem {
+  std::uint32_t headerSize = 0;    // bytes of fixed fields before a BLV2 record's word list
+  std::uint32_t sourceOffset = 0;  // record offset in the source stream (BLV2 vertices: data offset)
+  std::uint32_t outputOffset = 0;  // offset in the output stream; 0 until written
+  Bytes record;                    // the item's bytes inside the source image, bounded to them
+};
+
+struct CObjectVertex : CObjectItem {
+  std::int32_t x = 0, y = 0, z = 0;
+  std::int16_t u = 0, v = 0;
+  std::size_t index = 0;  // position in CObjectFile::vertices (the reverse writer's output index)
+};
+
+struct CObjectNode : CObjectItem {
+  std::uint8_t code = 0;  // T2: the code byte; BLV2: low byte of the first word; raw data: its first byte
+  std::vector<CObjectVertex*> vertices;  // in record order; shared with other nodes
+  std::vector<CObjectNode*> children;    // in record order; a child may sit under several parents
+  // Number of times this node was linked as a child of another node (every link counts, so a
+  // node listed twice by one parent counts twice). 0 for nodes nothing refers to, such as the root.
+  int refCount = 0;
+  std::int32_t mode = -1;
+  std::int32_t textureIndex = -1;
+  bool underSecondKindBranch = false;
+  bool dropped = false;  // set by the forward writer
+  bool marked = false;   // set by the forward writer
+  bool hasSectionInfo = false;
+  CObjectNode* sectionInfo = nullptr;  // T2: a code-16 value list; BLV2: a code-17 record
+  std::int32_t externalNumber = 0;     // T2: number of an external object's root (0 = none)
+
+  // Field readers bounded to `record`: 0 for a field outside it. T2 fields are addressed by
+  // their byte offset (+5, +9, ...), BLV2 fields by their word number (w1, w2, ...).
+  std::uint32_t U32At(std::size_t byteOffset) const { return U32Or(record, byteOffset); }
+  std::int32_t I32At(std::size_t byteOffset) const { return I32Or(record, byteOffset); }
+  std::uint32_t Word(std::size_t index) const { return U32At(4 * index); }
+  CObjectNode* FirstChild() const { return children.empty() ? nullptr : children.front(); }
+};
+
+// A name of a texture, sprite or object table; compared without regard to case.
+struct NameEntry {
+  std::string name;
+};
+using NameTable = std::vector<NameEntry>;
+
+// The process-wide counter of external objects (T2 code 19): starts at 1, never reset.
+std::int32_t TakeExternalNumber();
+std::int32_t PeekExternalNumber();
+// The file name stem of an external object: its number with eight digits ("00000007").
+std::string ExternalObjectName(std::int32_t number);
+
+class CObjectFile {
+ public:
+  explicit CObjectFile(Flavour flavour = Flavour::Forward);
+  CObjectFile(const CObjectFile&) = delete;
+  CObjectFile& operator=(const CObjectFile&) = delete;
+
+  // Keeps the bytes (the caller keeps them alive), the lower-cased name and the converter, and
+  // reads the header, the vertex table and the name tables.
+  ObjectHeader ReadHeader(Bytes bytes, std::string_view name, CConverterBase* converter);
+  // Builds the node graph, the attributes and the section information. False when there is no
+  // record stream to walk (no bytes, a version-4 file, or a header that was unreadable).
+  bool Prepare();
+  // The span of the track geometry; none leaves trackSpan unchanged.
+  void SetTrackGeometry(std::optional<std::int32_t> span);
+
+  // Position of the name in the table (without regard to case), appended when absent.
+  std::int32_t FindOrAddName(NameTable& table, std::string_view name);
+  // Position of the name in the table, or -1.
+  static std::int32_t FindName(const NameTable& table, std::string_view name);
+  // The zero-terminated name at a byte offset of the T2 string block; empty when the offset is
+  // outside the block or the file has none. A name running to the block's end stops there.
+  std::string StringAt(std::uint32_t offset) const;
+  // BLV2 name `index` of one of the three lists (0 textures, 1 sprites, 2 objects) as stored in
+  // the file (up to 8 characters); works in both flavours. Empty outside the list.
+  std::string Blv2Name(int list, std::size_t index) const;
+
+  // A node owned by the object but not in `nodes` (for writers that need an extra record).
+  CObjectNode& NewNode();
+
+  // Output machinery. Offsets count from the data block's leading zero word, which is written
+  // before the buffer, so every offset is the buffer length + 4.
+  void ReserveOutput(std::size_t capacity);
+  void AppendOutput(const void* data, std::size_t n);
+  void AppendOutput(Bytes bytes) { AppendOutput(bytes.data(), bytes.size()); }
+  void AppendU8(std::uint8_t v) { AppendOutput(&v, 1); }
+  void AppendU16(std::uint16_t v);
+  void AppendU32(std::uint32_t v);
+  void AppendI16(std::int16_t v) { AppendU16(static_cast<std::uint16_t>(v)); }
+  void AppendI32(std::int32_t v) { AppendU32(static_cast<std::uint32_t>(v)); }
+  // Overwrites a word already appended, at a position of the buffer.
+  void SetOutputU32(std::size_t position, std::uint32_t v);
+  // The item's outputOffset and the current record offset become outputLength + 4.
+  void BeginRecord(CObjectItem& item);
+  // outputOffset of the node registered at a source offset; 0 when none or not yet written.
+  std::uint32_t OutputOffsetOf(std::uint32_t sourceOffset) const;
+  std::uint32_t OutputLength() const { return static_cast<std::uint32_t>(output.size()); }
+  Bytes OutputBytes() const { return output; }
+  void ClearOutput();  // empties the buffer, keeps its capacity
+  void FreeOutput();
+
+  Flavour flavour() const { return flavour_; }
+  std::size_t TableVertexCount() const { return tableVertexCount; }
+
+  // --- read from the file -------------------------------------------------------------------
+  ObjectLayout layout = ObjectLayout::None;
+  Bytes image;          // the whole file, owned by the caller
+  std::string name;     // the entry name, lower case
+  ByteBuffer header;    // first 20 (BLV2) or 24 (T2) bytes, fewer when the file is shorter
+  Bytes stringBlock;    // T2: the STRN content (empty when there is none)
+  bool hasStringBlock = false;
+  std::size_t streamStart = 0;  // image offset of the BLV2 data block or the T2 PRIM content
+  // The record stream, bounded to the bytes present: T2 from the PRIM content up to the header's
+  // end position (file offset 8 value + 12); BLV2 the data block, cut to the file.
+  Bytes stream;
+  std::uint32_t nameCounts[3] = {0, 0, 0};  // BLV2 nA, nB, nC as stored
+  Bytes nameBlock;                          // BLV2: the 8 x (nA + nB + nC) name bytes
+  std::size_t tableVertexCount = 0;         // T2: PREP entries; vertex indices are checked against it
+
+  // --- the model ----------------------------------------------------------------------------
+  std::deque<CObjectVertex> vertices;  // in order of creation; stable addresses
+  std::vector<CObjectNode*> nodes;     // record nodes in parse order
+  std::unordered_map<std::uint32_t, CObjectNode*> nodeByOffset;
+  std::unordered_map<std::uint32_t, CObjectVertex*> vertexByOffset;  // BLV2
+  NameTable textureNames, spriteNames, objectNames;
+  std::vector<CObjectNode*> externals;        // T2: roots of external objects, numbered
+  std::vector<std::int32_t> sectionDistances;  // section start distances, then trackSpan
+  // The last record node parsed. nullptr when no node was built (no records, a version-4 or an
+  // unreadable file): the writers then skip the object and write no file.
+  CObjectNode* root = nullptr;
+  CObjectNode* placeholder = nullptr;  // stands for a T2 list entry of -1; code 0, not in `nodes`
+  bool sectioned = false;
+  std::int32_t trackSpan = 0;
+  // Why the reader stopped early or left something out (for tests and verbose runs; not shown).
+  std::vector<std::string> damage;
+
+  // --- set by the caller before writing -----------------------------------------------------
+  bool peopleTextures = false;
+  const CPaletteMatcher* paletteMatcher = nullptr;
+  CConverterBase* converter = nullptr;
+
+  // --- output -------------------------------------------------------------------------------
+  ByteBuffer output;
+  std::uint32_t currentRecordOffset = 0;
+
+  // --- used by the record readers (object_records) -------------------------------------------
+  CObjectNode& CreateNode(std::uint32_t sourceOffset, Bytes record);
+  CObjectVertex& CreateVertex();
+  void Register(CObjectNode& node);  // nodeByOffset, nodes, root
+  void Notify(const std::string& text);
+  void NoteDamage(std::string what);
+
+ private:
+  ObjectHeader ReadBlv2Header();
+  ObjectHeader ReadT2Header();
+  ObjectHeader ReadT2HeaderFixed();
+  bool ReadT2Vertices(std::size_t contentStart, std::uint32_t contentSize);
+  void WalkT2Stream();
+  void ScanBlv2Stream();
+  void DeriveT2Attributes();
+  void CollectBlv2Sections();
+
+  Flavour flavour_;
+  ObjectHeader headerResult_ = ObjectHeader::Unreadable;
+  std::deque<CObjectNode> nodeStore_;  // owns every node, the placeholder and writers' extras
+};
+
+}  // namespace tc
