@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/converter_base.h"
+#include "formats/palette_matcher.h"
 #include "forward/forward_settings.h"
 #include "platform/user.h"
 
@@ -27,6 +28,40 @@ class CForwardConverter : public CConverterBase {
   // Settings, racing lines and lap records, with lapRecordTime, trackType, trackLength,
   // trackExtent and the per-track tables.
   CForwardSettings settings;
+
+ private:
+  // The steps of Convert, in the order they run.
+  bool DeriveNamesAndFolders();                // 1
+  void CreateTargetFolder();                   // 1
+  void ReadSourceSettings();                   // 2
+  bool WriteDefaultPictures();                 // 4
+  void CopyTrackPictures();                    // 5
+  void WriteTrackScreenshots();                // 6
+  bool WriteSetupFiles();                      // 7
+  bool LoadSourceArchive();                    // 8
+  void StartProgress();                        // 9
+  void LowerEntryNames();                      // 10
+  void ExtractOwnFiles();                      // 11
+  void ReadTrackGeometry(const std::string& trackFilePath);  // 11, the ".trk" file
+  void MatchSkyPalette();                      // 12
+  void ConvertSprites();                       // 13
+  void ConvertSceneryObjects();                // 14
+  void ConvertTrackObjects();                  // 15
+  void ConvertTextures();                      // 16
+  void CopySkyObject();                        // 17
+  bool PackArchive();                          // 18
+  void ConvertRacingLines();                   // 19
+  void AdjustRacingLines();                    // 20
+  void TranslateSettingsAndRecords();          // 21
+  void SignalSuccess();                        // 22
+
+  void Advance(int n);
+
+  ConversionOptions options_;
+  // One converter serves one run, so these are the run's: every sprite, object and texture
+  // writer borrows the matcher, which stays the identity when the source has no sky picture.
+  CPaletteMatcher paletteMatcher_{Flavour::Forward};
+  // WIRE(objects): the run's track geometry (read in step 11, used by the track objects of step 15).
 };
 
 // Where the patch installer takes its patch folder from.

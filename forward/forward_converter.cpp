@@ -1,0 +1,277 @@
+#include "forward/forward_converter.h"
+
+#include <filesystem>
+#include <new>
+
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+struct DefaultFile {
+  std::uint32_t id;
+  const char* name;
+};
+
+// The pictures every Belvane track needs, in the order they enter the new archive.
+constexpr DefaultFile kDefaultPictures[] = {
+    {152, "map.pcx"},      {153, "mtshot.pcx"},   {154, "sunny.pcx"},   {157, "ldiagram.stp"}, {158, "hdiagram.stp"},
+    {159, "ltshotg.str"},  {160, "htshotg.str"},  {161, "ltshotc.stp"}, {162, "htshotc.stp"},
+};
+
+// The "default.st1" set-up of a track type; "qual.stg" is this id - 2, "race.stg" this id - 1.
+std::uint32_t DefaultSetupId(std::int32_t trackType) {
+  if (trackType == 0 || trackType == 1) return 172;
+  if (trackType == 2 || trackType == 3) return 169;
+  return 166;
+}
+
+// Lexically normal form of a resolved folder, for telling whether two folders are the same.
+std::string NormalFolder(const std::string& folder) {
+  return std::filesystem::path(ResolvePath(WithoutTrailingSep(folder))).lexically_normal().string();
+}
+
+void InstallPatches(const std::string& /*sourceDir*/, const std::string& /*targetDir*/, const RunOptions& /*options*/,
+                    const ConverterServices& /*services*/) {
+  // WIRE(settings): construct CPatchInstaller(Flavour::Forward, services.profile, folder from
+  // options.patches: Folder -> its folder, Profile -> nullopt, None -> skip) and call Install(sourceDir,
+  // targetDir, options.fourBitTextures, options.peopleTextures).
+}
+
+}  // namespace
+
+CForwardConverter::CForwardConverter(ConverterServices services)
+    : CConverterBase(Flavour::Forward, services), settings(*this) {}
+
+bool CForwardConverter::Convert(const ConversionOptions& options) {
+  options_ = options;
+  if (!DeriveNamesAndFolders()) return false;  // 1
+  CreateTargetFolder();                         // 1
+  // 3: a file error raised while an open file is read or written ends the run here. It also
+  // covers step 2, so a read error in the source settings cannot escape the run.
+  try {
+    ReadSourceSettings();                       // 2
+    if (!WriteDefaultPictures()) return false;  // 4
+    CopyTrackPictures();                        // 5
+    WriteTrackScreenshots();                    // 6
+    if (!WriteSetupFiles()) return false;       // 7
+    if (!LoadSourceArchive()) return false;     // 8
+    StartProgress();                            // 9
+    LowerEntryNames();                          // 10
+    ExtractOwnFiles();                          // 11
+    MatchSkyPalette();                          // 12
+    ConvertSprites();                           // 13
+    ConvertSceneryObjects();                    // 14
+    ConvertTrackObjects();                      // 15
+    ConvertTextures();                          // 16
+    CopySkyObject();                            // 17
+    if (!PackArchive()) return false;           // 18
+    ConvertRacingLines();                       // 19
+    AdjustRacingLines();                        // 20
+    TranslateSettingsAndRecords();              // 21
+  } catch (const FileError& e) {
+    Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
+    return false;
+  } catch (const std::bad_alloc&) {
+    // A member too large for memory ends the run with a message instead of ending the program.
+    Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
+    return false;
+  }
+  SignalSuccess();  // 22
+  return true;
+}
+
+bool CForwardConverter::DeriveNamesAndFolders() {
+  // A folder given with a trailing separator still names its track.
+  const std::string sourceDir = WithoutTrailingSep(options_.sourceDir);
+  trackName = ToLower(LastComponent(sourceDir));
+  archiveName = trackName;
+  // Only the track's own folder name is lowered: the folders above it keep their case, so a
+  // case-sensitive disk with look-alike parent folders cannot lead the run elsewhere.
+  sourceFolder = FolderPart(sourceDir) + trackName + kSepText;
+  gameFolder = options_.targetDir;
+  targetFolder = WithoutTrailingSep(options_.targetDir) + kSepText + "tracks" + kSepText + trackName + kSepText;
+  settings.trackLength = 2000;
+  if (trackName.empty()) {
+    Notifier().ShowMessage("No track folder name in " + options_.sourceDir);
+    return false;
+  }
+  // The target track folder's loose outputs are deleted after packing, and its archive has the
+  // source archive's name: a target that is the source folder would destroy the source track.
+  if (NormalFolder(sourceFolder) == NormalFolder(targetFolder)) {
+    Notifier().ShowMessage("The target track folder " + targetFolder + " is the source track folder");
+    return false;
+  }
+  return true;
+}
+
+void CForwardConverter::CreateTargetFolder() {
+  // One level only; an existing folder is fine, and a missing one makes step 4 fail.
+  CreateFolder(WithoutTrailingSep(targetFolder));
+}
+
+void CForwardConverter::ReadSourceSettings() {
+  // WIRE(settings): settings.FillTrackTables(); settings.ReadSourceSettings();
+}
+
+bool CForwardConverter::WriteDefaultPictures() {
+  for (const auto& file : kDefaultPictures)
+    if (!WriteEmbeddedFile(file.id, file.name, true)) return false;
+  return true;
+}
+
+void CForwardConverter::CopyTrackPictures() {
+  // WIRE(images): copy sourceFolder + "trkshot.pcx" over targetFolder + "map.pcx", then over
+  // targetFolder + "mtshotc.pcx" (not registered); failures are silent.
+}
+
+void CForwardConverter::WriteTrackScreenshots() {
+  // WIRE(images): PcxToStp from sourceFolder + "trkshot.pcx" into "ltshotc.stp" (136, 30, 320 x 240,
+  // scale 1) and "htshotc.stp" (250, 110, 640 x 480, scale 2); results not examined.
+}
+
+bool CForwardConverter::WriteSetupFiles() {
+  const std::uint32_t defaultId = DefaultSetupId(settings.trackType);
+  return WriteEmbeddedFile(defaultId, "default.st1", false) && WriteEmbeddedFile(defaultId - 2, "qual.stg", false) &&
+         WriteEmbeddedFile(defaultId - 1, "race.stg", false);
+}
+
+bool CForwardConverter::LoadSourceArchive() {
+  const std::string path = sourceFolder + trackName + ".DAT";
+  std::string damage;
+  switch (LoadArchive(path, &damage)) {
+    case CTrackArchive::LoadResult::CannotOpen:
+      Notifier().ShowMessage("Failed To Open " + path + " For Reading");
+      return false;
+    case CTrackArchive::LoadResult::Damaged:
+      // A count, size, offset or name that does not fit the file: refused, never read past.
+      Notifier().ShowMessage("Damaged track archive " + path + ": " + damage);
+      return false;
+    case CTrackArchive::LoadResult::Loaded:
+      break;
+  }
+  // Every member is written as targetFolder + its name, so a name that is a path would write
+  // outside the target track folder: such an archive is refused as damaged.
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (Contains(name, "/") || Contains(name, "\\") || name == "." || name == "..") {
+      Notifier().ShowMessage(
+          Format("Damaged track archive %s: entry %zu (%s) names a path, not a file", path.c_str(), i, name.c_str()));
+      archive.Clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+void CForwardConverter::StartProgress() {
+  if (options_.progress) options_.progress->SetRange(static_cast<int>(archive.Count()));
+}
+
+void CForwardConverter::LowerEntryNames() { archive.RenameEntries(trackName, trackName); }
+
+void CForwardConverter::ExtractOwnFiles() {
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (!Contains(name, archiveName + ".") || Contains(name, ".3do") || Contains(name, ".3dr")) continue;
+    Advance(1);
+    ExtractEntry(i, true);  // a failure has shown its message; the run goes on
+    if (ContainsAfterStart(name, ".trk")) ReadTrackGeometry(targetFolder + name);
+  }
+}
+
+void CForwardConverter::ReadTrackGeometry(const std::string& /*trackFilePath*/) {
+  // WIRE(objects): LoadTrackFile of the run's track geometry from trackFilePath; on success
+  // settings.trackExtent = TrackExtentOf(span).
+}
+
+void CForwardConverter::MatchSkyPalette() {
+  // WIRE(textures): for each entry containing "sunny.pcx": paletteMatcher_.SetTargetPalette(embedded 154,
+  // Belvane, false); AddTextureColours of "skyindex.mi4", "concrete.mi4", "asphalt.mi4" when present;
+  // SetSourcePalette(entry, Tarrock); StoreTargetPalette into "sunny.pcx" then "cloudy.pcx"; Advance(1).
+}
+
+void CForwardConverter::ConvertSprites() {
+  // WIRE(images): for each entry containing ".srb" at a position > 0: CSpriteFile -> ".pmp", spriteWidths,
+  // register the ".pmp" path, Advance(1).
+}
+
+void CForwardConverter::ConvertSceneryObjects() {
+  // WIRE(objects): for each ".3do" entry not beginning with archiveName: ReadHeader; with result 2
+  // Prepare, translate to targetFolder + name and register it; Advance(1) in every case.
+}
+
+void CForwardConverter::ConvertTrackObjects() {
+  // WIRE(objects): for each ".3do" entry beginning with archiveName: translate with the track geometry,
+  // register targetFolder + name, Advance(1).
+}
+
+void CForwardConverter::ConvertTextures() {
+  // WIRE(textures): for each entry containing ".mip" at a position > 0: 8-bit ".mip" or, with
+  // options_.fourBitTextures, 4-bit ".mi4"; register the written texture; Advance(2).
+}
+
+void CForwardConverter::CopySkyObject() {
+  // The horizon object of step 14 is also the sky; registered even when the copy failed, so a
+  // track without a horizon fails at packing with the missing file's name.
+  CopyFile(targetFolder + "horiz.3do", targetFolder + "sky.3do");
+  RegisterOutput(targetFolder + "sky.3do");
+}
+
+bool CForwardConverter::PackArchive() { return PackOutputs(); }
+
+void CForwardConverter::ConvertRacingLines() {
+  // WIRE(settings): first pass over sourceFolder + "*.LP": ConvertLineFile for RACE, MAXRACE, MINRACE
+  // and PIT, copy the others; clear the read-only attribute of each destination.
+}
+
+void CForwardConverter::AdjustRacingLines() {
+  // WIRE(settings): second pass over sourceFolder + "*.LP": ConvertPassingLine for "PASS" files,
+  // then AdjustLineLength for every file.
+}
+
+void CForwardConverter::TranslateSettingsAndRecords() {
+  // WIRE(settings): settings.TranslateSettings(); settings.WriteLapRecords();
+}
+
+void CForwardConverter::SignalSuccess() {
+  Notifier().Beep();
+  Notifier().Pause(500);
+}
+
+void CForwardConverter::Advance(int n) {
+  if (options_.progress) options_.progress->Advance(n);
+}
+
+bool RunConversion(const std::string& sourceDir, const std::string& targetDir, const RunOptions& options,
+                   ConverterServices services) {
+  if (options.display) {
+    options.display->SetStatus("Converting...");
+    options.display->ShowProgress(true);
+  }
+  bool converted = false;
+  {
+    CForwardConverter converter(services);
+    converted = converter.Convert(
+        {sourceDir, targetDir, options.fourBitTextures, options.peopleTextures, options.progress});
+    if (converted) {
+      if (options.display) {
+        options.display->SetStatus("Patching...");
+        options.display->RepaintStatus();
+      }
+      // The installer's result does not change the outcome; a file error in it is shown, not raised.
+      try {
+        InstallPatches(sourceDir, targetDir, options, services);
+      } catch (const FileError& e) {
+        converter.Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
+      }
+    }
+  }  // the converter is destroyed after the installer: its packed loose files are deleted
+  return converted;
+}
+
+}  // namespace tc
