@@ -15,10 +15,15 @@ class CForwardSettings {
  public:
   explicit CForwardSettings(CConverterBase& converter);
 
+  // Adds (or overwrites) the per-track defaults; empties nothing.
   void FillTrackTables();
+  // trackType and trackLength from the source settings text.
   void ReadSourceSettings();
+  // One of RACE, MAXRACE, MINRACE, PIT: rescales the speeds and sets the converter's scale.
   void ConvertLineFile(const std::string& source, const std::string& dest);
+  // A passing line from the source passing line and the converted racing line.
   void ConvertPassingLine(const std::string& source, const std::string& dest, const std::string& raceLine);
+  // Fits the line file dest to trackExtent records (source is not used).
   void AdjustLineLength(const std::string& source, const std::string& dest);
   void TranslateSettings();
   void WriteLapRecords();
@@ -41,6 +46,15 @@ class CForwardSettings {
   std::map<std::string, RecordHolder> recordHolders;
 
  private:
+  // One source line of the settings text, translated; empty when the line is dropped. Each
+  // result ends with its line break(s). `laps` carries the count derived from "LENGT".
+  std::string TranslateLine(const std::string& line, std::int32_t& laps);
+  std::string TranslateBlap(const std::string& line);
+  std::string TranslateSpdwy() const;
+  std::string TranslateTires(const std::string& line) const;
+  std::string RewritePlainLine(std::string line) const;
+  std::optional<std::string> RecordText();
+
   CConverterBase& converter_;
 };
 

@@ -1,0 +1,171 @@
+// Racing-line files: speed rescaling, the derived passing line and the fit to the track's length.
+#include <cmath>
+#include <limits>
+
+#include "forward/forward_settings.h"
+#include "forward/forward_settings_detail.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+
+namespace tc {
+
+namespace settings_detail {
+
+namespace {
+constexpr std::size_t kCountSize = 4;
+constexpr std::size_t kRecordSize = 12;
+}  // namespace
+
+std::optional<LineFile> ParseLineFile(Bytes bytes) {
+  LineFile file;
+  if (!GetU32(bytes, 0, file.storedCount)) return std::nullopt;
+  const std::size_t present = (bytes.size() - kCountSize) / kRecordSize;
+  const std::size_t count = std::min<std::size_t>(file.storedCount, present);
+  file.records.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = bytes.data() + kCountSize + kRecordSize * i;
+    file.records[i] = {LoadI32(p), LoadI32(p + 4), LoadI32(p + 8)};
+  }
+  return file;
+}
+
+ByteBuffer SerializeLineFile(const std::vector<LineRecord>& records) {
+  ByteBuffer out;
+  out.reserve(kCountSize + kRecordSize * records.size());
+  PutU32(out, static_cast<std::uint32_t>(records.size()));
+  for (const auto& r : records) {
+    PutI32(out, r.value0);
+    PutI32(out, r.value1);
+    PutI32(out, r.value2);
+  }
+  return out;
+}
+
+std::int32_t TruncToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+CScratchFile::~CScratchFile() {
+  if (created_) DeleteFile(path_);
+}
+
+std::string UniqueNameBeside(const std::string& path) {
+  std::string candidate = path + ".tmp";
+  for (int n = 1; PathExists(candidate); ++n) candidate = path + ".tmp" + std::to_string(n);
+  return candidate;
+}
+
+}  // namespace settings_detail
+
+using settings_detail::LineFile;
+using settings_detail::LineRecord;
+using settings_detail::ParseLineFile;
+using settings_detail::SerializeLineFile;
+using settings_detail::TruncToInt32;
+
+namespace {
+
+// The line file at path, or nothing when it cannot be opened or has no whole count.
+std::optional<LineFile> ReadLineFile(const std::string& path) {
+  ByteBuffer bytes;
+  if (!ReadWholeFile(path, bytes)) return std::nullopt;
+  return ParseLineFile(bytes);
+}
+
+bool WriteLineFile(const std::string& path, const std::vector<LineRecord>& records) {
+  return WriteWholeFile(path, SerializeLineFile(records));
+}
+
+// The open-wheel speed factor of one speed value, before the track-type factor.
+double SpeedFactor(std::int32_t v) {
+  double f;
+  if (v > 60000) {
+    f = 1.35 - (v - 60000) * 0.000002;
+    if (f < 1.2) f = 1.2;
+  } else {
+    f = 1.05 + v * 0.000005;
+  }
+  if (f > 1.35) f = 1.35;
+  return f;
+}
+
+double WithTrackTypeFactor(double f, std::int32_t trackType) {
+  if (trackType == 0) return f * 0.975;
+  if (trackType == 1) return f * 0.95 * 0.98;
+  return f;
+}
+
+}  // namespace
+
+void CForwardSettings::ConvertLineFile(const std::string& source, const std::string& dest) {
+  // A file too short to hold its count is not converted (as if it could not be opened), and a
+  // count beyond the records present converts, and writes as its count, only the records present.
+  auto file = ReadLineFile(source);
+  if (!file) return;
+  double sum = 0.0;
+  for (auto& r : file->records) {
+    const double f = SpeedFactor(r.value0);
+    sum += f;
+    r.value0 = TruncToInt32(r.value0 * WithTrackTypeFactor(f, trackType));
+  }
+  if (!WriteLineFile(dest, file->records)) return;
+  // A file without records has no speeds to average: it leaves the lap time unscaled (1.0).
+  converter_.scale = file->records.empty() ? 1.0 : sum / static_cast<double>(file->records.size());
+}
+
+void CForwardSettings::ConvertPassingLine(const std::string& source, const std::string& dest,
+                                          const std::string& raceLine) {
+  const auto race = ReadLineFile(raceLine);
+  auto pass = ReadLineFile(source);
+  if (!race || !pass) return;
+  // Without a single racing-line record there is nothing to derive from: dest keeps its copy.
+  if (race->records.empty()) return;
+  std::uint32_t previousRace = 0;
+  std::uint32_t previousOut = 0;
+  for (std::size_t i = 0; i < pass->records.size(); ++i) {
+    // A racing line shorter than the passing line repeats its last record.
+    const LineRecord& r = race->records[std::min(i, race->records.size() - 1)];
+    const auto raceValue = static_cast<std::uint32_t>(r.value0);
+    std::uint32_t out;
+    if (raceValue >= previousRace) {
+      out = raceValue - 1500u;
+    } else {
+      out = raceValue + 2500u;
+      if (out > previousOut) out = previousOut;
+    }
+    LineRecord& p = pass->records[i];
+    p.value0 = static_cast<std::int32_t>(out);
+    p.value2 = TruncToInt32(p.value2 * 0.66);
+    previousRace = raceValue;
+    previousOut = out;
+  }
+  WriteLineFile(dest, pass->records);
+}
+
+void CForwardSettings::AdjustLineLength(const std::string& source, const std::string& dest) {
+  (void)source;
+  // Without a track geometry there is no length to fit to (and a length below one record is not
+  // a usable one): the file is left as it is.
+  if (!trackExtent || *trackExtent < 1) return;
+  auto file = ReadLineFile(dest);
+  if (!file) return;
+  const auto extent = static_cast<std::size_t>(*trackExtent);
+  if (file->storedCount == extent && file->records.size() == extent) return;
+  // An empty line has no last record to repeat: it is left as it is.
+  if (file->records.empty()) return;
+  const LineRecord last = file->records.back();
+  file->records.resize(extent, last);
+  // The rewrite goes through a scratch file of its own beside dest, never through a fixed name.
+  settings_detail::CScratchFile scratch(settings_detail::UniqueNameBeside(dest));
+  CFile out;
+  if (!out.Open(scratch.Path(), CFile::Mode::Write)) return;
+  scratch.MarkCreated();
+  out.Write(SerializeLineFile(file->records));
+  out.Close();
+  CopyFile(scratch.Path(), dest);
+}
+
+}  // namespace tc
