@@ -183,6 +183,8 @@ class CObjectFile {
   void Register(CObjectNode& node);  // nodeByOffset, nodes, root
   void Notify(const std::string& text);
   void NoteDamage(std::string what);
+  // The BLV2 words from `offset` up to, not including, the next record start (a raw block).
+  Bytes RawBlockAt(std::size_t offset);
 
  private:
   ObjectHeader ReadBlv2Header();
@@ -192,11 +194,15 @@ class CObjectFile {
   void WalkT2Stream();
   void ScanBlv2Stream();
   void DeriveT2Attributes();
+  bool DeriveFrom(CObjectNode& start);
   void CollectBlv2Sections();
 
   Flavour flavour_;
   ObjectHeader headerResult_ = ObjectHeader::Unreadable;
   std::deque<CObjectNode> nodeStore_;  // owns every node, the placeholder and writers' extras
+  // Per alignment of an offset (0..3) and word position: where the raw block starting there ends.
+  std::vector<std::uint32_t> rawBlockEnds_[4];
+  std::uint64_t deriveVisits_ = 0;
 };
 
 }  // namespace tc

@@ -71,9 +71,15 @@ std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, Flav
 // names as its code says. Unlisted codes link nothing.
 void LinkT2Record(CObjectFile& object, CObjectNode& node);
 
-// The BLV2 record parser: for a listed code, sets headerSize and `record`, links the node and
-// registers it (nodeByOffset, nodes, root) and reports true. False for an unlisted code or a
-// record whose words run past the data block; the node is then left unregistered.
-bool ParseBlv2Record(CObjectFile& object, CObjectNode& node);
+enum class Blv2Parse {
+  Linked,    // a listed code: linked and registered
+  Unlisted,  // a code the record set does not list
+  Cut,       // a listed code whose words run past the data block
+};
+
+// The BLV2 record parser: for a listed code, sets headerSize and `record` (exactly the record's
+// words), links the node and registers it (nodeByOffset, nodes, root). Otherwise nothing is
+// linked or registered, so the caller may discard the node.
+Blv2Parse ParseBlv2Record(CObjectFile& object, CObjectNode& node);
 
 }  // namespace tc

@@ -1,0 +1,451 @@
+#include "formats/object_file.h"
+
+#include <algorithm>
+
+#include "formats/converter_base.h"
+#include "formats/object_records.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+constexpr std::string_view kT2Tag = "3OD3";
+constexpr std::string_view kVersion4Tag = "4OD3";
+constexpr std::string_view kVertexTag = "PERP";
+constexpr std::string_view kStringTag = "NRTS";
+constexpr std::string_view kRecordTag = "MIRP";
+constexpr std::size_t kBlv2HeaderSize = 20;
+constexpr std::size_t kT2HeaderSize = 24;
+constexpr std::size_t kSectionHeaderSize = 12;
+constexpr std::size_t kBlv2NameSize = 8;
+constexpr std::size_t kOutputGrowth = 0x4000;
+constexpr std::size_t kInitialMapSize = 17;
+// A shared graph can be walked along more paths than it has nodes; a graph that needs more visits
+// than this is damaged (or hostile) and its attribute derivation stops there.
+constexpr std::uint64_t kDeriveVisitBudget = std::uint64_t{1} << 24;
+
+std::int32_t& ExternalCounter() {
+  static std::int32_t counter = 1;
+  return counter;
+}
+
+std::string NameField(Bytes field) {
+  std::size_t n = 0;
+  while (n < field.size() && field[n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(field.data()), n);
+}
+
+}  // namespace
+
+std::int32_t TakeExternalNumber() { return ExternalCounter()++; }
+std::int32_t PeekExternalNumber() { return ExternalCounter(); }
+std::string ExternalObjectName(std::int32_t number) { return Format("%8.8d", number); }
+
+CObjectFile::CObjectFile(Flavour flavour) : flavour_(flavour) {
+  nodeByOffset.reserve(kInitialMapSize);
+  vertexByOffset.reserve(kInitialMapSize);
+  placeholder = &nodeStore_.emplace_back();
+}
+
+// ---- header ---------------------------------------------------------------------------------
+
+ObjectHeader CObjectFile::ReadHeader(Bytes bytes, std::string_view entryName, CConverterBase* conv) {
+  image = bytes;
+  name = ToLower(entryName);
+  converter = conv;
+  if (image.empty()) {
+    NoteDamage("no bytes");
+    headerResult_ = ObjectHeader::Unreadable;
+  } else if (flavour_ == Flavour::Forward && HasBytesAt(image, 0, kVersion4Tag)) {
+    // The reverse program has no version-4 check: such a file is read as the BLV2 layout.
+    headerResult_ = ObjectHeader::Version4;
+  } else if (!HasBytesAt(image, 0, kT2Tag)) {
+    headerResult_ = ReadBlv2Header();
+  } else {
+    headerResult_ = flavour_ == Flavour::Forward ? ReadT2Header() : ReadT2HeaderFixed();
+  }
+  return headerResult_;
+}
+
+ObjectHeader CObjectFile::ReadBlv2Header() {
+  if (image.size() < kBlv2HeaderSize) {
+    NoteDamage("BLV2 header cut short");
+    return ObjectHeader::Unreadable;
+  }
+  header.assign(image.begin(), image.begin() + kBlv2HeaderSize);
+  std::uint64_t nameTotal = 0;
+  for (int i = 0; i < 3; ++i) {
+    nameCounts[i] = LoadU32(image.data() + 8 + 4 * i);
+    nameTotal += nameCounts[i];
+  }
+  const std::uint64_t nameBytes = nameTotal * kBlv2NameSize;
+  if (nameBytes > image.size() - kBlv2HeaderSize) {
+    NoteDamage("BLV2 name tables run past the file");
+    return ObjectHeader::Unreadable;
+  }
+  layout = ObjectLayout::Blv2;
+  nameBlock = image.subspan(kBlv2HeaderSize, static_cast<std::size_t>(nameBytes));
+  streamStart = kBlv2HeaderSize + static_cast<std::size_t>(nameBytes);
+  const std::uint32_t dataSize = LoadU32(image.data());
+  const std::size_t present = image.size() - streamStart;
+  if (dataSize > present) NoteDamage(Format("BLV2 data block cut to the %zu bytes present", present));
+  stream = image.subspan(streamStart, std::min<std::size_t>(dataSize, present));
+  // The reverse program keeps only the name block; its names are read through Blv2Name.
+  if (flavour_ == Flavour::Forward) {
+    NameTable* tables[3] = {&textureNames, &spriteNames, &objectNames};
+    for (int list = 0; list < 3; ++list)
+      for (std::uint32_t i = 0; i < nameCounts[list]; ++i) tables[list]->push_back({Blv2Name(list, i)});
+  }
+  return ObjectHeader::Blv2;
+}
+
+// The section chain from offset 12: vertex and string sections in any order, spaces between them,
+// up to the PRIM tag. A position where none of these stands makes no progress: the file is then
+// unreadable rather than looped over.
+ObjectHeader CObjectFile::ReadT2Header() {
+  header.assign(image.begin(), image.begin() + std::min(image.size(), kT2HeaderSize));
+  std::size_t pos = 12;
+  for (;;) {
+    const std::size_t start = pos;
+    if (HasBytesAt(image, pos, kVertexTag)) {
+      const std::uint32_t size = U32Or(image, pos + 8);
+      if (!ReadT2Vertices(pos + kSectionHeaderSize, size)) return ObjectHeader::Unreadable;
+      pos += kSectionHeaderSize + size;
+    }
+    if (HasBytesAt(image, pos, kStringTag)) {
+      const std::uint32_t size = U32Or(image, pos + 8);
+      if (!InRange(image.size(), pos + kSectionHeaderSize, size)) {
+        NoteDamage(Format("string section at %zx runs past the file", pos));
+        return ObjectHeader::Unreadable;
+      }
+      stringBlock = image.subspan(pos + kSectionHeaderSize, size);
+      hasStringBlock = true;
+      pos += kSectionHeaderSize + size;
+    }
+    while (pos < image.size() && image[pos] == ' ') ++pos;
+    if (HasBytesAt(image, pos, kRecordTag)) break;
+    if (pos == start) {
+      NoteDamage(Format("no vertex, string or record section at %zx", pos));
+      return ObjectHeader::Unreadable;
+    }
+  }
+  if (!InRange(image.size(), pos, kSectionHeaderSize)) {
+    NoteDamage("record section header cut short");
+    return ObjectHeader::Unreadable;
+  }
+  layout = ObjectLayout::T2;
+  streamStart = pos + kSectionHeaderSize;
+  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, 8)} + 12);
+  stream = image.subspan(streamStart, end > streamStart ? static_cast<std::size_t>(end - streamStart) : 0);
+  return ObjectHeader::T2;
+}
+
+// The reverse program's reader: the vertex section is taken at offset 12 without looking at its
+// tag, then an optional string section and spaces; the stream exists only when PRIM follows.
+ObjectHeader CObjectFile::ReadT2HeaderFixed() {
+  header.assign(image.begin(), image.begin() + std::min(image.size(), kT2HeaderSize));
+  const std::uint32_t vertexSize = U32Or(image, 20);
+  if (!ReadT2Vertices(kT2HeaderSize, vertexSize)) return ObjectHeader::Unreadable;
+  std::size_t pos = kT2HeaderSize + vertexSize;
+  if (HasBytesAt(image, pos, kStringTag)) {
+    const std::uint32_t size = U32Or(image, pos + 8);
+    if (InRange(image.size(), pos + kSectionHeaderSize, size)) {
+      stringBlock = image.subspan(pos + kSectionHeaderSize, size);
+      hasStringBlock = true;
+      pos += kSectionHeaderSize + size;
+    }
+  }
+  while (pos < image.size() && image[pos] == ' ') ++pos;
+  // Without the PRIM tag the older reader never sets a stream start; we read no records then.
+  if (!HasBytesAt(image, pos, kRecordTag) || !InRange(image.size(), pos, kSectionHeaderSize)) {
+    NoteDamage(Format("no record section at %zx", pos));
+    return ObjectHeader::Unreadable;
+  }
+  layout = ObjectLayout::T2;
+  streamStart = pos + kSectionHeaderSize;
+  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, 8)} + 12);
+  stream = image.subspan(streamStart, end > streamStart ? static_cast<std::size_t>(end - streamStart) : 0);
+  return ObjectHeader::T2;
+}
+
+bool CObjectFile::ReadT2Vertices(std::size_t contentStart, std::uint32_t contentSize) {
+  if (!InRange(image.size(), contentStart, contentSize)) {
+    NoteDamage(Format("vertex section at %zx runs past the file", contentStart));
+    return false;
+  }
+  const std::size_t count = contentSize / kT2VertexEntrySize;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* entry = image.data() + contentStart + i * kT2VertexEntrySize;
+    CObjectVertex& v = CreateVertex();
+    v.sourceOffset = static_cast<std::uint32_t>(tableVertexCount);
+    v.record = image.subspan(contentStart + i * kT2VertexEntrySize, kT2VertexEntrySize);
+    v.x = LoadI32(entry + 4);
+    v.y = LoadI32(entry + 8);
+    v.z = LoadI32(entry + 12);
+    ++tableVertexCount;
+  }
+  return true;
+}
+
+// ---- record walks ---------------------------------------------------------------------------
+
+bool CObjectFile::Prepare() {
+  if (image.empty() || layout == ObjectLayout::None) return false;
+  if (layout == ObjectLayout::T2) {
+    WalkT2Stream();
+    DeriveT2Attributes();
+  } else {
+    ScanBlv2Stream();
+    CollectBlv2Sections();
+  }
+  return true;
+}
+
+void CObjectFile::WalkT2Stream() {
+  std::size_t off = 4;
+  while (off < stream.size() && stream[off] != ' ') {
+    const unsigned long fileOffset = static_cast<unsigned long>(streamStart + off);
+    if (!InRange(stream.size(), off, 5)) {
+      NoteDamage(Format("record at %lx cut short", fileOffset));
+      return;
+    }
+    if (LoadU32(stream.data() + off + 1) != 0) {
+      if (flavour_ == Flavour::Forward) {
+        NoteDamage(Format("record at %lx is not a T2 record", fileOffset));
+        return;
+      }
+      // The reverse program says so and reads the record as if the word were 0.
+      Notify(Format("Not a valid T2 code at %lx", fileOffset));
+    }
+    const std::optional<std::uint64_t> size = T2RecordSize(stream, off, flavour_);
+    if (!size) {
+      // A code without a size still becomes the root, unlinked; the walk cannot go past it.
+      CObjectNode& node = CreateNode(static_cast<std::uint32_t>(off), stream.subspan(off, 5));
+      Register(node);
+      if (flavour_ == Flavour::Reverse) Notify(Format("Unkown code %d", node.code));
+      NoteDamage(Format("code %d at %lx has no size", node.code, fileOffset));
+      return;
+    }
+    if (*size > stream.size() - off) {
+      NoteDamage(Format("record at %lx runs past the stream", fileOffset));
+      return;
+    }
+    CObjectNode& node = CreateNode(static_cast<std::uint32_t>(off), stream.subspan(off, static_cast<std::size_t>(*size)));
+    LinkT2Record(*this, node);
+    Register(node);
+    off += static_cast<std::size_t>(*size);
+  }
+}
+
+void CObjectFile::ScanBlv2Stream() {
+  for (std::size_t off = 0; InRange(stream.size(), off, 4); off += 4) {
+    if (!IsBlv2RecordStart(LoadU32(stream.data() + off))) continue;
+    CObjectNode& node = CreateNode(static_cast<std::uint32_t>(off), stream.subspan(off));
+    const Blv2Parse result = ParseBlv2Record(*this, node);
+    if (result == Blv2Parse::Linked) continue;
+    const int code = node.code;
+    nodeStore_.pop_back();  // nothing refers to an unregistered node
+    if (result == Blv2Parse::Cut) {
+      NoteDamage(Format("record of code %d at %zx runs past the data block", code, off));
+    } else if (flavour_ == Flavour::Reverse && code != 0) {
+      Notify(Format("Unknown code %d", code));
+    }
+  }
+}
+
+// ---- attributes and sections ----------------------------------------------------------------
+
+void CObjectFile::DeriveT2Attributes() {
+  // The reverse program collects the distances but derives no attributes.
+  const bool derive = flavour_ == Flavour::Forward;
+  bool withinBudget = true;
+  for (CObjectNode* node : nodes) {
+    if (!node->sectionInfo) continue;
+    sectionDistances.push_back(node->sectionInfo->I32At(9));
+    if (!derive) continue;
+    for (CObjectNode* child : node->children)
+      if (withinBudget) withinBudget = DeriveFrom(*child);
+  }
+  sectionDistances.push_back(trackSpan);
+  if (derive && !sectioned && root && withinBudget) DeriveFrom(*root);
+}
+
+// Pre-order walk along every path, as a recursive descent would visit, with an explicit stack so
+// a deep graph cannot exhaust the call stack.
+bool CObjectFile::DeriveFrom(CObjectNode& start) {
+  struct Visit {
+    CObjectNode* node;
+    std::int32_t mode;
+    std::int32_t texture;
+    bool secondKind;
+  };
+  std::vector<Visit> pending{{&start, -1, -1, false}};
+  while (!pending.empty()) {
+    Visit visit = pending.back();
+    pending.pop_back();
+    if (++deriveVisits_ > kDeriveVisitBudget) {
+      NoteDamage("node graph has too many paths; attributes left incomplete");
+      return false;
+    }
+    CObjectNode& node = *visit.node;
+    if (node.textureIndex >= 0) visit.texture = node.textureIndex;
+    if (node.mode >= 0) visit.mode = node.mode;
+    node.mode = visit.mode;
+    node.textureIndex = visit.texture;
+    node.underSecondKindBranch = visit.secondKind;
+    if (sectioned && node.code == kT2SecondBranch3) visit.secondKind = true;
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+      pending.push_back({*it, visit.mode, visit.texture, visit.secondKind});
+  }
+  return true;
+}
+
+// Runs of sections that each begin at distance 0: a run that begins after a non-zero distance
+// flips the collecting switch, so the first such run is passed over and the next collected.
+void CObjectFile::CollectBlv2Sections() {
+  bool collecting = false;
+  std::int32_t previous = 0;
+  for (CObjectNode* node : nodes) {
+    if (!node->sectionInfo) continue;
+    const std::int32_t v = static_cast<std::int32_t>(node->sectionInfo->Word(1));
+    if (v == 0 && previous != 0) collecting = !collecting;
+    previous = v;
+    if (collecting) sectionDistances.push_back(v);
+  }
+  sectionDistances.push_back(trackSpan);
+}
+
+void CObjectFile::SetTrackGeometry(std::optional<std::int32_t> span) {
+  if (span) trackSpan = *span;
+}
+
+// ---- names ----------------------------------------------------------------------------------
+
+std::int32_t CObjectFile::FindName(const NameTable& table, std::string_view wanted) {
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (EqualsNoCase(table[i].name, wanted)) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+std::int32_t CObjectFile::FindOrAddName(NameTable& table, std::string_view wanted) {
+  const std::int32_t found = FindName(table, wanted);
+  if (found >= 0) return found;
+  table.push_back({std::string(wanted)});
+  return static_cast<std::int32_t>(table.size() - 1);
+}
+
+std::string CObjectFile::StringAt(std::uint32_t offset) const {
+  if (offset >= stringBlock.size()) return {};
+  return NameField(stringBlock.subspan(offset));
+}
+
+std::string CObjectFile::Blv2Name(int list, std::size_t index) const {
+  if (list < 0 || list > 2 || index >= nameCounts[list]) return {};
+  std::size_t before = index;
+  for (int i = 0; i < list; ++i) before += nameCounts[i];
+  if (!InRange(nameBlock.size(), before * kBlv2NameSize, kBlv2NameSize)) return {};
+  return NameField(nameBlock.subspan(before * kBlv2NameSize, kBlv2NameSize));
+}
+
+// ---- nodes and vertices ---------------------------------------------------------------------
+
+CObjectNode& CObjectFile::NewNode() { return nodeStore_.emplace_back(); }
+
+CObjectNode& CObjectFile::CreateNode(std::uint32_t sourceOffset, Bytes record) {
+  CObjectNode& node = nodeStore_.emplace_back();
+  node.sourceOffset = sourceOffset;
+  node.record = record;
+  node.code = record.empty() ? 0 : record[0];
+  return node;
+}
+
+CObjectVertex& CObjectFile::CreateVertex() {
+  CObjectVertex& v = vertices.emplace_back();
+  v.index = vertices.size() - 1;
+  return v;
+}
+
+void CObjectFile::Register(CObjectNode& node) {
+  nodeByOffset.emplace(node.sourceOffset, &node);
+  nodes.push_back(&node);
+  root = &node;
+}
+
+void CObjectFile::Notify(const std::string& text) {
+  if (converter) converter->Notifier().ShowMessage(text);
+}
+
+void CObjectFile::NoteDamage(std::string what) {
+  damage.push_back(name.empty() ? std::move(what) : name + ": " + what);
+}
+
+Bytes CObjectFile::RawBlockAt(std::size_t offset) {
+  if (offset >= stream.size()) return {};
+  // One backward pass per alignment gives every word position the end of its block, so many raw
+  // entries into one large block cost no more than the block's length.
+  std::vector<std::uint32_t>& ends = rawBlockEnds_[offset % 4];
+  const std::size_t first = offset % 4;
+  if (ends.empty()) {
+    const std::size_t words = (stream.size() - first) / 4;
+    ends.resize(words + 1);
+    ends[words] = static_cast<std::uint32_t>(stream.size());
+    for (std::size_t i = words; i-- > 0;) {
+      const std::size_t at = first + 4 * i;
+      ends[i] = IsBlv2RecordStart(LoadU32(stream.data() + at)) ? static_cast<std::uint32_t>(at) : ends[i + 1];
+    }
+  }
+  const std::size_t index = (offset - first) / 4;
+  if (index >= ends.size()) return {};
+  // The block starts at a word that is not a record start, so it holds at least that word.
+  const std::size_t end = std::max<std::size_t>(ends[index], offset);
+  return stream.subspan(offset, end - offset);
+}
+
+// ---- output ---------------------------------------------------------------------------------
+
+void CObjectFile::ReserveOutput(std::size_t capacity) { output.reserve(capacity); }
+
+void CObjectFile::AppendOutput(const void* data, std::size_t n) {
+  if (output.size() + n >= output.capacity()) output.reserve(output.size() + n + kOutputGrowth);
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  output.insert(output.end(), p, p + n);
+}
+
+void CObjectFile::AppendU16(std::uint16_t v) {
+  std::uint8_t b[2];
+  StoreU16(b, v);
+  AppendOutput(b, 2);
+}
+
+void CObjectFile::AppendU32(std::uint32_t v) {
+  std::uint8_t b[4];
+  StoreU32(b, v);
+  AppendOutput(b, 4);
+}
+
+void CObjectFile::SetOutputU32(std::size_t position, std::uint32_t v) {
+  if (InRange(output.size(), position, 4)) StoreU32(output.data() + position, v);
+}
+
+void CObjectFile::BeginRecord(CObjectItem& item) {
+  currentRecordOffset = OutputLength() + 4;
+  item.outputOffset = currentRecordOffset;
+}
+
+std::uint32_t CObjectFile::OutputOffsetOf(std::uint32_t sourceOffset) const {
+  const auto found = nodeByOffset.find(sourceOffset);
+  return found == nodeByOffset.end() ? 0 : found->second->outputOffset;
+}
+
+void CObjectFile::ClearOutput() {
+  output.clear();
+  currentRecordOffset = 0;
+}
+
+void CObjectFile::FreeOutput() {
+  ByteBuffer().swap(output);
+  currentRecordOffset = 0;
+}
+
+}  // namespace tc

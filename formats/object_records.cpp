@@ -1,0 +1,362 @@
+#include "formats/object_records.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+constexpr std::uint32_t kNoChild = 0xFFFFFFFFu;  // a T2 child offset of -1
+constexpr std::size_t kT2ChildBase = 25;         // first child field of the branch records
+
+std::uint64_t FieldAt(Bytes stream, std::size_t at) {
+  std::uint32_t v = 0;
+  GetU32(stream, at, v);
+  return v;
+}
+
+std::int16_t I16At(Bytes record, std::size_t at) {
+  std::uint16_t v = 0;
+  GetU16(record, at, v);
+  return static_cast<std::int16_t>(v);
+}
+
+void LinkAsChild(CObjectNode& parent, CObjectNode& child) {
+  parent.children.push_back(&child);
+  ++child.refCount;
+}
+
+// ---- T2 -------------------------------------------------------------------------------------
+
+// A vertex of the PREP table by index; an index outside the table links nothing.
+CObjectVertex* TableVertex(CObjectFile& object, const CObjectNode& node, std::uint32_t index) {
+  if (index < object.TableVertexCount()) return &object.vertices[index];
+  object.NoteDamage(Format("record at %x names vertex %u of %zu", node.sourceOffset, index, object.TableVertexCount()));
+  return nullptr;
+}
+
+// Rule L: -1 links nothing; otherwise the node already read at that offset, if any.
+void LinkT2Child(CObjectFile& object, CObjectNode& node, std::uint32_t offset) {
+  if (offset == kNoChild) return;
+  const auto found = object.nodeByOffset.find(offset);
+  if (found != object.nodeByOffset.end()) LinkAsChild(node, *found->second);
+}
+
+void LinkT2Children(CObjectFile& object, CObjectNode& node, int count) {
+  for (int i = 0; i < count; ++i) LinkT2Child(object, node, node.U32At(kT2ChildBase + 4 * i));
+}
+
+void LinkT2Polygon(CObjectFile& object, CObjectNode& node) {
+  const std::uint32_t mode = node.U32At(5);
+  const std::uint32_t n = node.U32At(13);
+  // Mode 2 is flat although pairs follow; the reverse program reads the pairs for it anyway.
+  const bool textured = mode != 0 && (mode != 2 || object.flavour() == Flavour::Reverse);
+  const std::size_t pairs = 17 + std::size_t{4} * n;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    CObjectVertex* corner = TableVertex(object, node, node.U32At(17 + std::size_t{4} * i));
+    if (!corner) continue;
+    if (textured) {
+      CObjectVertex& copy = object.CreateVertex();
+      copy.x = corner->x;
+      copy.y = corner->y;
+      copy.z = corner->z;
+      copy.u = I16At(node.record, pairs + std::size_t{4} * i);
+      copy.v = I16At(node.record, pairs + std::size_t{4} * i + 2);
+      corner = &copy;
+    }
+    node.vertices.push_back(corner);
+  }
+}
+
+void LinkT2List(CObjectFile& object, CObjectNode& node) {
+  const std::uint32_t n = node.U32At(5);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t offset = node.U32At(9 + std::size_t{4} * i);
+    if (offset == kNoChild)
+      LinkAsChild(node, *object.placeholder);
+    else
+      LinkT2Child(object, node, offset);
+  }
+  const auto valueList = std::find_if(node.children.begin(), node.children.end(),
+                                      [](const CObjectNode* c) { return c->code == kT2ValueList; });
+  if (valueList == node.children.end()) return;
+  // Only a value list of exactly four values describes a track section; the reverse program
+  // takes the first value list whatever its count.
+  if (object.flavour() == Flavour::Reverse || (*valueList)->U32At(5) == 4) {
+    node.sectionInfo = *valueList;
+    node.hasSectionInfo = true;
+  }
+}
+
+void LinkT2Material(CObjectFile& object, CObjectNode& node) {
+  LinkT2Child(object, node, node.U32At(5));
+  const std::uint32_t kind = node.U32At(9);
+  if (object.flavour() == Flavour::Reverse) {
+    // The reverse program keeps no texture names per node; it gives a polygon under a kind-5
+    // material that material's mode plus one.
+    CObjectNode* child = node.FirstChild();
+    if (kind == 5 && child && child->code == kT2Polygon) child->mode = node.I32At(17) + 1;
+    return;
+  }
+  if (kind == 1 || kind == 5) node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(13)));
+  if (node.children.empty()) return;
+  if (kind == 5) node.mode = node.I32At(17);
+  if (kind == 4) node.mode = node.I32At(13);
+}
+
+void LinkT2Switch(CObjectFile& object, CObjectNode& node) {
+  if (CObjectVertex* centre = TableVertex(object, node, node.U32At(9))) node.vertices.push_back(centre);
+  const std::uint32_t n = node.U32At(17);
+  for (std::uint32_t i = 0; i < n; ++i) LinkT2Child(object, node, node.U32At(25 + std::size_t{8} * i));
+}
+
+void LinkT2External(CObjectFile& object, CObjectNode& node) {
+  LinkT2Child(object, node, node.U32At(33));
+  CObjectNode* first = node.FirstChild();
+  // An external record whose child was not read before it names no external object: it stays
+  // a node without children, takes no number and is not entered in `externals`.
+  if (!first) {
+    object.NoteDamage(Format("external record at %x has no child read before it", node.sourceOffset));
+    return;
+  }
+  if (std::find(object.externals.begin(), object.externals.end(), first) != object.externals.end()) return;
+  first->externalNumber = TakeExternalNumber();
+  object.externals.push_back(first);
+}
+
+// A line becomes a quadrilateral: v0, v0', v1', v1 with the primed corners offset from the ends.
+void LinkT2Line(CObjectFile& object, CObjectNode& node) {
+  if (node.U32At(5) != 0 || node.U32At(13) != 2) return;
+  CObjectVertex* v0 = TableVertex(object, node, node.U32At(17));
+  CObjectVertex* v1 = TableVertex(object, node, node.U32At(21));
+  if (!v0 || !v1) return;
+  auto lifted = [&object](const CObjectVertex& from) -> CObjectVertex* {
+    CObjectVertex& v = object.CreateVertex();
+    v.x = from.x + 2000;
+    v.y = from.y + 4000;
+    v.z = from.z - 100;
+    return &v;
+  };
+  CObjectVertex* v0Lifted = lifted(*v0);
+  CObjectVertex* v1Lifted = lifted(*v1);
+  node.vertices = {v0, v0Lifted, v1Lifted, v1};
+}
+
+// ---- BLV2 -----------------------------------------------------------------------------------
+
+// Rule M: 0 links nothing; a record start links the node read there (if any); other data is
+// linked only by a list, as a raw-block node made over it.
+void LinkBlv2Child(CObjectFile& object, CObjectNode& node, std::uint32_t offset, bool rawAllowed) {
+  if (offset == 0) return;
+  std::uint32_t word = 0;
+  if (!GetU32(object.stream, offset, word)) {
+    object.NoteDamage(Format("record at %x refers to %x outside the data block", node.sourceOffset, offset));
+    return;
+  }
+  const auto found = object.nodeByOffset.find(offset);
+  if (IsBlv2RecordStart(word)) {
+    if (found != object.nodeByOffset.end()) LinkAsChild(node, *found->second);
+    return;
+  }
+  if (!rawAllowed) return;
+  if (found != object.nodeByOffset.end()) {
+    LinkAsChild(node, *found->second);
+    return;
+  }
+  CObjectNode& raw = object.CreateNode(offset, object.RawBlockAt(offset));
+  object.Register(raw);
+  LinkAsChild(node, raw);
+}
+
+// Rule V. Offset 0 is the data block's leading zero word and names no vertex.
+void LinkBlv2Vertex(CObjectFile& object, CObjectNode& node, std::uint32_t offset, bool withUv) {
+  if (offset == 0) return;
+  const auto found = object.vertexByOffset.find(offset);
+  if (found != object.vertexByOffset.end()) {
+    node.vertices.push_back(found->second);
+    return;
+  }
+  if (!InRange(object.stream.size(), offset, kBlv2VertexSize)) {
+    object.NoteDamage(Format("record at %x names a vertex at %x outside the data block", node.sourceOffset, offset));
+    return;
+  }
+  CObjectVertex& v = object.CreateVertex();
+  v.sourceOffset = offset;
+  v.record = object.stream.subspan(offset, kBlv2VertexSize);
+  v.x = LoadI32(v.record.data() + 4);
+  v.y = LoadI32(v.record.data() + 8);
+  v.z = LoadI32(v.record.data() + 12);
+  if (withUv) {
+    v.u = LoadI16(v.record.data() + 16);
+    v.v = LoadI16(v.record.data() + 18);
+  }
+  object.vertexByOffset.emplace(offset, &v);
+  node.vertices.push_back(&v);
+}
+
+void LinkBlv2Vertices(CObjectFile& object, CObjectNode& node, std::size_t firstWord, bool withUv) {
+  const std::size_t words = node.record.size() / 4;
+  for (std::size_t w = firstWord; w < words; ++w) LinkBlv2Vertex(object, node, node.Word(w), withUv);
+}
+
+void LinkBlv2Children(CObjectFile& object, CObjectNode& node, std::size_t firstWord, std::size_t count) {
+  for (std::size_t w = firstWord; w < firstWord + count; ++w) LinkBlv2Child(object, node, node.Word(w), false);
+}
+
+void LinkBlv2List(CObjectFile& object, CObjectNode& node) {
+  // A list read before any other record has nothing it could refer to.
+  if (object.nodes.empty()) return;
+  const std::size_t words = node.record.size() / 4;
+  for (std::size_t w = 2; w < words; ++w) LinkBlv2Child(object, node, node.Word(w), true);
+}
+
+void LinkBlv2SectionInfo(CObjectFile& object, CObjectNode& node) {
+  // A section record first in the stream follows no list it could describe: it stays an
+  // ordinary node and does not make the object sectioned.
+  if (object.nodes.empty()) {
+    object.NoteDamage("section record at the start of the stream describes nothing");
+    return;
+  }
+  CObjectNode* previous = object.nodes.back();
+  previous->sectionInfo = &node;
+  previous->hasSectionInfo = true;
+  object.sectioned = true;
+}
+
+struct Blv2Shape {
+  std::uint64_t fixedWords;   // words before the counted part, including w0
+  int countWord;              // word holding the count, or -1 for a fixed record
+  std::uint64_t countExtra;   // added to the count (polygons store n - 1)
+  std::uint32_t headerSize;
+};
+
+std::optional<Blv2Shape> ShapeOf(std::uint8_t code) {
+  switch (code) {
+    case kBlv2FlatPolygon: return Blv2Shape{3, 2, 1, 12};
+    case kBlv2TexturedPolygon: return Blv2Shape{4, 3, 1, 16};
+    case kBlv2Sprite: return Blv2Shape{4, -1, 0, 0};
+    case kBlv2Material: return Blv2Shape{4, -1, 0, 16};
+    case kBlv2Branch1: return Blv2Shape{7, -1, 0, 28};
+    case kBlv2Branch2:
+    case kBlv2SecondBranch2: return Blv2Shape{8, -1, 0, 32};
+    case kBlv2Branch3:
+    case kBlv2SecondBranch3: return Blv2Shape{9, -1, 0, 36};
+    case kBlv2Branch4: return Blv2Shape{10, -1, 0, 40};
+    case kBlv2List: return Blv2Shape{2, 1, 0, 8};
+    case kBlv2FourValues: return Blv2Shape{5, -1, 0, 0};
+    case kBlv2Switch: return Blv2Shape{6, -1, 0, 24};
+    case kBlv2ObjectRef: return Blv2Shape{8, -1, 0, 0};
+    case kBlv2ChildTable: return Blv2Shape{3, 2, 0, 12};
+    case kBlv2SectionInfo: return Blv2Shape{5, -1, 0, 0};
+    default: return std::nullopt;
+  }
+}
+
+void LinkBlv2Record(CObjectFile& object, CObjectNode& node) {
+  switch (node.code) {
+    case kBlv2FlatPolygon: LinkBlv2Vertices(object, node, 3, false); break;
+    case kBlv2TexturedPolygon: LinkBlv2Vertices(object, node, 4, true); break;
+    case kBlv2Sprite: LinkBlv2Vertex(object, node, node.Word(1), false); break;
+    case kBlv2Material:
+      node.textureIndex = static_cast<std::int32_t>(node.Word(1));
+      LinkBlv2Child(object, node, node.Word(3), false);
+      break;
+    case kBlv2Branch1: LinkBlv2Children(object, node, 6, 1); break;
+    case kBlv2Branch2:
+    case kBlv2SecondBranch2: LinkBlv2Children(object, node, 6, 2); break;
+    case kBlv2Branch3:
+    case kBlv2SecondBranch3: LinkBlv2Children(object, node, 6, 3); break;
+    case kBlv2Branch4: LinkBlv2Children(object, node, 6, 4); break;
+    case kBlv2List: LinkBlv2List(object, node); break;
+    case kBlv2Switch:
+      LinkBlv2Vertex(object, node, node.Word(1), false);
+      LinkBlv2Child(object, node, node.Word(3), false);
+      LinkBlv2Child(object, node, node.Word(5), false);
+      break;
+    case kBlv2ChildTable: LinkBlv2Child(object, node, node.Word(1), false); break;
+    case kBlv2SectionInfo: LinkBlv2SectionInfo(object, node); break;
+    default: break;  // four-value leaf and object reference: no links
+  }
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, Flavour flavour) {
+  if (offset >= stream.size()) return std::nullopt;
+  const bool reverse = flavour == Flavour::Reverse;
+  auto at = [&](std::size_t field) { return FieldAt(stream, offset + field); };
+  switch (stream[offset]) {
+    case kT2Polygon: {
+      const std::uint64_t n = at(13), mode = at(5);
+      return 17 + 4 * n + (mode != 0 ? 4 * n : 0) + (mode == 3 ? 4 * n : 0);
+    }
+    case kT2Sprite: return 17;
+    case kT2List: return 9 + 4 * at(5);
+    case kT2Material: return at(9) == 5 ? 21 : 17;
+    case kT2Branch1: return 29;
+    case kT2Branch2:
+    case kT2SecondBranch2: return 33;
+    case kT2Branch4: return 41;
+    case kT2Branch3:
+    case kT2SecondBranch3: return 37;
+    case kT2ObjectRef: return 37;
+    case kT2ObjectName: return 13;
+    case kT2FourValues: return 21;
+    case kT2ValueList: return 9 + 4 * at(5);
+    case kT2Switch: return 21 + 8 * at(17);
+    // The reverse program's older record table has no size for these three codes.
+    case kT2Counted: return reverse ? std::nullopt : std::optional<std::uint64_t>(13 + 4 * at(9));
+    case kT2External: return reverse ? std::nullopt : std::optional<std::uint64_t>(37);
+    case kT2Line: return reverse ? std::nullopt : std::optional<std::uint64_t>(25);
+    default: return std::nullopt;
+  }
+}
+
+void LinkT2Record(CObjectFile& object, CObjectNode& node) {
+  switch (node.code) {
+    case kT2Polygon: LinkT2Polygon(object, node); break;
+    case kT2Sprite:
+      if (CObjectVertex* v = TableVertex(object, node, node.U32At(5))) node.vertices.push_back(v);
+      object.FindOrAddName(object.spriteNames, object.StringAt(node.U32At(9)));
+      break;
+    case kT2List: LinkT2List(object, node); break;
+    case kT2Material: LinkT2Material(object, node); break;
+    case kT2Branch1: LinkT2Children(object, node, 1); break;
+    case kT2Branch2:
+    case kT2SecondBranch2: LinkT2Children(object, node, 2); break;
+    case kT2Branch3:
+    case kT2SecondBranch3: LinkT2Children(object, node, 3); break;
+    case kT2Branch4: LinkT2Children(object, node, 4); break;
+    case kT2Counted: LinkT2Child(object, node, node.U32At(5)); break;
+    case kT2ObjectRef: LinkT2Child(object, node, node.U32At(33)); break;
+    case kT2ObjectName: object.FindOrAddName(object.objectNames, object.StringAt(node.U32At(5))); break;
+    case kT2ValueList:
+      // More than three values make a track object; the reverse program takes any value list.
+      if (object.flavour() == Flavour::Reverse || node.U32At(5) > 3) object.sectioned = true;
+      break;
+    case kT2Switch: LinkT2Switch(object, node); break;
+    case kT2External: LinkT2External(object, node); break;
+    case kT2Line: LinkT2Line(object, node); break;
+    default: break;  // the four-value leaf and unlisted codes link nothing
+  }
+}
+
+Blv2Parse ParseBlv2Record(CObjectFile& object, CObjectNode& node) {
+  const std::optional<Blv2Shape> shape = ShapeOf(node.code);
+  if (!shape) return Blv2Parse::Unlisted;
+  const std::size_t offset = node.sourceOffset;
+  const std::uint64_t left = (object.stream.size() - std::min<std::size_t>(offset, object.stream.size())) / 4;
+  if (shape->fixedWords > left) return Blv2Parse::Cut;
+  std::uint64_t words = shape->fixedWords;
+  if (shape->countWord >= 0) words += std::uint64_t{LoadU32(object.stream.data() + offset + 4 * shape->countWord)} + shape->countExtra;
+  if (words > left) return Blv2Parse::Cut;
+  node.record = object.stream.subspan(offset, static_cast<std::size_t>(words * 4));
+  node.headerSize = shape->headerSize;
+  LinkBlv2Record(object, node);
+  object.Register(node);
+  return Blv2Parse::Linked;
+}
+
+}  // namespace tc
