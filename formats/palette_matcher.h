@@ -1,10 +1,17 @@
 // Palette matching: the source and target palettes, the 256-entry index map between them, and the
 // 16-colour quantizer of the 4-bit textures. Kind 0 is the Belvane layout, kind 1 Tarrock 2's.
+//
+// The reverse program carries an older matcher; its differences are choices on the flavour, all of
+// them in palette_matcher.cpp under "Flavour::Reverse": no fixed range, the free entries cleared by
+// the fill itself, SetSourcePalette never building the map, BuildMap always mapping, statistics of
+// written target indices, its own BuildSixteen ranking, and NearestSixteen of black giving 0.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/flavour.h"
 #include "platform/bytes.h"
@@ -20,9 +27,15 @@ struct Rgb {
 
 using Palette = std::array<Rgb, 256>;
 
+inline constexpr std::size_t kPaletteBytes = 768;
+
 // Colour expansions of 16-bit colours for comparison with palette colours.
 Rgb Expand565(std::uint16_t v);
 Rgb Expand555(std::uint16_t v);
+
+// The palette held in the last 768 bytes of a file image (a 256-colour PCX picture); nothing when
+// the image is shorter than that.
+std::optional<Palette> PaletteAtEnd(Bytes fileImage);
 
 class CPaletteMatcher {
  public:
@@ -30,38 +43,80 @@ class CPaletteMatcher {
 
   void ResetMap();
   void ClearStatistics();
+
+  // The 152 fixed colours of the Belvane layout (entries 24-175) are taken from this reference
+  // palette, the default Belvane sky picture the forward driver embeds. Without a reference a
+  // kind-0 palette keeps the entries it was given.
+  void SetFixedColours(Bytes referencePaletteFile);
+  void ApplyFixedRange(Palette& palette) const;
+
+  // Load*: false (and nothing changed) when the file cannot be read or is shorter than a palette.
   bool LoadSourcePalette(const std::string& path, PaletteKind kind);
   bool LoadTargetPalette(const std::string& path, PaletteKind kind, bool keepSlots);
-  void SetSourcePalette(Bytes file, PaletteKind kind);
-  void SetTargetPalette(Bytes file, PaletteKind kind, bool keepSlots);
-  void StoreTargetPalette(const std::string& path) const;
-  void AddTextureColours(Bytes mi4Image);
+  // Set*: from the last 768 bytes of a file image in memory; false (and nothing changed) when the
+  // image is shorter than a palette. The reverse program's SetTargetPalette ignores keepSlots.
+  bool SetSourcePalette(Bytes file, PaletteKind kind);
+  bool SetTargetPalette(Bytes file, PaletteKind kind, bool keepSlots);
+  // Overwrites the last 768 bytes of an existing file; false when it cannot be opened or is
+  // shorter than a palette (then it is left alone). A write error raises FileError.
+  bool StoreTargetPalette(const std::string& path) const;
+
+  void ClearFreeSlots();
+  void FillFreeSlots();
+  // Stores the colour at the next free entry by the rule of `kind` unless the target already has
+  // it; true when it was stored.
+  bool AddTargetColour(Rgb colour, PaletteKind kind);
+  bool HasTargetColour(Rgb colour, int from) const;
+  // Adds the 8 most used colours of the first level of a 4-bit flat texture (forward program);
+  // false when the image does not hold that level and its colour table.
+  bool AddTextureColours(Bytes mi4Image);
   void BuildMap(bool fill);
 
   std::uint8_t MapIndex(std::uint32_t index) const { return static_cast<std::uint8_t>(indexMap_[index & 0xFF]); }
   std::uint8_t MapColour(std::uint32_t value) const;
   std::uint8_t NearestTarget(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
+  std::uint8_t NearestTarget(Rgb c) const { return NearestTarget(c.r, c.g, c.b); }
+  std::uint8_t NearestTarget565(std::uint16_t v) const { return NearestTarget(Expand565(v)); }
+  std::uint8_t NearestTarget555(std::uint16_t v) const { return NearestTarget(Expand555(v)); }
   std::uint8_t NearestInRange(std::uint8_t r, std::uint8_t g, std::uint8_t b, int from, int to) const;
   void MapToRange(int from, int to);
 
   // Statistics of the texture being written: the forward program counts source colours, the
-  // reverse program counts the target indices it writes.
+  // reverse program counts the target indices it writes. BuildSixteen ranks the one its flavour uses.
   void CountSourceColour(std::uint32_t sourceIndex);
-  void CountTargetIndex(std::uint8_t targetIndex);
+  void CountTargetIndex(std::uint8_t targetIndex) { ++indexUsage_[targetIndex]; }
   void BuildSixteen();
   std::uint8_t NearestSixteen(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
+  std::uint8_t NearestSixteen(Rgb c) const { return NearestSixteen(c.r, c.g, c.b); }
+  std::uint8_t NearestSixteen565(std::uint16_t v) const { return NearestSixteen(Expand565(v)); }
   std::uint16_t SixteenColour(int k) const;
   std::uint16_t SixteenIndex(std::uint8_t targetIndex) const { return sixteenIndex_[targetIndex]; }
 
   const Palette& SourcePalette() const { return sourcePalette_; }
   const Palette& TargetPalette() const { return targetPalette_; }
+  const std::array<Rgb, 16>& SixteenPalette() const { return sixteenPalette_; }
+  std::uint32_t IndexUsage(std::uint8_t targetIndex) const { return indexUsage_[targetIndex]; }
+  std::uint32_t ColourCount(std::uint32_t colour15) const { return colourHistogram_[colour15 & 0x7FFF]; }
+  PaletteKind TargetKind() const { return targetKind_; }
+  int NextFreeSlot() const { return nextFreeSlot_; }
+  bool SourceLoaded() const { return sourceLoaded_; }
+  bool TargetLoaded() const { return targetLoaded_; }
   Flavour flavour() const { return flavour_; }
 
  private:
+  void TakeSourcePalette(const Palette& palette, PaletteKind kind);
+  void TakeTargetPalette(const Palette& palette, PaletteKind kind, bool keepSlots, bool fill);
+  void RankSourceColours();
+  void RankTargetIndices();
+  bool IsForward() const { return flavour_ == Flavour::Forward; }
+
   Flavour flavour_;
+  std::vector<std::uint32_t> colourHistogram_;  // 32768 counters, per 15-bit source colour
+  std::array<std::uint32_t, 256> indexUsage_{};
   std::array<std::uint32_t, 256> indexMap_{};
   Palette sourcePalette_{};
   Palette targetPalette_{};
+  std::optional<Palette> fixedColours_;
   PaletteKind targetKind_ = PaletteKind::Belvane;
   bool sourceLoaded_ = false;
   bool targetLoaded_ = false;
