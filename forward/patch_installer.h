@@ -1,6 +1,6 @@
 // The patch installer: after a successful conversion, merges the track's patch archives into the
 // new track archive (forward program only) and copies its loose patch files under the target
-// game's file names.
+// game's file names. It shows no message, and its result never changes a conversion's outcome.
 #pragma once
 
 #include <map>
@@ -15,18 +15,29 @@ namespace tc {
 
 class CPatchInstaller {
  public:
-  // patchFolder: the folder to use (ending with a separator); absent: the profile's
-  // "Directories"/"Patches" (forward program) or the program's own folder.
+  // Negative results of the archive operations.
+  static constexpr int kNoMemory = -1;
+  static constexpr int kCannotOpen = -2;
+  static constexpr int kDamaged = -3;  // an entry, its data or a seek does not fit the archive
+  static constexpr int kCannotCreate = -4;
+
+  // patchFolder: the folder to use (a separator is added when it has none); absent: the
+  // profile's "Directories"/"Patches" (forward program) or the program's own folder.
   CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> patchFolder = std::nullopt);
 
   // Number of loose files copied. The reverse program's installer behaves as if both options
   // were off and no patch archives existed.
   int Install(const std::string& sourceTrackFolder, const std::string& gameFolder, bool fourBitTextures,
               bool peopleTextures, const std::string& tracksFolderName = "");
+  // 1 when the file's extension is mapped and the file was copied, else 0.
   int CopyPatchFile(const std::string& path);
+  // The member count of the rebuilt archive, or a negative result.
   int MergePatchArchive(const std::string& patchPath, const std::string& archivePath);
+  // Writes the members (upper-case names) into folder; the count written, or a negative result.
   int ExtractArchiveToFolder(const std::string& archivePath, const std::string& folder, const std::string& filter = "");
+  // Packs the plain files of folder, textures first; the count packed, or a negative result.
   int PackFolderToArchive(const std::string& archivePath, const std::string& folder, const std::string& pattern = "*.*");
+  // Deletes the files of folder and the folder itself; failures are ignored.
   void RemoveFolderFiles(const std::string& folder);
 
   std::string trackName;
@@ -36,6 +47,12 @@ class CPatchInstaller {
   std::string gameFolder;
 
  private:
+  std::string ChoosePatchFolder() const;
+  void MergeTexturePatches(const std::string& base, const std::string& archive, bool fourBitTextures,
+                           bool peopleTextures);
+  int CopyLooseFiles(const std::string& base);
+  const std::string* MappedTarget(const std::string& extension) const;
+
   Flavour flavour_;
   const IProfile* profile_;
   std::optional<std::string> chosenFolder_;

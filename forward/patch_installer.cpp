@@ -1,0 +1,96 @@
+// The patch installer's driver: where the patches are, which archives are merged, and the loose
+// patch files copied under the target game's names.
+#include "forward/patch_installer.h"
+
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+// Patch-file extension → target file; a target beginning with "." follows the track name.
+constexpr const char* kExtensionMap[][2] = {
+    {"sae", "ace.stg"},      {"pb1", "biglogo1.pcx"}, {"sdt", "default.st1"}, {"sey", "easy.stg"},
+    {"pe1", "event1.pcx"},   {"sft", "fast.stg"},     {"lmc", "maxpanic.lp"}, {"lme", "maxrace.lp"},
+    {"lnc", "minpanic.lp"},  {"lne", "minrace.lp"},   {"lpe", "pace.lp"},     {"lp1", "pass1.lp"},
+    {"lp2", "pass2.lp"},     {"lpt", "pit.lp"},       {"sql", "qual.st1"},    {"sqy", "qualify.stg"},
+    {"lre", "race.lp"},      {"sre", "race.st1"},     {"trs", "records.txt"}, {"ls1", "spot1.lp"},
+    {"pto", "trklogo.pcx"},  {"ptt", "trkshot.pcx"},  {"ttt", ".txt"},
+};
+
+}  // namespace
+
+CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> patchFolder)
+    : flavour_(flavour), profile_(profile), chosenFolder_(std::move(patchFolder)) {
+  for (const auto& entry : kExtensionMap) extensionMap.emplace_back(entry[0], entry[1]);
+}
+
+int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& gameFolder,
+                             bool fourBitTextures, bool peopleTextures, const std::string& tracksFolderName) {
+  // A folder given with a trailing separator still names its track; without a name there is
+  // nothing to look for.
+  trackName = ToLower(LastComponent(WithoutTrailingSep(sourceTrackFolder)));
+  if (trackName.empty()) return 0;
+  this->gameFolder = gameFolder;
+  const std::string tracks = tracksFolderName.empty() ? std::string("tracks") : tracksFolderName;
+  targetTrackFolder = WithTrailingSep(gameFolder) + tracks + kSep + trackName + kSep;
+  patchFolder = ChoosePatchFolder();
+  const std::string base = patchFolder + trackName;
+  if (flavour_ == Flavour::Forward)
+    MergeTexturePatches(base, targetTrackFolder + trackName + ".dat", fourBitTextures, peopleTextures);
+  return CopyLooseFiles(base);
+}
+
+std::string CPatchInstaller::ChoosePatchFolder() const {
+  // An explicit folder names a folder, so it gets its separator when it lacks one.
+  if (chosenFolder_) return WithTrailingSep(*chosenFolder_);
+  // The reverse program always uses its own folder.
+  if (flavour_ == Flavour::Forward && profile_) {
+    // Taken exactly as stored: without a trailing separator the track name follows it directly.
+    const std::string stored = profile_->GetString("Directories", "Patches", "");
+    if (!stored.empty()) return stored;
+  }
+  return ProgramFolder();
+}
+
+void CPatchInstaller::MergeTexturePatches(const std::string& base, const std::string& archive,
+                                          bool fourBitTextures, bool peopleTextures) {
+  if (fourBitTextures && FileExists(base + ".zar"))
+    MergePatchArchive(base + ".zar", archive);
+  else if (FileExists(base + ".zad"))
+    MergePatchArchive(base + ".zad", archive);
+  if (!peopleTextures) return;
+  if (fourBitTextures && FileExists(base + ".zcr"))
+    MergePatchArchive(base + ".zcr", archive);
+  else if (FileExists(base + ".zcd"))
+    MergePatchArchive(base + ".zcd", archive);
+}
+
+int CPatchInstaller::CopyLooseFiles(const std::string& base) {
+  const std::string folder = FolderPart(base);
+  int copied = 0;
+  for (const auto& found : FindFiles(folder, LastComponent(base) + ".*")) {
+    if (found.isFolder) continue;
+    copied += CopyPatchFile(folder + found.name);
+  }
+  return copied;
+}
+
+const std::string* CPatchInstaller::MappedTarget(const std::string& extension) const {
+  for (const auto& [key, target] : extensionMap)
+    if (key == extension) return &target;
+  return nullptr;
+}
+
+int CPatchInstaller::CopyPatchFile(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos) return 0;
+  const std::string* target = MappedTarget(ToLower(path.substr(dot + 1)));
+  if (!target) return 0;
+  const std::string dest = targetTrackFolder + (StartsWith(*target, ".") ? trackName + *target : *target);
+  return CopyFile(path, dest) ? 1 : 0;
+}
+
+}  // namespace tc
