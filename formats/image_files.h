@@ -1,0 +1,137 @@
+// Pictures of both games: PCX pictures (header, run-length scan lines, the palette in the last
+// 768 bytes) and STP pictures (run-length records after an 8-byte header), and PcxToStp, which
+// makes the Belvane track screenshots from a Tarrock 2 track picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/palette_matcher.h"
+#include "platform/bytes.h"
+
+namespace tc {
+
+inline constexpr std::size_t kPcxHeaderSize = 128;
+inline constexpr std::size_t kPcxPaletteSize = 768;
+
+struct PcxHeader {
+  std::uint8_t manufacturer = 0;
+  std::uint8_t version = 0;
+  std::uint8_t encoding = 0;
+  std::uint8_t bitsPerPixel = 0;
+  int xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  std::uint8_t planes = 0;
+  int bytesPerLine = 0;
+
+  // Picture size from the window; 0 when the window is empty.
+  int Width() const { return xmax >= xmin ? xmax - xmin + 1 : 0; }
+  int Height() const { return ymax >= ymin ? ymax - ymin + 1 : 0; }
+};
+
+// False when the bytes are shorter than a header.
+bool ReadPcxHeader(Bytes file, PcxHeader& header);
+// The palette at the end of the file, located by position (the marker byte before it is not
+// examined); false when the file is too short to hold a header and a palette.
+bool ReadPcxPalette(Bytes file, Palette& palette);
+
+// One decoded run of a scan line: `count` pixels of `value`.
+struct PcxRun {
+  int count = 0;
+  std::uint8_t value = 0;
+};
+
+// Run-length decoder over the scan lines. A byte above 0xC0 is a run of (byte & 0x3F) pixels of
+// the next byte; any other byte, 0xC0 included, is one pixel.
+class CPcxLineDecoder {
+ public:
+  explicit CPcxLineDecoder(Bytes file);
+  // Decodes runs until at least `pixels` pixels were produced (the last run may go beyond).
+  // False when the scan-line data ends first; the runs decoded until then are kept.
+  bool DecodeLine(int pixels, std::vector<PcxRun>& runs);
+  std::size_t Position() const { return pos_; }
+  void Rewind(std::size_t position) { pos_ = position; }
+  bool AtEnd() const { return pos_ >= end_; }
+
+ private:
+  Bytes file_;
+  std::size_t pos_;
+  std::size_t end_;  // the scan lines stop where the palette begins
+};
+
+// A whole 8-bit picture: Width() × Height() indices, row after row.
+struct PcxImage {
+  PcxHeader header;
+  int width = 0;
+  int height = 0;
+  ByteBuffer pixels;
+  Palette palette{};
+  bool complete = false;  // false when the scan lines ended before the last row
+};
+
+// False when the bytes are no 8-bit, one-plane picture with a palette. Rows missing from a
+// truncated picture stay 0 and `complete` is false.
+bool DecodePcx(Bytes file, PcxImage& image);
+
+// STP pictures: 16-bit width, 16-bit height, 4 zero bytes, then records to the end.
+inline constexpr std::size_t kStpHeaderSize = 8;
+
+struct StpRecord {
+  enum class Kind { Skip, Run, Literal };
+  Kind kind = Kind::Skip;
+  int count = 0;
+  std::uint8_t colour = 0;  // Run: the colour
+  Bytes literal;            // Literal: the `count` indices
+};
+
+// Walks the records of an STP picture, never past its bytes.
+class CStpReader {
+ public:
+  explicit CStpReader(Bytes file);
+  bool HasHeader() const { return file_.size() >= kStpHeaderSize; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The next record; false at the end of the bytes, or at a record cut short by the end of
+  // the bytes (then Damaged() is true).
+  bool Next(StpRecord& record);
+  bool Damaged() const { return damaged_; }
+
+ private:
+  Bytes file_;
+  std::size_t pos_ = kStpHeaderSize;
+  int width_ = 0;
+  int height_ = 0;
+  bool damaged_ = false;
+};
+
+// A decoded STP picture: Width × Height indices, 0 for skipped (transparent) pixels.
+struct StpImage {
+  int width = 0;
+  int height = 0;
+  ByteBuffer pixels;
+  std::size_t pixelCount = 0;  // pixels the records describe, inside the frame or not
+  bool damaged = false;        // a record was cut short
+};
+
+// False when the bytes are shorter than the header. Pixels beyond the frame are counted but
+// dropped.
+bool DecodeStp(Bytes file, StpImage& image);
+
+// The screenshot frame: a `width` × `height` canvas with the picture's top-left corner at
+// (left, top), each source pixel drawn as scale × scale.
+struct StpFrame {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int scale = 1;
+};
+
+// Builds the STP picture of an 8-bit PCX in memory (false when the bytes are no 8-bit picture).
+bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp);
+// Reads the picture, builds the STP and writes it with one write. False when the picture
+// cannot be read or is not 8-bit (nothing is written), or the STP file cannot be created.
+bool PcxToStp(const std::string& pcxPath, const std::string& stpPath, int left, int top, int width, int height,
+              int scale);
+
+}  // namespace tc

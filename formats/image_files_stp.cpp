@@ -1,0 +1,86 @@
+// PcxToStp: the Belvane track screenshots, drawn from a Tarrock 2 track picture.
+#include <algorithm>
+
+#include "formats/image_files.h"
+#include "platform/file.h"
+
+namespace tc {
+
+namespace {
+
+constexpr int kLongestRun = 63;
+
+void PutRun(ByteBuffer& out, int count, std::uint8_t colour) {
+  PutU8(out, static_cast<std::uint8_t>(0x40 | count));
+  PutU8(out, colour);
+}
+
+// A blank stretch: as many 63-pixel runs of colour 0 as fit, then one run for the rest.
+void PutBlank(ByteBuffer& out, int pixels) {
+  for (; pixels >= kLongestRun; pixels -= kLongestRun) PutRun(out, kLongestRun, 0);
+  if (pixels > 0) PutRun(out, pixels, 0);
+}
+
+// Every colour becomes the nearest entry among 64-254 of the picture's own palette.
+void PrepareScreenshotMatcher(CPaletteMatcher& matcher, Bytes pcx) {
+  matcher.SetSourcePalette(pcx, PaletteKind::Tarrock);
+  matcher.SetTargetPalette(pcx, PaletteKind::Tarrock, true);
+  matcher.MapToRange(64, 255);
+}
+
+// One emitted row: left margin, the decoded runs (each `scale` times), blank to the width.
+void PutPictureRow(ByteBuffer& out, const std::vector<PcxRun>& runs, const StpFrame& frame,
+                   const CPaletteMatcher& matcher) {
+  PutBlank(out, frame.left);
+  int written = std::max(frame.left, 0);
+  for (const auto& run : runs) {
+    for (int k = 0; k < frame.scale; ++k) PutRun(out, run.count, matcher.MapIndex(run.value));
+    written += run.count * frame.scale;
+  }
+  if (frame.width - written > 0) PutBlank(out, frame.width - written);
+}
+
+}  // namespace
+
+bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp) {
+  PcxHeader header;
+  if (!ReadPcxHeader(pcx, header) || pcx.size() < kPcxHeaderSize + kPcxPaletteSize) return false;
+  if (header.bitsPerPixel != 8) return false;
+  CPaletteMatcher matcher(Flavour::Forward);
+  PrepareScreenshotMatcher(matcher, pcx);
+
+  stp.clear();
+  PutU16(stp, static_cast<std::uint16_t>(frame.width));
+  PutU16(stp, static_cast<std::uint16_t>(frame.height));
+  PutU32(stp, 0);
+  int rows = 0;
+  for (; rows < frame.top; ++rows) PutBlank(stp, frame.width);
+
+  // A truncated picture is cut after its last scan line that has data, and a picture whose
+  // lines hold no pixels has none to draw; the frame is then completed with blank rows.
+  CPcxLineDecoder decoder(pcx);
+  std::vector<PcxRun> runs;
+  const int lines = header.bytesPerLine > 0 ? header.Height() : 0;
+  for (int line = 0; line < lines && !decoder.AtEnd(); ++line) {
+    const std::size_t start = decoder.Position();
+    for (int k = 0; k < frame.scale; ++k) {
+      decoder.Rewind(start);
+      decoder.DecodeLine(header.bytesPerLine, runs);
+      PutPictureRow(stp, runs, frame, matcher);
+      ++rows;
+    }
+  }
+  for (; rows < frame.height; ++rows) PutBlank(stp, frame.width);
+  return true;
+}
+
+bool PcxToStp(const std::string& pcxPath, const std::string& stpPath, int left, int top, int width, int height,
+              int scale) {
+  ByteBuffer pcx;
+  if (!ReadWholeFile(pcxPath, pcx)) return false;
+  ByteBuffer stp;
+  if (!BuildStpFromPcx(pcx, StpFrame{left, top, width, height, scale}, stp)) return false;
+  return WriteWholeFile(stpPath, stp);
+}
+
+}  // namespace tc

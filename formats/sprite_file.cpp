@@ -1,0 +1,174 @@
+#include "formats/sprite_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "platform/file.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+constexpr std::size_t kForwardHeaderCopy = kSrbHeaderSize;
+constexpr std::size_t kReverseHeaderCopy = 12;
+constexpr std::size_t kImageHeaderSize = 44;
+constexpr std::size_t kLevelHeaderSize = 52;
+// Level header fields (relative to its start): rowLength, rowCount, the repeated rowLength.
+constexpr std::size_t kRowLength = 25;
+constexpr std::size_t kRowCount = 29;
+constexpr std::size_t kRowStride = 33;
+
+// The record written for a sprite without a visible pixel, and the extents it stands for.
+constexpr SpanRecord kEmptySpriteRecord{127, 127, 128, 21};
+constexpr int kEmptyMin = 64;
+constexpr int kEmptyMax = 192;
+
+// Float fields truncated toward zero; values outside the 32-bit range saturate, NaN gives 0.
+std::int32_t TruncateFloat(std::uint32_t bits) {
+  const float f = std::bit_cast<float>(bits);
+  if (std::isnan(f)) return 0;
+  if (f >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+  if (f <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(f);
+}
+
+void CopyBounded(Bytes from, std::size_t offset, std::size_t count, std::uint8_t* to) {
+  for (std::size_t i = 0; i < count; ++i) to[i] = InRange(from.size(), offset + i, 1) ? from[offset + i] : 0;
+}
+
+}  // namespace
+
+CSpriteFile::CSpriteFile(Flavour flavour) : flavour_(flavour) {}
+
+void CSpriteFile::Attach(Bytes image, const std::string& name) {
+  image_ = image;
+  name_ = ToLower(name);
+  header_.fill(0);
+  secondLayout_ = false;
+  depth_ = 8;
+  firstPixel_ = kSrbHeaderSize;
+  if (flavour_ == Flavour::Reverse) {
+    CopyBounded(image, 0, kReverseHeaderCopy, header_.data());
+    return;
+  }
+  CopyBounded(image, 0, kForwardHeaderCopy, header_.data());
+  if (LoadU32(header_.data() + 8) == kSrbSecondLayoutContent) AttachSecondLayout();
+}
+
+void CSpriteFile::AttachSecondLayout() {
+  secondLayout_ = true;
+  depth_ = 4;
+  firstPixel_ = kSrb2FirstPixel;
+  CopyBounded(image_, kSrb2ImageHeader, kImageHeaderSize, header_.data() + kSrbImageHeader);
+  CopyBounded(image_, kSrb2LevelHeader, kLevelHeaderSize, header_.data() + kSrbLevelHeader);
+  for (std::size_t off = kSrbHotspotX; off < kSrbImageHeader; off += 4)
+    StoreU32(header_.data() + off, static_cast<std::uint32_t>(TruncateFloat(LoadU32(header_.data() + off))));
+}
+
+std::int32_t CSpriteFile::HeaderI32(std::size_t offset) const { return LoadI32(header_.data() + offset); }
+
+// The window around the reference point, row by row: a span starts where a non-zero colour
+// begins and ends before the next change or at the window's last column. Rows whose bytes do
+// not lie wholly inside the image end the scan, so a truncated sprite is cut to its whole rows.
+std::vector<SpanRecord> CSpriteFile::ScanSpans() const {
+  std::vector<SpanRecord> records;
+  const std::int64_t width = HeaderI32(kSrbLevelHeader + kRowLength);
+  const std::int64_t rows = HeaderI32(kSrbLevelHeader + kRowCount);
+  const std::int64_t stride = HeaderI32(kSrbLevelHeader + kRowStride);
+  const std::int64_t cx = HeaderI32(kSrbHotspotX);
+  const std::int64_t cy = HeaderI32(kSrbHotspotY);
+  // A row stride of 0 or less describes no rows that could be addressed.
+  if (stride <= 0) return records;
+  const std::int64_t dx = 127 - cx, dy = 127 - cy;
+  const std::int64_t x0 = std::max<std::int64_t>(cx - 127, 0), x1 = std::min<std::int64_t>(cx + 129, width);
+  const std::int64_t y0 = std::max<std::int64_t>(cy - 127, 0), y1 = std::min<std::int64_t>(cy + 129, rows);
+  if (x0 >= x1) return records;
+  auto emit = [&](std::int64_t y, std::int64_t first, std::int64_t last, std::uint8_t colour) {
+    if (y + dy < 1) return;  // row 0 of the frame carries no spans
+    records.push_back(SpanRecord{static_cast<std::uint8_t>(y + dy), static_cast<std::uint8_t>(first + dx),
+                                 static_cast<std::uint8_t>(last + dx), colour});
+  };
+  const std::size_t size = image_.size();
+  for (std::int64_t y = y0; y < y1; ++y) {
+    const std::uint64_t rowStart = firstPixel_ + static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(stride);
+    if (rowStart > size || !InRange(size, rowStart + x0, static_cast<std::size_t>(x1 - x0))) break;
+    std::uint8_t c = 0;
+    std::int64_t first = x0;
+    for (std::int64_t x = x0; x < x1; ++x) {
+      const std::uint8_t v = palette ? palette->MapIndex(image_[rowStart + x]) : image_[rowStart + x];
+      if (v == c) continue;
+      if (c != 0) emit(y, first, x - 1, c);
+      if (v != 0) first = x;
+      c = v;
+    }
+    if (c != 0) emit(y, first, x1 - 1, c);
+  }
+  return records;
+}
+
+// The span file of a second-layout sprite holds the single record of an empty sprite: its
+// pixels are recorded as 4-bit with no colours we can map, and the places the first layout
+// reads hold other data there, so no image is guessed from them; the sprite keeps its span
+// file and its world size.
+ByteBuffer CSpriteFile::BuildPmp() {
+  std::vector<SpanRecord> records;
+  if (!secondLayout_) records = ScanSpans();
+  ByteBuffer out;
+  FinishSpans(records, out);
+  return out;
+}
+
+void CSpriteFile::FinishSpans(std::vector<SpanRecord>& records, ByteBuffer& out) {
+  int minX = 255, minY = 255, maxX = 0, maxY = 0;
+  for (const auto& r : records) {
+    minX = std::min<int>(minX, r.first);
+    minY = std::min<int>(minY, r.row);
+    maxX = std::max<int>(maxX, r.last);
+    maxY = std::max<int>(maxY, r.row);
+  }
+  if (records.empty()) {
+    records.push_back(kEmptySpriteRecord);
+    minX = minY = kEmptyMin;
+    maxX = maxY = kEmptyMax;
+  }
+  // A stride of 0 or less cannot scale the sprite: it keeps its world size.
+  const std::int32_t stride = HeaderI32(kSrbLevelHeader + kRowStride);
+  spanScale_ = stride > 0 ? static_cast<std::uint8_t>(maxX - minX) / static_cast<double>(stride) : 1.0;
+  if (spanScale_ > 1.0) spanScale_ = 1.0;
+
+  out.clear();
+  out.reserve(kPmpHeaderSize + 4 * records.size() + 1);
+  PutU8(out, static_cast<std::uint8_t>(maxX - minX));
+  PutU8(out, static_cast<std::uint8_t>(maxY - minY));
+  PutU8(out, static_cast<std::uint8_t>(-minX));
+  PutU8(out, static_cast<std::uint8_t>(-minY));
+  PutU32(out, static_cast<std::uint32_t>(4 * records.size() + 1));
+  PutU32(out, 30);
+  for (const auto& r : records) {
+    PutU8(out, r.row);
+    PutU8(out, r.first);
+    PutU8(out, r.last);
+    PutU8(out, r.colour);
+  }
+  PutU8(out, static_cast<std::uint8_t>(-minY));
+}
+
+bool CSpriteFile::WritePmp(const std::string& path) { return WriteWholeFile(path, BuildPmp()); }
+
+std::pair<std::int32_t, std::int32_t> CSpriteFile::ScaledSize() const {
+  const auto scaled = [&](std::size_t offset) {
+    return static_cast<std::int32_t>(std::trunc(HeaderI32(offset) * spanScale_));
+  };
+  return {scaled(kSrbWorldWidth), scaled(kSrbWorldHeight)};
+}
+
+std::int32_t PowerOfTwoAbove(std::int32_t n) {
+  std::int32_t p = 1;
+  while (p <= n && p < (1 << 30)) p <<= 1;
+  return p;
+}
+
+}  // namespace tc

@@ -1,0 +1,96 @@
+// Sprites. Tarrock 2 keeps a sprite in an SRB sprite file (an SRB /SRHD header and a chunked
+// texture image with see-through index 0); Belvane keeps it as a ".pmp" span file (runs of one
+// colour per row) or as a ".pm4" / ".p16" picture. The forward program writes a span file per
+// sprite file (WritePmp), the reverse program a sprite file per span file or picture (WriteSrb).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/flavour.h"
+#include "formats/palette_matcher.h"
+#include "platform/bytes.h"
+
+namespace tc {
+
+// Offsets of the sprite file in its first layout.
+inline constexpr std::size_t kSrbHeaderSize = 144;  // the first pixel
+inline constexpr std::size_t kSrbWorldWidth = 24;
+inline constexpr std::size_t kSrbWorldHeight = 28;
+inline constexpr std::size_t kSrbHotspotX = 32;
+inline constexpr std::size_t kSrbHotspotY = 36;
+inline constexpr std::size_t kSrbImageHeader = 48;  // MIP /MPHD, 44 bytes
+inline constexpr std::size_t kSrbLevelHeader = 92;  // BMAP/BMHD/DATA, 52 bytes
+inline constexpr std::int32_t kSrbDefaultWorldSize = 210000;
+// The second layout: SRB content size 84, four floats at 32-44, image header at 96, a 64-byte
+// block at 152, level header at 216, pixels at 268.
+inline constexpr std::uint32_t kSrbSecondLayoutContent = 84;
+inline constexpr std::size_t kSrb2ImageHeader = 96;
+inline constexpr std::size_t kSrb2LevelHeader = 216;
+inline constexpr std::size_t kSrb2FirstPixel = 268;
+
+// Span files: a 12-byte header, 4-byte records, and a final byte.
+inline constexpr std::size_t kPmpHeaderSize = 12;
+
+// One run of a span file in the 256 × 256 frame whose point (127, 127) is the reference point.
+struct SpanRecord {
+  std::uint8_t row = 0;
+  std::uint8_t first = 0;  // inclusive
+  std::uint8_t last = 0;   // inclusive
+  std::uint8_t colour = 0;
+  bool operator==(const SpanRecord&) const = default;
+};
+
+// The smallest power of two strictly greater than n (1 for n <= 0).
+std::int32_t PowerOfTwoAbove(std::int32_t n);
+
+class CSpriteFile {
+ public:
+  explicit CSpriteFile(Flavour flavour = Flavour::Forward);
+
+  // Binds a sprite file (forward program) or a span file / picture (reverse program). The bytes
+  // stay the caller's. Forward: copies the first 144 bytes, and for the second layout moves its
+  // image and level headers into the first layout's places and truncates its floats. Reverse:
+  // copies the first 12 bytes.
+  void Attach(Bytes image, const std::string& name);
+
+  // Forward program: the span file of the attached sprite file.
+  ByteBuffer BuildPmp();
+  // False when the file cannot be created; the span scale is computed either way.
+  bool WritePmp(const std::string& path);
+  // (trunc(worldWidth × spanScale), trunc(worldHeight × spanScale)).
+  std::pair<std::int32_t, std::int32_t> ScaledSize() const;
+
+  // Reverse program: the sprite file of the attached span file or picture. `size` > 0 gives the
+  // starting world size, else 210000.
+  ByteBuffer BuildSrb(std::int32_t size) const;
+  bool WriteSrb(const std::string& path, std::int32_t size) const;
+
+  bool IsSecondLayout() const { return secondLayout_; }
+  int Depth() const { return depth_; }
+  double SpanScale() const { return spanScale_; }
+  const std::string& Name() const { return name_; }
+
+  // Borrowed; set by the caller before writing. Without one, indices pass unchanged.
+  const CPaletteMatcher* palette = nullptr;
+
+ private:
+  std::int32_t HeaderI32(std::size_t offset) const;
+  std::vector<SpanRecord> ScanSpans() const;
+  void FinishSpans(std::vector<SpanRecord>& records, ByteBuffer& out);
+  void AttachSecondLayout();
+
+  Flavour flavour_;
+  Bytes image_;
+  std::string name_;  // lower case
+  std::array<std::uint8_t, kSrbHeaderSize> header_{};
+  std::size_t firstPixel_ = kSrbHeaderSize;
+  bool secondLayout_ = false;
+  int depth_ = 8;
+  double spanScale_ = 1.0;
+};
+
+}  // namespace tc
