@@ -1,7 +1,12 @@
-// The commands of trackconv, one file each; main.cpp wires them together.
+// The commands of trackconv, one file each; main.cpp wires them together. A new command is one
+// file with an Add...Command function declared here, plus one registration line in main.cpp.
 #pragma once
 
+#include <string>
+
 #include <CLI/CLI.hpp>
+
+#include "forward/forward_converter.h"
 
 namespace tc::cli {
 
@@ -9,5 +14,30 @@ namespace tc::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+
+const char* Version();
+
+// What every command shares: the exit code its callback leaves for main.
+struct CommandContext {
+  int exitCode = kExitOk;
+};
+
+void AddForwardCommand(CLI::App& app, CommandContext& context);
+// The "sample" group; each game's sample adds its own subcommand to it.
+CLI::App& AddSampleCommand(CLI::App& app);
+void AddSampleT2Command(CLI::App& sample, CommandContext& context);
+void AddDemoCommand(CLI::App& app, CommandContext& context);
+
+// One forward conversion as the forward command runs it: messages on stderr, then "Conversion
+// Completed" or "Conversion Failed". Returns the exit code.
+struct ForwardArguments {
+  std::string trackFolder;
+  std::string gameFolder;
+  bool fourBit = false;
+  bool people = false;
+  PatchChoice patches;
+  bool quiet = false;
+};
+int RunForward(const ForwardArguments& args);
 
 }  // namespace tc::cli

@@ -1,9 +1,23 @@
-// trackconv: the headless converter tool.
-#include <CLI/CLI.hpp>
+// trackconv: the headless converter tool. Never reads standard input.
+#include "cli/commands.h"
 
 int main(int argc, char** argv) {
+  using namespace tc::cli;
   CLI::App app{"trackconv: converts race tracks between Tarrock 2 and Belvane"};
-  app.set_version_flag("--version", TRACKCONV_VERSION);
-  CLI11_PARSE(app, argc, argv);
-  return 0;
+  app.set_version_flag("--version", Version());
+  app.require_subcommand(1);
+  CommandContext context;
+
+  AddForwardCommand(app, context);
+  CLI::App& sample = AddSampleCommand(app);
+  AddSampleT2Command(sample, context);
+  AddDemoCommand(app, context);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end with 0; every other parse error is a usage error.
+    return app.exit(e) == 0 ? kExitOk : kExitUsage;
+  }
+  return context.exitCode;
 }

@@ -1,0 +1,94 @@
+#include "samples/sample_writer.h"
+
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "tests/support/archive_builder.h"
+
+namespace tc {
+
+namespace {
+
+// Creates every missing folder of `relative` below `base` (its last component is a file).
+bool CreateFoldersFor(const std::string& base, const std::string& relative) {
+  std::string folder = base;
+  std::size_t pos = 0;
+  for (std::size_t next; (next = relative.find(kSep, pos)) != std::string::npos; pos = next + 1) {
+    folder += kSepText + relative.substr(pos, next - pos);
+    if (!FolderExists(folder) && !CreateFolder(folder)) return false;
+  }
+  return true;
+}
+
+// A relative name that stays below its folder: no absolute path, no ".." component.
+bool StaysInside(const std::string& relative) {
+  if (relative.empty() || relative[0] == kSep) return false;
+  std::size_t pos = 0;
+  while (pos <= relative.size()) {
+    std::size_t next = relative.find(kSep, pos);
+    if (next == std::string::npos) next = relative.size();
+    if (relative.compare(pos, next - pos, "..") == 0) return false;
+    pos = next + 1;
+  }
+  return true;
+}
+
+bool WriteFiles(const std::string& folder, const std::vector<SampleFile>& files, std::string* error) {
+  for (const auto& file : files) {
+    const std::string path = folder + kSepText + file.name;
+    bool written = false;
+    try {
+      written = StaysInside(file.name) && CreateFoldersFor(folder, file.name) && WriteWholeFile(path, file.bytes);
+    } catch (const FileError&) {
+      written = false;
+    }
+    if (!written) {
+      if (error) *error = "Cannot write " + path;
+      return false;
+    }
+    if (file.readOnly) SetReadOnly(path);
+  }
+  return true;
+}
+
+bool MakeFolder(const std::string& path, std::string* error) {
+  if (CreateFolder(path)) return true;
+  if (error) *error = "Cannot create the folder " + path;
+  return false;
+}
+
+test::Member ToMember(const SampleFile& file) { return {file.name, file.bytes}; }
+
+}  // namespace
+
+std::optional<SampleLayout> WriteSample(const SampleTrack& track, const SampleGame& game, const std::string& folder,
+                                        std::string* error) {
+  const std::string base = WithoutTrailingSep(folder);
+  SampleLayout layout;
+  layout.trackFolder = base + kSepText + track.folderName;
+  layout.archivePath = layout.trackFolder + kSepText + track.archiveFileName;
+  layout.gameFolder = base + kSepText + game.folderName;
+  layout.patchFolder = base + kSepText + kSamplePatchFolder + kSepText;
+  // A sample is only ever written into folders of its own: existing ones (in any case) are refused.
+  for (const auto& path : {layout.trackFolder, layout.gameFolder, WithoutTrailingSep(layout.patchFolder)}) {
+    if (PathExists(path)) {
+      if (error) *error = path + " exists already";
+      return std::nullopt;
+    }
+  }
+  if (!FolderExists(base) && !MakeFolder(base, error)) return std::nullopt;
+  if (!MakeFolder(layout.trackFolder, error) || !MakeFolder(layout.gameFolder, error) ||
+      !MakeFolder(layout.gameFolder + kSepText + game.tracksFolderName, error) ||
+      !MakeFolder(WithoutTrailingSep(layout.patchFolder), error))
+    return std::nullopt;
+
+  std::vector<test::Member> members;
+  for (const auto& m : track.members) members.push_back(ToMember(m));
+  if (!WriteFiles(layout.trackFolder, {{track.archiveFileName, test::BuildArchive(members)}}, error) ||
+      !WriteFiles(layout.trackFolder, track.trackFiles, error) || !WriteFiles(layout.gameFolder, track.gameFiles, error) ||
+      !WriteFiles(WithoutTrailingSep(layout.patchFolder), track.patchFiles, error))
+    return std::nullopt;
+  return layout;
+}
+
+}  // namespace tc
