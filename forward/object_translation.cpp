@@ -1,0 +1,238 @@
+#include "forward/object_translation.h"
+
+#include <algorithm>
+
+#include "formats/converter_base.h"
+#include "formats/object_records.h"
+#include "forward/object_rewrite.h"
+#include "forward/object_writing.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+constexpr std::size_t kBlv2NameSize = 8;
+constexpr std::size_t kMarkerPeriod = 500;
+constexpr std::size_t kMarkerForward = 10;
+constexpr std::size_t kMarkerReversed = 20;
+constexpr std::uint8_t kMarkerKey = 0x5C;
+// The marker as stored; each byte is combined with kMarkerKey as it is written.
+constexpr std::uint8_t kStoredMarker[kMarkerSize] = {
+    0x28, 0x2E, 0x3D, 0x3F, 0x37, 0x3F, 0x33, 0x32, 0x2A, 0x7C, 0x33, 0x3E, 0x36, 0x39,
+    0x3F, 0x28, 0x66, 0x7C, 0x08, 0x6E, 0x7C, 0x28, 0x33, 0x7C, 0x1E, 0x10, 0x0A, 0x6E,
+};
+
+struct PlaceholderVertex {
+  std::int32_t x, y, z;
+  std::int16_t u, v;
+};
+constexpr PlaceholderVertex kPlaceholderVertices[3] = {
+    {2618176, -1376337, 56689, 414, 192},
+    {3007341, -1259384, 22291, 530, 385},
+    {3007313, -1493384, 103285, 298, 385},
+};
+
+bool IsHorizon(const CObjectFile& object) { return Contains(object.name, "horiz.3do"); }
+
+// The horizon of one track is a quarter of the size the others get.
+bool IsQuarterHorizon(const CObjectFile& object) {
+  return object.converter && ToLower(object.converter->trackName) == "ravensby" && IsHorizon(object);
+}
+
+void AppendMarker(CObjectFile& object, bool reversed) {
+  auto marker = MarkerBytes();
+  if (reversed) std::reverse(marker.begin(), marker.end());
+  object.AppendU32(0);
+  object.AppendOutput(marker.data(), marker.size());
+}
+
+// Vertex i gets the marker before it when i mod 500 is 10, the reversed marker when it is 20;
+// the vertex's own offset is taken after the marker, so references still name the vertex.
+void WriteMarkedVertexBlock(CObjectFile& object, bool quarter) {
+  for (std::size_t i = 0; i < object.vertices.size(); ++i) {
+    CObjectVertex& v = object.vertices[i];
+    object.BeginRecord(v);
+    if (i % kMarkerPeriod == kMarkerForward || i % kMarkerPeriod == kMarkerReversed) {
+      AppendMarker(object, i % kMarkerPeriod == kMarkerReversed);
+      object.BeginRecord(v);
+    }
+    if (quarter) {
+      v.x /= 4;
+      v.y /= 4;
+      v.z /= 4;
+    }
+    AppendVertex(object, v);
+  }
+}
+
+void WritePlainVertexBlock(CObjectFile& object) {
+  for (CObjectVertex& v : object.vertices) {
+    object.BeginRecord(v);
+    AppendVertex(object, v);
+  }
+}
+
+void WritePlaceholder(CObjectFile& object) {
+  object.BeginRecord(*object.placeholder);
+  const auto block = PlaceholderBlock();
+  object.AppendOutput(block.data(), block.size());
+}
+
+void TranslateRecords(CObjectFile& object) {
+  if (!object.sectioned) {
+    for (CObjectNode* node : object.nodes) TranslateRecord(object, *node);
+    return;
+  }
+  // The last two nodes (the root and the one before it) are replaced by the section tables.
+  const std::size_t count = object.nodes.size() >= 2 ? object.nodes.size() - 2 : 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!object.nodes[i]->hasSectionInfo) TranslateRecord(object, *object.nodes[i]);
+  WriteSections(object);
+}
+
+ByteBuffer NameBytes(const CObjectFile& object, std::uint32_t (&counts)[3]) {
+  const NameTable* tables[3] = {&object.textureNames, &object.spriteNames, &object.objectNames};
+  ByteBuffer bytes;
+  for (int list = 0; list < 3; ++list) {
+    counts[list] = static_cast<std::uint32_t>(tables[list]->size());
+    for (const NameEntry& entry : *tables[list]) {
+      std::uint8_t field[kBlv2NameSize] = {};
+      std::copy_n(entry.name.begin(), std::min(entry.name.size(), kBlv2NameSize), field);
+      bytes.insert(bytes.end(), field, field + kBlv2NameSize);
+    }
+  }
+  return bytes;
+}
+
+void WriteTranslatedFile(const CObjectFile& object, const std::string& path) {
+  std::uint32_t counts[3];
+  const ByteBuffer names = NameBytes(object, counts);
+  WriteObjectFile(object, path, counts, names);
+}
+
+std::size_t TranslationCapacity(const CObjectFile& object) {
+  return OutputCapacity(U32Or(object.header, 8), object.image.size(), 3);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kMarkerSize> MarkerBytes() {
+  std::array<std::uint8_t, kMarkerSize> bytes{};
+  for (std::size_t i = 0; i < kMarkerSize; ++i) bytes[i] = kStoredMarker[i] ^ kMarkerKey;
+  return bytes;
+}
+
+std::array<std::uint8_t, kPlaceholderBlockSize> PlaceholderBlock() {
+  ByteBuffer bytes;
+  PutU32(bytes, 0);
+  for (const auto& v : kPlaceholderVertices) {
+    PutU32(bytes, 0);
+    PutI32(bytes, v.x);
+    PutI32(bytes, v.y);
+    PutI32(bytes, v.z);
+    PutU16(bytes, static_cast<std::uint16_t>(v.u));
+    PutU16(bytes, static_cast<std::uint16_t>(v.v));
+  }
+  std::array<std::uint8_t, kPlaceholderBlockSize> block{};
+  std::copy(bytes.begin(), bytes.end(), block.begin());
+  return block;
+}
+
+std::uint32_t TextureFlags(std::int32_t mode) {
+  switch (mode) {
+    case 0: return 1;
+    case 1: return 2;
+    case 2: return 4;
+    case 5:
+    case 6:
+    case 7: return 32;
+    default: return 8;
+  }
+}
+
+bool HasObjectToWrite(const CObjectFile& object) {
+  // Without a root no record node was built (no records, a version-4 or an unreadable file): such
+  // an object is skipped rather than written as a file without records.
+  return object.root != nullptr && object.layout != ObjectLayout::None;
+}
+
+void WriteTranslated(CObjectFile& object, const std::string& path) {
+  if (!HasObjectToWrite(object)) return;
+  if (object.layout == ObjectLayout::Blv2) {
+    WriteRewritten(object, path);
+    return;
+  }
+  object.ReserveOutput(TranslationCapacity(object));
+  if (!object.sectioned && !object.externals.empty()) {
+    WriteSplit(object, path);
+    object.FreeOutput();
+    return;
+  }
+  const bool quarter = IsQuarterHorizon(object);
+  if (IsHorizon(object)) ReduceHorizon(object);
+  WriteMarkedVertexBlock(object, quarter);
+  WritePlaceholder(object);
+  TranslateRecords(object);
+  WriteTranslatedFile(object, path);
+  object.FreeOutput();
+}
+
+void ReduceHorizon(CObjectFile& object) {
+  std::int32_t largest = 0;
+  for (const CObjectVertex& v : object.vertices) largest = std::max(largest, v.x);
+  std::int32_t divisor = 1;
+  while (largest > kHorizonLimit) {
+    largest /= 10;
+    divisor *= 10;
+  }
+  if (divisor == 1) return;
+  for (CObjectVertex& v : object.vertices) {
+    v.x /= divisor;
+    v.y /= divisor;
+    v.z /= divisor;
+  }
+}
+
+void WriteSplit(CObjectFile& object, const std::string& path) {
+  const std::string folder = FolderPart(path);
+  for (std::size_t i = 0; i <= object.externals.size(); ++i) {
+    std::string file = path;
+    if (i < object.externals.size()) {
+      file = folder + ExternalObjectName(object.externals[i]->externalNumber) + ".3do";
+      if (object.converter) object.converter->RegisterOutput(file);
+      MarkReachable(object, *object.externals[i]);
+    } else {
+      MarkReachable(object, *object.root);
+    }
+    object.ClearOutput();
+    WritePlainVertexBlock(object);
+    WritePlaceholder(object);
+    for (CObjectNode* node : object.nodes)
+      if (node->marked) TranslateRecord(object, *node);
+    WriteTranslatedFile(object, file);
+  }
+}
+
+// Pre-order walk, as a recursive descent would mark, with an explicit stack so a deep graph
+// cannot exhaust the call stack. An external object's record names the external and stops there.
+void MarkReachable(CObjectFile& object, CObjectNode& start) {
+  for (CObjectNode* node : object.nodes) node->marked = false;
+  object.placeholder->marked = false;
+  std::vector<CObjectNode*> pending{&start};
+  while (!pending.empty()) {
+    CObjectNode& node = *pending.back();
+    pending.pop_back();
+    if (node.marked) continue;
+    node.marked = true;
+    if (node.code == kT2External) {
+      if (CObjectNode* external = node.FirstChild())
+        object.FindOrAddName(object.objectNames, ExternalObjectName(external->externalNumber));
+      continue;
+    }
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) pending.push_back(*it);
+  }
+}
+
+}  // namespace tc

@@ -1,0 +1,38 @@
+// Forward object translation: a T2 object, read and prepared by CObjectFile, written as a file in
+// the BLV2 object layout (an object already in the BLV2 layout is rewritten, object_rewrite.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "formats/object_file.h"
+
+namespace tc {
+
+inline constexpr std::size_t kMarkerSize = 28;
+inline constexpr std::size_t kPlaceholderBlockSize = 64;
+// Horizon objects are scaled down by powers of ten until their largest x is at most this.
+inline constexpr std::int32_t kHorizonLimit = 100000;
+
+// Writes the object at the path; a T2 object with external objects also writes one file per
+// external object beside it (registered with the converter). An object without records (no
+// root) has nothing to write and is skipped: no file is made.
+void WriteTranslated(CObjectFile& object, const std::string& path);
+// True when WriteTranslated writes (or tries to write) a file at its path for this object.
+bool HasObjectToWrite(const CObjectFile& object);
+
+// The steps of the translation, public for their tests.
+void TranslateRecord(CObjectFile& object, CObjectNode& node);
+void WriteSections(CObjectFile& object);
+void WriteSplit(CObjectFile& object, const std::string& path);
+void ReduceHorizon(CObjectFile& object);
+void MarkReachable(CObjectFile& object, CObjectNode& start);
+
+// The BLV2 texture flags of a textured polygon's mode.
+std::uint32_t TextureFlags(std::int32_t mode);
+// The 28 marker bytes as they are written, and the 64-byte placeholder block.
+std::array<std::uint8_t, kMarkerSize> MarkerBytes();
+std::array<std::uint8_t, kPlaceholderBlockSize> PlaceholderBlock();
+
+}  // namespace tc
