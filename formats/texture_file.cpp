@@ -1,0 +1,265 @@
+#include "formats/texture_file.h"
+
+#include <algorithm>
+
+#include "formats/texture_file_layout.h"
+#include "platform/text.h"
+
+namespace tc {
+
+using namespace texture;
+
+namespace {
+
+// The chunked layout begins with the MIP code followed by a zero byte.
+constexpr std::uint8_t kChunkedSignature[] = {0x20, 0x50, 0x49, 0x4D, 0x00};
+// Manufacturer 10, version 5, run-length encoding: a PCX picture, not a texture.
+constexpr std::uint8_t kPcxSignature[] = {0x0A, 0x05, 0x01};
+
+bool BeginsWith(Bytes image, const std::uint8_t* signature, std::size_t n) {
+  return image.size() >= n && std::equal(signature, signature + n, image.begin());
+}
+
+std::string Describe(const char* what, std::uint64_t claimed, std::size_t present) {
+  return Format("%s claims %llu bytes, %zu present", what, static_cast<unsigned long long>(claimed), present);
+}
+
+}  // namespace
+
+PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n) {
+  if (n == 0) return {1, 0};
+  std::uint64_t v = 2 * n - 1;
+  int e = 0;
+  while (v > 1) {
+    v /= 2;
+    ++e;
+  }
+  return {std::uint64_t{1} << e, e};
+}
+
+CTextureFile::CTextureFile(Flavour flavour) : flavour_(flavour) {}
+
+void CTextureFile::Attach(Bytes image, const std::string& name, std::size_t sizeLimit) {
+  // Flavour::Reverse: the older Attach has no size limit.
+  if (IsForward() && sizeLimit > 0) sizeLimit_ = sizeLimit;
+  name_ = ToLower(name);
+  image_ = image;
+  mapped_.clear();
+  damage_.clear();
+  skyFill_ = false;
+  if (BeginsWith(image, kChunkedSignature, sizeof kChunkedSignature)) {
+    kind_ = TextureKind::Chunked;
+    skyFill_ = image.size() > 24 && image[24] == kSeeThroughMode;
+  } else if (IsForward() && BeginsWith(image, kPcxSignature, sizeof kPcxSignature)) {
+    // Flavour::Reverse has no PCX test: every other image is flat.
+    kind_ = TextureKind::None;
+  } else {
+    kind_ = TextureKind::Flat;
+  }
+}
+
+TextureDepth CTextureFile::Depth() const {
+  // Flavour::Forward looks for the extension after the name's first character, Reverse anywhere.
+  const std::size_t from = IsForward() ? 1 : 0;
+  if (name_.find(".mi4", from) != std::string::npos) return TextureDepth::Bits4;
+  if (name_.find(".m16", from) != std::string::npos) return TextureDepth::Bits16;
+  return TextureDepth::Bits8;
+}
+
+bool CTextureFile::Refuse(std::string why) {
+  damage_ = name_ + ": " + why;
+  return false;
+}
+
+bool CTextureFile::NeedPalette() { return palette_ != nullptr || Refuse("no palette set"); }
+
+bool CTextureFile::NeedFlat(TextureDepth depth) {
+  if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
+  if (kind_ != TextureKind::Flat) return Refuse("not a flat texture");
+  if (Depth() != depth) return Refuse("flat texture of another depth");
+  return true;
+}
+
+bool CTextureFile::WriteFlat8(const std::string& path) {
+  if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
+  if (!NeedPalette()) return false;
+  if (kind_ == TextureKind::Flat && !NeedFlat(TextureDepth::Bits8)) return false;
+  // Flavour::Reverse: WriteTargetMip clears the statistics before it calls this writer.
+  if (IsForward()) palette_->ClearStatistics();
+  return kind_ == TextureKind::Chunked ? WriteFlat8FromChunked(path) : WriteFlat8FromFlat(path);
+}
+
+// The image copied with its base colour and body remapped; the copy is kept for WriteFlat4.
+bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
+  const auto header = ReadFlatHeader(image_);
+  if (!header) return Refuse("flat header incomplete");
+  if (header->End() > image_.size()) return Refuse(Describe("body", header->End(), image_.size()));
+  if (header->FirstPixel() > header->End()) return Refuse("level table runs past the body");
+
+  mapped_.assign(image_.begin(), image_.begin() + header->End());
+  SetU32(mapped_, 20, palette_->MapColour(header->baseColour) & 0xFF);
+  for (std::uint64_t i = header->FirstPixel(); i < header->End(); ++i) {
+    const std::uint8_t p = mapped_[i];
+    if (IsForward()) palette_->CountSourceColour(p);
+    mapped_[i] = palette_->MapIndex(p);
+    // Flavour::Reverse counts the target indices it writes.
+    if (!IsForward()) palette_->CountTargetIndex(mapped_[i]);
+  }
+  WriteOutput(path, mapped_);
+  return true;
+}
+
+bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
+  const auto header = ReadChunkedHeader(image_);
+  if (!header) return Refuse("chunked header incomplete");
+  const std::uint64_t limit = sizeLimit_ > 0 ? std::min<std::uint64_t>(sizeLimit_, image_.size()) : image_.size();
+  auto levels = WalkChunkedLevels(image_, header->levelCount, limit);
+  // A level without rows cannot supply the two rows every flat level repeats: the chain ends there.
+  const auto noRows = std::find_if(levels.begin(), levels.end(), [](const ChunkedLevel& l) { return l.rowCount == 0; });
+  levels.erase(noRows, levels.end());
+  if (levels.empty()) return Refuse("no complete level within " + std::to_string(limit) + " bytes");
+
+  const std::uint8_t skyIndex = palette_->NearestTarget(143, 203, 239);
+  auto mapped = [&](std::uint8_t p) { return (skyFill_ && p == 0) ? skyIndex : palette_->MapIndex(p); };
+
+  const std::size_t n = levels.size();
+  ByteBuffer out;
+  PutFlatHeader(out, levels[0].Width(), levels[0].rowCount, static_cast<std::uint32_t>(n),
+                palette_->MapColour(header->baseColour) & 0xFF);
+  std::uint64_t pixelOffset = kFlatHeaderSize + 12 * n;
+  for (const auto& level : levels) {
+    const std::uint32_t w = level.Width();
+    PutLevelEntry(out, w - 1, static_cast<std::uint32_t>(-2 * static_cast<std::int64_t>(w)),
+                  static_cast<std::uint32_t>(pixelOffset - 4 + w));
+    pixelOffset += static_cast<std::uint64_t>(level.rowCount + 2ull) * w;
+  }
+  for (const auto& level : levels) {
+    const std::uint32_t w = level.Width();
+    const std::uint8_t* pixels = image_.data() + level.firstPixel;
+    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(level.rowCount) * w; ++i) {
+      const std::uint8_t p = pixels[i];
+      const std::uint8_t q = mapped(p);
+      if (IsForward()) palette_->CountSourceColour(p);
+      if (!IsForward()) palette_->CountTargetIndex(q);
+      PutU8(out, q);
+    }
+    // Rows 0 and 1 again; a one-row level repeats its only row.
+    for (std::uint32_t y = 0; y < 2; ++y) {
+      const std::uint8_t* row = pixels + static_cast<std::uint64_t>(y % level.rowCount) * w;
+      for (std::uint32_t x = 0; x < w; ++x) PutU8(out, mapped(row[x]));
+    }
+  }
+  FinishFlat(out);
+  WriteOutput(path, out);
+  return true;
+}
+
+bool CTextureFile::WriteFlat4(const std::string& path) {
+  if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
+  if (!NeedPalette()) return false;
+  if (kind_ == TextureKind::Chunked) return WriteFlat4FromChunked(path);
+  return NeedFlat(TextureDepth::Bits8) && WriteFlat4FromFlat8(path);
+}
+
+bool CTextureFile::WriteFlat4FromChunked(const std::string& path) {
+  const auto header = ReadChunkedHeader(image_);
+  if (!header) return Refuse("chunked header incomplete");
+  // Every level of the chain, without the size limit; the rows are read with the first row
+  // length field, so a level is used only when that many bytes are present.
+  auto levels = WalkChunkedLevels(image_, header->levelCount, image_.size());
+  const auto cut = std::find_if(levels.begin(), levels.end(), [&](const ChunkedLevel& l) {
+    return l.firstPixel + static_cast<std::uint64_t>(l.rowCount) * l.rowLength > image_.size();
+  });
+  levels.erase(cut, levels.end());
+  if (levels.empty()) return Refuse("no complete level");
+  palette_->BuildSixteen();
+
+  const std::size_t n = levels.size();
+  ByteBuffer out;
+  PutFlatHeader(out, levels[0].rowLength, levels[0].rowCount, static_cast<std::uint32_t>(n),
+                palette_->MapColour(header->baseColour) & 0xFF);
+  std::uint64_t pixelOffset = kFlatHeaderSize + 12 * n;
+  for (const auto& level : levels) {
+    PutLevelEntry(out, static_cast<std::uint32_t>(PowerOfTwoAtLeast(level.rowLength).value - 1),
+                  static_cast<std::uint32_t>(PowerOfTwoAtLeast(level.rowCount).value - 1),
+                  static_cast<std::uint32_t>(pixelOffset - 4));
+    pixelOffset += FourBitRowBytes(level.rowLength) * level.rowCount + kColourTableSize;
+  }
+  for (const auto& level : levels) {
+    const std::uint32_t w = level.rowLength;
+    auto nibble = [&](const std::uint8_t* row, std::uint64_t x) {
+      return x < w ? palette_->SixteenIndex(palette_->MapIndex(row[x])) & 0x0F : 0;
+    };
+    for (std::uint64_t y = 0; y < level.rowCount; ++y) {
+      const std::uint8_t* row = image_.data() + level.firstPixel + y * w;
+      for (std::uint64_t x = 0; x < w; x += 2)
+        PutU8(out, static_cast<std::uint8_t>((nibble(row, x) << 4) | nibble(row, x + 1)));
+    }
+    PutSixteenColours(out, *palette_);
+  }
+  FinishFlat(out);
+  WriteOutput(path, out);
+  return true;
+}
+
+// The first level of a flat 8-bit image whose pixels WriteFlat8 has already remapped.
+bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
+  const Bytes source = Current();
+  const auto header = ReadFlatHeader(source);
+  if (!header) return Refuse("flat header incomplete");
+  const std::uint64_t need = header->FirstPixel() + static_cast<std::uint64_t>(header->width) * header->height;
+  if (need > source.size()) return Refuse(Describe("first level", need, source.size()));
+  palette_->BuildSixteen();
+  WriteOutput(path, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width,
+                                       header->width, header->height, header->baseColour));
+  return true;
+}
+
+bool CTextureFile::RebuildFlat4(const std::string& path) {
+  if (!NeedFlat(TextureDepth::Bits4)) return false;
+  const auto header = ReadFlatHeader(image_);
+  if (!header) return Refuse("flat header incomplete");
+  const std::uint32_t w = header->width, h = header->height;
+  const int e = std::min(PowerOfTwoAtLeast(w).exponent, PowerOfTwoAtLeast(h).exponent);
+  const std::uint32_t n = static_cast<std::uint32_t>(std::clamp(e - 1, 0, 4));
+
+  const std::uint64_t rowBytes = FourBitRowBytes(w);
+  const std::uint64_t first = header->FirstPixel();
+  const std::uint64_t table = first + rowBytes * h;
+  if (n > 0 && table + kColourTableSize > image_.size())
+    return Refuse(Describe("first level", table + kColourTableSize, image_.size()));
+
+  // A source whose trailer is 1 holds 15-bit colours: they become RGB565 with the lowest blue bit set.
+  ByteBuffer colours;
+  if (n > 0) {
+    const bool fifteenBit = U32Or(image_, header->bodySize, 0) == 1;
+    for (int k = 0; k < 16; ++k) {
+      const std::uint16_t v = LoadU16(image_.data() + table + 2 * k);
+      if (!fifteenBit)
+        PutU16(colours, v);
+      else if (k == 0)
+        PutU16(colours, 0x863D);
+      else
+        PutU16(colours, static_cast<std::uint16_t>(((v & 0xFFE0) << 1) | (v & 0x1E) | 1));
+    }
+  }
+
+  ByteBuffer out;
+  PutFlatHeader(out, w, h, n, header->baseColour);
+  ByteBuffer body;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t g = 1u << i;
+    PutLevelEntry(out, static_cast<std::uint32_t>(PowerOfTwoAtLeast(w / g).value - 1),
+                  static_cast<std::uint32_t>(PowerOfTwoAtLeast(h / g).value - 1),
+                  static_cast<std::uint32_t>(12 * n + 20 + body.size()));
+    for (std::uint64_t y = 0; y < h; y += g)
+      for (std::uint64_t c = 0; c < rowBytes; c += g) PutU8(body, image_[first + y * rowBytes + c]);
+    PutBytes(body, colours);
+  }
+  PutBytes(out, body);
+  FinishFlat(out);
+  WriteOutput(path, out);
+  return true;
+}
+
+}  // namespace tc

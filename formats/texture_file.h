@@ -1,0 +1,90 @@
+// One texture of a track archive: recognises the chunked layout of Tarrock 2 and the flat layout of
+// Belvane, and writes it again in the layout and depth the target game needs, translating palette
+// indices through a borrowed CPaletteMatcher.
+//
+// The reverse program carries an older version; its differences are choices on the flavour: no PCX
+// test and no size limit in Attach, statistics of written target indices instead of source
+// colours, and its own writers WriteTargetMip and WriteTargetMi4 (texture_file_reverse.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/flavour.h"
+#include "formats/palette_matcher.h"
+#include "platform/bytes.h"
+
+namespace tc {
+
+enum class TextureKind { None, Flat, Chunked };
+enum class TextureDepth { Bits8, Bits4, Bits16 };
+
+struct PowerOfTwo {
+  std::uint64_t value;  // P
+  int exponent;         // e, P = 2^e
+};
+// The smallest power of two >= n (n = 0 and n = 1 give (1, 0)).
+PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n);
+
+// Every writer builds its output in memory and writes it with one write. It returns true when the
+// file was written and false when the image cannot give that output (nothing is written then and
+// Damage() says why); a file that cannot be created raises FileError. No writer reads past the
+// attached image: a level the image does not hold completely is not written.
+class CTextureFile {
+ public:
+  explicit CTextureFile(Flavour flavour = Flavour::Forward);
+
+  // Binds an image the caller keeps alive. A sizeLimit above 0 replaces the stored limit, 0 keeps
+  // it. The image itself is never changed: remapped pixels live in this object.
+  void Attach(Bytes image, const std::string& name, std::size_t sizeLimit = 0);
+  void SetPalette(CPaletteMatcher* palette) { palette_ = palette; }
+
+  TextureKind Kind() const { return kind_; }
+  // The depth of a flat image, told by its name.
+  TextureDepth Depth() const;
+  bool SkyFill() const { return skyFill_; }
+  const std::string& Name() const { return name_; }
+  const std::string& Damage() const { return damage_; }
+
+  // Forward program (WriteFlat8 also serves the reverse program for flat 8-bit sources).
+  bool WriteFlat8(const std::string& path);
+  bool WriteFlat4(const std::string& path);
+  bool RebuildFlat4(const std::string& path);
+
+  // Reverse program: the Tarrock 2 ".mip" and ".mi4" of a Belvane texture.
+  bool WriteTargetMip(const std::string& path);
+  bool WriteTargetMi4(const std::string& path);
+  // The transposing 8-bit chunked writer, from a flat 8-bit source.
+  bool WriteTransposedMip(const std::string& path);
+
+ private:
+  bool WriteFlat8FromFlat(const std::string& path);
+  bool WriteFlat8FromChunked(const std::string& path);
+  bool WriteFlat4FromChunked(const std::string& path);
+  bool WriteFlat4FromFlat8(const std::string& path);
+  bool WriteChunkedFrom4Bit(const std::string& path);
+  bool WriteChunkedFrom16Bit(const std::string& path);
+  bool WriteChunkedRemapped(const std::string& path);
+  bool CopyFirstLevel4(const std::string& path);
+  bool QuantizeFirstLevel16(const std::string& path);
+  bool QuantizeChunkedFirstLevel(const std::string& path);
+
+  bool NeedPalette();
+  bool NeedFlat(TextureDepth depth);
+  bool Refuse(std::string why);
+  // The pixels the 4-bit writers read: the remapped copy once an 8-bit writer has made it.
+  Bytes Current() const { return mapped_.empty() ? image_ : Bytes(mapped_); }
+  bool IsForward() const { return flavour_ == Flavour::Forward; }
+
+  Flavour flavour_;
+  TextureKind kind_ = TextureKind::None;
+  Bytes image_;
+  std::string name_;
+  std::size_t sizeLimit_ = 0;
+  bool skyFill_ = false;
+  ByteBuffer mapped_;
+  CPaletteMatcher* palette_ = nullptr;
+  std::string damage_;
+};
+
+}  // namespace tc
