@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <new>
 
+#include "formats/object_file.h"
+#include "forward/object_translation.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -184,9 +186,9 @@ void CForwardConverter::ExtractOwnFiles() {
   }
 }
 
-void CForwardConverter::ReadTrackGeometry(const std::string& /*trackFilePath*/) {
-  // WIRE(objects): LoadTrackFile of the run's track geometry from trackFilePath; on success
-  // settings.trackExtent = TrackExtentOf(span).
+void CForwardConverter::ReadTrackGeometry(const std::string& trackFilePath) {
+  // A ".trk" that cannot be read (or is shorter than its header) gives no span and no extent.
+  if (trackGeometry_.LoadTrackFile(trackFilePath)) settings.trackExtent = TrackExtentOf(*trackGeometry_.Span());
 }
 
 void CForwardConverter::MatchSkyPalette() {
@@ -201,13 +203,38 @@ void CForwardConverter::ConvertSprites() {
 }
 
 void CForwardConverter::ConvertSceneryObjects() {
-  // WIRE(objects): for each ".3do" entry not beginning with archiveName: ReadHeader; with result 2
-  // Prepare, translate to targetFolder + name and register it; Advance(1) in every case.
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (!Contains(name, ".3do") || StartsWith(name, archiveName)) continue;
+    CObjectFile object(Flavour::Forward);
+    // Only objects in the stock-car layout are translated; BLV2 and version-4 ones are not packed.
+    if (object.ReadHeader(archive.EntryData(i), name, this) == ObjectHeader::T2) {
+      object.Prepare();
+      object.paletteMatcher = &paletteMatcher_;
+      object.peopleTextures = options_.peopleTextures;
+      WriteTranslated(object, targetFolder + name);
+      if (HasObjectToWrite(object)) RegisterOutput(targetFolder + name);
+    }
+    Advance(1);
+  }
 }
 
 void CForwardConverter::ConvertTrackObjects() {
-  // WIRE(objects): for each ".3do" entry beginning with archiveName: translate with the track geometry,
-  // register targetFolder + name, Advance(1).
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (!Contains(name, ".3do") || !StartsWith(name, archiveName)) continue;
+    CObjectFile object(Flavour::Forward);
+    object.ReadHeader(archive.EntryData(i), name, this);  // either layout is written
+    object.Prepare();
+    object.paletteMatcher = &paletteMatcher_;
+    object.SetTrackGeometry(trackGeometry_.Span());
+    object.peopleTextures = options_.peopleTextures;
+    WriteTranslated(object, targetFolder + name);
+    // An object without records writes no file and stays out of the archive rather than failing
+    // the packing; a file that could not be created is registered, so packing names it.
+    if (HasObjectToWrite(object)) RegisterOutput(targetFolder + name);
+    Advance(1);
+  }
 }
 
 void CForwardConverter::ConvertTextures() {

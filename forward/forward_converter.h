@@ -7,6 +7,7 @@
 #include "formats/converter_base.h"
 #include "formats/palette_matcher.h"
 #include "forward/forward_settings.h"
+#include "forward/track_geometry.h"
 #include "platform/user.h"
 
 namespace tc {
@@ -61,7 +62,9 @@ class CForwardConverter : public CConverterBase {
   // One converter serves one run, so these are the run's: every sprite, object and texture
   // writer borrows the matcher, which stays the identity when the source has no sky picture.
   CPaletteMatcher paletteMatcher_{Flavour::Forward};
-  // WIRE(objects): the run's track geometry (read in step 11, used by the track objects of step 15).
+  // The run's track geometry (read in step 11, used by the track objects of step 15). Without a
+  // readable ".trk" it has no span: trackExtent stays unset and track objects get no track span.
+  CTrackGeometry trackGeometry_;
 };
 
 // Where the patch installer takes its patch folder from.
