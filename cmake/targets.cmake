@@ -15,7 +15,8 @@ tc_module(palette
   SOURCES formats/palette_matcher*.cpp
   DEPS platform
   SUPPORT tests/support/palette_*.cpp
-  TESTS tests/formats/palette_*_test.cpp)
+  TESTS tests/formats/palette_*_test.cpp
+  TEST_DEPS tc_texture_support)
 
 tc_module(texture
   SOURCES formats/texture_file*.cpp
