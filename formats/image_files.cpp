@@ -27,12 +27,13 @@ bool ReadPcxPalette(Bytes file, Palette& palette) {
   return true;
 }
 
-// The scan lines end where the palette begins: its bytes are never decoded as pixels. A file
-// too short for a palette has no scan-line data at all.
+// The scan lines end before the palette and the marker byte in front of it, so neither is ever
+// decoded as pixels of a picture whose lines claim more than they hold. A file too short for a
+// palette has no scan-line data at all.
 CPcxLineDecoder::CPcxLineDecoder(Bytes file)
     : file_(file),
       pos_(kPcxHeaderSize),
-      end_(file.size() >= kPcxHeaderSize + kPcxPaletteSize ? file.size() - kPcxPaletteSize : kPcxHeaderSize) {}
+      end_(file.size() > kPcxHeaderSize + kPcxPaletteSize ? file.size() - kPcxPaletteSize - 1 : kPcxHeaderSize) {}
 
 bool CPcxLineDecoder::DecodeLine(int pixels, std::vector<PcxRun>& runs) {
   runs.clear();
@@ -64,7 +65,7 @@ bool DecodePcx(Bytes file, PcxImage& image) {
   if (h.bitsPerPixel != 8 || h.planes != 1 || h.bytesPerLine <= 0 || h.Width() > h.bytesPerLine) return false;
   // Two bytes of scan-line data describe at most 63 pixels: a window that claims more pixels
   // than the data could hold is refused before anything is allocated for it.
-  const std::size_t data = file.size() - kPcxHeaderSize - kPcxPaletteSize;
+  const std::size_t data = file.size() - kPcxHeaderSize - kPcxPaletteSize;  // with the marker byte
   const std::size_t claimed = static_cast<std::size_t>(h.Width()) * static_cast<std::size_t>(h.Height());
   if (claimed * 2 > data * 63) return false;
   image.width = h.Width();
