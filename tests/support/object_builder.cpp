@@ -188,6 +188,10 @@ std::size_t CT2ObjectBuilder::FileOffsetOf(int record, const T2Layout& layout) c
 }
 
 ByteBuffer CT2ObjectBuilder::Build(const T2Layout& layout) const {
+  std::vector<std::uint32_t> offsets(records_.size() + 1, 4);
+  for (std::size_t i = 0; i < records_.size(); ++i)
+    offsets[i + 1] = offsets[i] + static_cast<std::uint32_t>(RecordSize(static_cast<int>(i)));
+  auto offsetOf = [&](std::uint32_t index) { return index < records_.size() ? offsets[index] : offsets.back(); };
   ByteBuffer records;
   for (const T2Record& r : records_) {
     PutU8(records, r.code);
@@ -195,7 +199,7 @@ ByteBuffer CT2ObjectBuilder::Build(const T2Layout& layout) const {
     for (const T2Field& f : r.fields) {
       switch (f.kind) {
         case T2Field::Kind::Value: PutU32(records, f.value); break;
-        case T2Field::Kind::Record: PutU32(records, OffsetOf(static_cast<int>(f.value))); break;
+        case T2Field::Kind::Record: PutU32(records, offsetOf(f.value)); break;
         case T2Field::Kind::Name: PutU32(records, StringOffset(f.name)); break;
       }
     }
@@ -220,7 +224,7 @@ ByteBuffer CT2ObjectBuilder::Build(const T2Layout& layout) const {
   PutTag(out, "MIRP");
   PutU32(out, 0);
   PutU32(out, static_cast<std::uint32_t>(records.size() + 4));
-  PutU32(out, records_.empty() ? 0 : OffsetOf(static_cast<int>(records_.size() - 1)));
+  PutU32(out, records_.empty() ? 0 : offsets[records_.size() - 1]);
   PutBytes(out, records);
   const std::size_t length = out.size();
   PadWithSpaces(out);

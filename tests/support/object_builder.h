@@ -85,7 +85,8 @@ class CT2ObjectBuilder {
   int Line(std::uint32_t flag, std::uint32_t colour, std::uint32_t count, int v0, int v1);
 
   // Stream offset (from the PRIM content) and file offset of a record; valid for any layout
-  // options once all records are added.
+  // options once all records are added. A reference to an index past the last record resolves
+  // to the offset just after the records.
   std::uint32_t OffsetOf(int record) const;
   std::size_t FileOffsetOf(int record, const T2Layout& layout = {}) const;
   std::size_t RecordSize(int record) const { return 5 + 4 * records_[record].fields.size(); }
