@@ -4,6 +4,8 @@
 #include <new>
 
 #include "formats/object_file.h"
+#include "formats/palette_matcher.h"
+#include "formats/texture_file.h"
 #include "forward/object_translation.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -192,9 +194,21 @@ void CForwardConverter::ReadTrackGeometry(const std::string& trackFilePath) {
 }
 
 void CForwardConverter::MatchSkyPalette() {
-  // WIRE(textures): for each entry containing "sunny.pcx": paletteMatcher_.SetTargetPalette(embedded 154,
-  // Belvane, false); AddTextureColours of "skyindex.mi4", "concrete.mi4", "asphalt.mi4" when present;
-  // SetSourcePalette(entry, Tarrock); StoreTargetPalette into "sunny.pcx" then "cloudy.pcx"; Advance(1).
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    if (!Contains(archive.EntryName(i), "sunny.pcx")) continue;
+    // The default Belvane sky picture is the target palette and also the reference of its
+    // 152 fixed colours.
+    if (const auto belvaneSky = FindEmbeddedData(154)) {
+      paletteMatcher_.SetFixedColours(*belvaneSky);
+      paletteMatcher_.SetTargetPalette(*belvaneSky, PaletteKind::Belvane, false);
+    }
+    for (const char* texture : {"skyindex.mi4", "concrete.mi4", "asphalt.mi4"})
+      if (const auto bytes = archive.FindEntryData(texture)) paletteMatcher_.AddTextureColours(*bytes);
+    paletteMatcher_.SetSourcePalette(archive.EntryData(i), PaletteKind::Tarrock);
+    paletteMatcher_.StoreTargetPalette(targetFolder + "sunny.pcx");
+    paletteMatcher_.StoreTargetPalette(targetFolder + "cloudy.pcx");  // left alone when absent
+    Advance(1);
+  }
 }
 
 void CForwardConverter::ConvertSprites() {
@@ -238,8 +252,35 @@ void CForwardConverter::ConvertTrackObjects() {
 }
 
 void CForwardConverter::ConvertTextures() {
-  // WIRE(textures): for each entry containing ".mip" at a position > 0: 8-bit ".mip" or, with
-  // options_.fourBitTextures, 4-bit ".mi4"; register the written texture; Advance(2).
+  // A texture its writer refuses as damaged is left out of the archive (the writer has written
+  // nothing), rather than registered and failing the packing of the whole track.
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (!ContainsAfterStart(name, ".mip")) continue;
+    const Bytes bytes = archive.EntryData(i);
+    CTextureFile texture(Flavour::Forward);
+    if (options_.fourBitTextures) {
+      const std::string base = name.substr(0, name.size() - 3);
+      const std::string mip = base + "mip", mi4 = base + "mi4";
+      bool written = false;
+      if (const auto existing = archive.FindEntryData(mi4)) {
+        // The archive's own 4-bit version is used, with its levels regenerated.
+        texture.Attach(*existing, mi4, bytes.size());
+        written = texture.RebuildFlat4(targetFolder + mi4);
+      } else {
+        texture.Attach(bytes, mip, bytes.size());
+        texture.SetPalette(&paletteMatcher_);
+        written = texture.WriteFlat8(targetFolder + mip) && texture.WriteFlat4(targetFolder + mi4);
+        DeleteFile(targetFolder + mip);
+      }
+      if (written) RegisterOutput(targetFolder + mi4);
+    } else {
+      texture.Attach(bytes, name, bytes.size());
+      texture.SetPalette(&paletteMatcher_);
+      if (texture.WriteFlat8(targetFolder + name)) RegisterOutput(targetFolder + name);
+    }
+    Advance(2);
+  }
 }
 
 void CForwardConverter::CopySkyObject() {
