@@ -180,13 +180,12 @@ void WriteTranslated(CObjectFile& object, const std::string& path) {
 }
 
 void ReduceHorizon(CObjectFile& object) {
-  std::int32_t largest = 0;
-  for (const CObjectVertex& v : object.vertices) largest = std::max(largest, v.x);
+  std::int64_t largest = 0;
+  for (const CObjectVertex& v : object.vertices) largest = std::max<std::int64_t>(largest, v.x);
+  // The largest x is divided exactly, not rounded down, while it exceeds the limit: 1000001
+  // needs the divisor 100, since 1000001 / 10 is still above 100000.
   std::int32_t divisor = 1;
-  while (largest > kHorizonLimit) {
-    largest /= 10;
-    divisor *= 10;
-  }
+  while (largest > std::int64_t{kHorizonLimit} * divisor) divisor *= 10;
   if (divisor == 1) return;
   for (CObjectVertex& v : object.vertices) {
     v.x /= divisor;
