@@ -7,6 +7,7 @@
 #include "formats/palette_matcher.h"
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
+#include "forward/patch_installer.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -39,11 +40,20 @@ std::string NormalFolder(const std::string& folder) {
   return std::filesystem::path(ResolvePath(WithoutTrailingSep(folder))).lexically_normal().string();
 }
 
-void InstallPatches(const std::string& /*sourceDir*/, const std::string& /*targetDir*/, const RunOptions& /*options*/,
-                    const ConverterServices& /*services*/) {
-  // WIRE(settings): construct CPatchInstaller(Flavour::Forward, services.profile, folder from
-  // options.patches: Folder -> its folder, Profile -> nullopt, None -> skip) and call Install(sourceDir,
-  // targetDir, options.fourBitTextures, options.peopleTextures).
+// The four racing lines whose speeds are rescaled; every other line file is copied.
+bool IsConvertedLine(const std::string& name) {
+  for (const char* line : {"RACE.LP", "MAXRACE.LP", "MINRACE.LP", "PIT.LP"})
+    if (EqualsNoCase(name, line)) return true;
+  return false;
+}
+
+void InstallPatches(const std::string& sourceDir, const std::string& targetDir, const RunOptions& options,
+                    const ConverterServices& services) {
+  if (options.patches.source == PatchChoice::Source::None) return;
+  std::optional<std::string> folder;
+  if (options.patches.source == PatchChoice::Source::Folder) folder = options.patches.folder;
+  CPatchInstaller installer(Flavour::Forward, services.profile, folder);
+  installer.Install(sourceDir, targetDir, options.fourBitTextures, options.peopleTextures);
 }
 
 }  // namespace
@@ -119,7 +129,8 @@ void CForwardConverter::CreateTargetFolder() {
 }
 
 void CForwardConverter::ReadSourceSettings() {
-  // WIRE(settings): settings.FillTrackTables(); settings.ReadSourceSettings();
+  settings.FillTrackTables();
+  settings.ReadSourceSettings();
 }
 
 bool CForwardConverter::WriteDefaultPictures() {
@@ -293,17 +304,34 @@ void CForwardConverter::CopySkyObject() {
 bool CForwardConverter::PackArchive() { return PackOutputs(); }
 
 void CForwardConverter::ConvertRacingLines() {
-  // WIRE(settings): first pass over sourceFolder + "*.LP": ConvertLineFile for RACE, MAXRACE, MINRACE
-  // and PIT, copy the others; clear the read-only attribute of each destination.
+  for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
+    if (found.isFolder) continue;
+    // The line files take lower-case names; the folders keep the case they were derived with.
+    const std::string source = sourceFolder + ToLower(found.name);
+    const std::string dest = targetFolder + ToLower(found.name);
+    if (IsConvertedLine(found.name))
+      settings.ConvertLineFile(source, dest);
+    else
+      CopyFile(source, dest);
+    ClearReadOnly(dest);
+  }
 }
 
 void CForwardConverter::AdjustRacingLines() {
-  // WIRE(settings): second pass over sourceFolder + "*.LP": ConvertPassingLine for "PASS" files,
-  // then AdjustLineLength for every file.
+  for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
+    if (found.isFolder) continue;
+    const std::string source = sourceFolder + found.name;
+    const std::string dest = targetFolder + found.name;
+    // A passing line is told by its own name in the case on disk ("PASS" upper case only); the
+    // folders above it play no part, so a game folder named "PASS..." turns no line into one.
+    if (StartsWith(found.name, "PASS")) settings.ConvertPassingLine(source, dest, targetFolder + "RACE.LP");
+    settings.AdjustLineLength(source, dest);
+  }
 }
 
 void CForwardConverter::TranslateSettingsAndRecords() {
-  // WIRE(settings): settings.TranslateSettings(); settings.WriteLapRecords();
+  settings.TranslateSettings();
+  settings.WriteLapRecords();
 }
 
 void CForwardConverter::SignalSuccess() {
