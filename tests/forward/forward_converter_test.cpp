@@ -1,0 +1,276 @@
+#include "forward/forward_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "formats/track_archive.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "tests/support/forward_track.h"
+
+namespace tc {
+namespace {
+
+using test::CForwardResources;
+using test::ForwardTrack;
+using test::Member;
+using test::RecordingNotifier;
+using test::RecordingProgress;
+using test::TestFileExists;
+
+ByteBuffer Text(const std::string& s) { return ByteBuffer(s.begin(), s.end()); }
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+std::vector<unsigned char> Res(std::uint32_t id) {
+  const auto b = CForwardResources::BytesOf(id);
+  return {b.begin(), b.end()};
+}
+
+// Own files of every kind the spine decides on: extracted ("brambel.trk", "brambel.xyz"), never
+// used (".3dr"), not the track's own ("brambel2.cfg" has no "brambel." in it, "notes.txt").
+const std::vector<Member> kOwnFiles = {
+    {"Brambel.TRK", ByteBuffer(32, 7)}, {"brambel.3dr", Text("unused")}, {"notes.txt", Text("notes")},
+    {"brambel.xyz", Text("own")},        {"brambel2.cfg", Text("cfg")},
+};
+
+// Resets the injected file faults when a test ends.
+struct FaultGuard {
+  ~FaultGuard() { TestFileFaults() = {}; }
+};
+
+struct ForwardRun {
+  ForwardTrack track;
+  CForwardResources resources;
+  RecordingNotifier notifier;
+  RecordingProgress progress;
+  std::unique_ptr<CForwardConverter> converter;
+  explicit ForwardRun(std::uint32_t missingResource = 0) : resources(missingResource) { NewConverter(); }
+  void NewConverter() {
+    converter = std::make_unique<CForwardConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
+  }
+  bool Convert(const std::string& sourceDir = "", const std::string& targetDir = "") {
+    ConversionOptions options;
+    options.sourceDir = sourceDir.empty() ? track.sourceDir : sourceDir;
+    options.targetDir = targetDir.empty() ? track.gameDir : targetDir;
+    options.progress = &progress;
+    return converter->Convert(options);
+  }
+  // A path as the converter names it in messages, and the file it is on disk.
+  std::string Target(const std::string& name) const { return track.targetFolder + name; }
+  std::string Disk(const std::string& name) const { return ResolvePath(Target(name)); }
+};
+
+std::vector<std::string> MemberNames(const std::string& archivePath) {
+  CTrackArchive archive;
+  EXPECT_EQ(archive.Load(archivePath), CTrackArchive::LoadResult::Loaded);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < archive.Count(); ++i) names.push_back(archive.EntryName(i));
+  return names;
+}
+
+TEST(ForwardConverter, WholeRunPacksTheRegisteredFilesInOrderAndLeavesTheSourceAlone) {
+  ForwardRun run;
+  run.track.WriteArchive(kOwnFiles);
+  run.track.PlaceSky();
+  const auto sourceBefore = ForwardTrack::Snapshot(run.track.sourceDir);
+
+  ASSERT_TRUE(run.Convert());
+  EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
+  EXPECT_EQ(run.notifier.beeps, 1);
+  EXPECT_EQ(run.notifier.pauses, std::vector<int>{500});
+  EXPECT_EQ(run.progress.ranges, std::vector<int>{5});
+  EXPECT_EQ(run.progress.advanced, 2);  // one per own file
+
+  const std::string archivePath = run.Disk("brambel.dat");
+  EXPECT_EQ(MemberNames(archivePath),
+            (std::vector<std::string>{"map.pcx", "mtshot.pcx", "sunny.pcx", "ldiagram.stp", "hdiagram.stp",
+                                      "ltshotg.str", "htshotg.str", "ltshotc.stp", "htshotc.stp", "brambel.trk",
+                                      "brambel.xyz", "sky.3do"}));
+  CTrackArchive packed;
+  ASSERT_EQ(packed.Load(archivePath), CTrackArchive::LoadResult::Loaded);
+  const auto trk = packed.FindEntryData("brambel.trk");
+  ASSERT_TRUE(trk);
+  EXPECT_EQ(ByteBuffer(trk->begin(), trk->end()), ByteBuffer(32, 7));
+  const auto map = packed.FindEntryData("map.pcx");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(ByteBuffer(map->begin(), map->end()), CForwardResources::BytesOf(152));
+
+  // Track type 0: the set-up files of ids 172, 170, 171 stay beside the archive, unpacked.
+  run.converter.reset();
+  EXPECT_EQ(test::ReadTestFile(run.Disk("default.st1")), Res(172));
+  EXPECT_EQ(test::ReadTestFile(run.Disk("qual.stg")), Res(170));
+  EXPECT_EQ(test::ReadTestFile(run.Disk("race.stg")), Res(171));
+  for (const char* packedLoose : {"map.pcx", "htshotc.stp", "brambel.trk", "brambel.xyz", "sky.3do"})
+    EXPECT_FALSE(TestFileExists(run.Disk(packedLoose))) << packedLoose;
+  for (const char* unused : {"brambel.3dr", "notes.txt", "brambel2.cfg"})
+    EXPECT_FALSE(TestFileExists(run.Disk(unused))) << unused;
+  EXPECT_TRUE(TestFileExists(archivePath));
+  EXPECT_EQ(ForwardTrack::Snapshot(run.track.sourceDir), sourceBefore);
+}
+
+TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::uint32_t missingResource;
+    std::function<void(ForwardRun&)> arrange;
+    std::function<std::vector<std::string>(const ForwardRun&)> messages;
+    std::vector<std::string> survivors;  // unregistered files that stay in the target folder
+  };
+  const std::vector<Case> cases = {
+      {"a missing default picture", 157, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 157"}; }, {}},
+      {"a missing set-up file", 171, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 171"}; },
+       {"default.st1", "qual.stg"}},
+      {"a default picture that cannot be created", 0,
+       [](ForwardRun& r) {
+         r.track.WriteArchive(kOwnFiles);
+         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "ldiagram.stp"); };
+       },
+       [](const ForwardRun& r) { return std::vector<std::string>{"Failed To Open " + r.Target("ldiagram.stp") + " For Writing"}; },
+       {}},
+      {"a missing source archive", 0, [](ForwardRun&) {},
+       [](const ForwardRun& r) {
+         return std::vector<std::string>{"Failed To Open " + r.track.sourceFolder + "brambel.DAT For Reading"};
+       },
+       {"default.st1", "qual.stg", "race.stg"}},
+      {"a write error", 0,
+       [](ForwardRun& r) {
+         r.track.WriteArchive(kOwnFiles);
+         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "mtshot.pcx"); };
+       },
+       [](const ForwardRun& r) {
+         return std::vector<std::string>{Format("Disk full writing %s\n", ResolvePath(r.Target("mtshot.pcx")).c_str())};
+       },
+       {}},
+      {"a track without a sky to pack", 0, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+       [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Target("sky.3do")}; },
+       {"default.st1", "qual.stg", "race.stg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultGuard guard;
+    ForwardRun run(c.missingResource);
+    c.arrange(run);
+    EXPECT_FALSE(run.Convert());
+    EXPECT_EQ(run.notifier.messages, c.messages(run));
+    EXPECT_EQ(run.notifier.beeps, 0);
+    const auto registered = run.converter->outputFiles;
+    TestFileFaults() = {};
+    run.converter.reset();  // a failed run's registered files are deleted as well
+    for (const auto& path : registered) EXPECT_FALSE(TestFileExists(ResolvePath(path))) << path;
+    for (const auto& name : c.survivors) EXPECT_TRUE(TestFileExists(run.Disk(name))) << name;
+  }
+}
+
+TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
+  ByteBuffer shortDirectory = test::BuildArchive({{"brambel.trk", ByteBuffer(32, 1)}});
+  StoreU16(shortDirectory.data(), 3);  // claims three entries, holds one
+  ByteBuffer pastTheEnd = test::BuildArchive({{"brambel.xyz", Text("own")}});
+  StoreU32(pastTheEnd.data() + 2 + 2, 4000);  // a size beyond the file
+  ByteBuffer pathName = test::BuildArchive({{"x", Text("evil")}});
+  const std::string up = "../brambel.x";  // 12 characters: fits the name field, leads out of the folder
+  std::copy(up.begin(), up.end(), pathName.begin() + 2 + 10);
+
+  for (const auto& image : {shortDirectory, pastTheEnd, pathName}) {
+    ForwardRun run;
+    run.track.WriteArchiveBytes(image);
+    run.track.PlaceSky();
+    EXPECT_FALSE(run.Convert());
+    ASSERT_EQ(run.notifier.messages.size(), 1u);
+    EXPECT_TRUE(StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder + "brambel.DAT: "))
+        << run.notifier.messages[0];
+    EXPECT_TRUE(run.progress.ranges.empty());
+    EXPECT_FALSE(TestFileExists(run.Disk("brambel.trk")));
+    EXPECT_FALSE(TestFileExists(run.Disk("brambel.xyz")));
+    EXPECT_FALSE(TestFileExists(run.track.root / "Belvane/Tracks/brambel.x"));
+  }
+}
+
+TEST(ForwardConverter, AnOwnFileThatCannotBeExtractedIsReportedAndTheRunGoesOn) {
+  FaultGuard guard;
+  ForwardRun run;
+  run.track.WriteArchive(kOwnFiles);
+  run.track.PlaceSky();
+  TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.xyz"); };
+  ASSERT_TRUE(run.Convert());
+  EXPECT_EQ(run.notifier.messages,
+            std::vector<std::string>{"Failed To Open " + run.Target("brambel.xyz") + " For Writing"});
+  const auto names = MemberNames(run.Disk("brambel.dat"));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.xyz"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.trk"), 1);
+}
+
+TEST(ForwardConverter, ASecondRunKeepsTheSetupFilesOfTheFirst) {
+  ForwardRun run;
+  run.track.WriteArchive(kOwnFiles);
+  run.track.PlaceSky();
+  ASSERT_TRUE(run.Convert());
+  run.converter.reset();
+  test::WriteTestFile(run.Disk("qual.stg"), "mine");
+  run.track.PlaceSky();
+
+  run.NewConverter();
+  // Trailing separators on both folders name the same track and target.
+  ASSERT_TRUE(run.Convert(run.track.sourceDir + "/", run.track.gameDir + "/"));
+  run.converter.reset();
+  EXPECT_EQ(test::ReadTestFile(run.Disk("qual.stg")), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(test::ReadTestFile(run.Disk("default.st1")), Res(172));
+  EXPECT_EQ(MemberNames(run.Disk("brambel.dat")).size(), 12u);
+}
+
+TEST(ForwardConverter, RefusesATargetThatIsTheSourceFolderOrATrackWithoutName) {
+  ForwardRun run;
+  // A Tarrock 2 track kept inside the Belvane tracks folder, converted into that same game folder.
+  const std::string inside = run.track.root / "Belvane/Tracks/Brambel";
+  const ByteBuffer image = test::BuildArchive(kOwnFiles);
+  test::WriteTestFile(inside + "/BRAMBEL.DAT", std::vector<unsigned char>(image.begin(), image.end()));
+  const auto before = ForwardTrack::Snapshot(inside);
+  EXPECT_FALSE(run.Convert(inside, run.track.gameDir));
+  ASSERT_EQ(run.notifier.messages.size(), 1u);
+  EXPECT_EQ(run.notifier.messages[0], "The target track folder " + run.track.targetFolder + " is the source track folder");
+  run.converter.reset();
+  EXPECT_EQ(ForwardTrack::Snapshot(inside), before);
+
+  run.NewConverter();
+  EXPECT_FALSE(run.Convert("/", run.track.gameDir));
+  EXPECT_EQ(run.notifier.messages.back(), "No track folder name in /");
+  EXPECT_FALSE(TestFileExists(run.track.root / "Belvane/Tracks/map.pcx"));
+}
+
+class CRecordingDisplay : public IRunDisplay {
+ public:
+  void SetStatus(const std::string& text) override { calls.push_back("status " + text); }
+  void RepaintStatus() override { calls.push_back("repaint"); }
+  void ShowProgress(bool visible) override { calls.push_back(visible ? "show" : "hide"); }
+  std::vector<std::string> calls;
+};
+
+TEST(ForwardConverter, RunConversionPatchesOnlyAfterSuccessAndDestroysTheConverterBeforeReturning) {
+  for (const bool withSky : {true, false}) {
+    SCOPED_TRACE(withSky ? "success" : "failure");
+    ForwardTrack track;
+    CForwardResources resources;
+    RecordingNotifier notifier;
+    CRecordingDisplay display;
+    track.WriteArchive(kOwnFiles);
+    if (withSky) track.PlaceSky();
+    RunOptions options;
+    options.display = &display;
+    options.patches.source = PatchChoice::Source::None;
+    EXPECT_EQ(RunConversion(track.sourceDir, track.gameDir, options, {&notifier, &resources.Table(), nullptr}),
+              withSky);
+    std::vector<std::string> expected = {"status Converting...", "show"};
+    if (withSky) expected.insert(expected.end(), {"status Patching...", "repaint"});
+    EXPECT_EQ(display.calls, expected);
+    EXPECT_FALSE(TestFileExists(ResolvePath(track.targetFolder + "map.pcx")));
+    EXPECT_EQ(TestFileExists(ResolvePath(track.targetFolder + "brambel.dat")), withSky);
+  }
+}
+
+}  // namespace
+}  // namespace tc
