@@ -44,8 +44,9 @@ int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::st
 }
 
 std::string CPatchInstaller::ChoosePatchFolder() const {
-  // An explicit folder names a folder, so it gets its separator when it lacks one.
-  if (chosenFolder_) return WithTrailingSep(*chosenFolder_);
+  // An explicit folder names a folder, so it gets its separator when it lacks one; an empty one
+  // names none (and must not become the root folder), so the usual choice applies.
+  if (chosenFolder_ && !chosenFolder_->empty()) return WithTrailingSep(*chosenFolder_);
   // The reverse program always uses its own folder.
   if (flavour_ == Flavour::Forward && profile_) {
     // Taken exactly as stored: without a trailing separator the track name follows it directly.

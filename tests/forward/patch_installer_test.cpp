@@ -185,6 +185,9 @@ TEST(PatchInstallerFolder, ProgramFolderWithoutSettingAndExplicitFolderGetsItsSe
   CPatchInstaller noProfile(Flavour::Forward, nullptr);
   noProfile.Install(f.sourceTrackFolder, f.gameFolder, false, false);
   EXPECT_EQ(noProfile.patchFolder, ProgramFolder());
+  CPatchInstaller emptyChoice(Flavour::Forward, nullptr, "");
+  emptyChoice.Install(f.sourceTrackFolder, f.gameFolder, false, false);
+  EXPECT_EQ(emptyChoice.patchFolder, ProgramFolder());
   f.AddPatch("kestone.trs", Text("records"));
   CPatchInstaller chosen(Flavour::Forward, nullptr, f.temp / "patches");
   EXPECT_EQ(chosen.Install(f.sourceTrackFolder + "/", f.gameFolder, false, false), 1);
