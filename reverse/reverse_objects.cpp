@@ -1,0 +1,160 @@
+#include "reverse/reverse_objects.h"
+
+#include <algorithm>
+
+#include "formats/converter_base.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "reverse/reverse_objects_detail.h"
+
+namespace tc {
+
+namespace reverse_objects {
+
+namespace {
+
+constexpr std::string_view kT2Tag = "3OD3";
+constexpr std::string_view kVertexTag = "PERP";
+constexpr std::string_view kStringTag = "NRTS";
+constexpr std::string_view kRecordTag = "MIRP";
+constexpr std::size_t kSpriteCountField = 12;  // nB in a BLV2 object header
+
+void AppendName(StringBlock& block, std::vector<std::uint32_t>& slots, const std::string& text) {
+  slots.push_back(static_cast<std::uint32_t>(block.bytes.size()));
+  PutText(block.bytes, text);
+  block.bytes.push_back(0);
+}
+
+}  // namespace
+
+bool NamedObjectHasSprites(const CObjectFile& object, const std::string& objectName) {
+  // Without a converter there is no archive to ask; such an object counts as one with sprites.
+  if (!object.converter) return true;
+  const auto data = object.converter->archive.FindEntryData(objectName + ".3do");
+  if (!data) return true;
+  std::uint32_t spriteCount = 0;
+  // A member too short to hold the count cannot say it has none.
+  if (!GetU32(*data, kSpriteCountField, spriteCount)) return true;
+  return spriteCount != 0;
+}
+
+StringBlock BuildStringBlock(const CObjectFile& object, bool convertTrees) {
+  StringBlock block;
+  const std::uint32_t* counts = object.nameCounts;
+  if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) return block;
+  block.present = true;
+  for (std::uint32_t i = 0; i < counts[2]; ++i) {
+    const std::string name = object.Blv2Name(2, i);
+    if (!convertTrees && NamedObjectHasSprites(object, name)) {
+      block.objectSlots.push_back(kNone);
+      continue;
+    }
+    AppendName(block, block.objectSlots, object.converter ? object.converter->archive.IndexName(name) : name);
+  }
+  for (std::uint32_t i = 0; i < counts[0]; ++i) AppendName(block, block.textureSlots, object.Blv2Name(0, i));
+  for (std::uint32_t i = 0; i < counts[1]; ++i) AppendName(block, block.spriteSlots, object.Blv2Name(1, i));
+  block.bytes.push_back(0xFF);
+  while (block.bytes.size() % 4 != 0) block.bytes.push_back(' ');
+  return block;
+}
+
+ByteBuffer VertexTable(const CObjectFile& object) {
+  ByteBuffer table;
+  table.reserve(16 * object.vertices.size());
+  for (const CObjectVertex& v : object.vertices) {
+    PutU32(table, static_cast<std::uint32_t>(v.index));
+    PutI32(table, v.x);
+    PutI32(table, v.y);
+    PutI32(table, v.z);
+  }
+  return table;
+}
+
+ByteBuffer BuildT2File(const CObjectFile& object, Bytes vertexSection, const StringBlock* strings) {
+  const Bytes records = object.OutputBytes();
+  const std::size_t stringSection = strings && strings->present ? 12 + strings->bytes.size() : 0;
+  const std::size_t unpadded = 24 + vertexSection.size() + stringSection + 16 + records.size();
+  const std::size_t length = (unpadded + 3) / 4 * 4;
+  ByteBuffer file;
+  file.reserve(length);
+  PutText(file, kT2Tag);
+  PutU32(file, 0);
+  PutU32(file, static_cast<std::uint32_t>(length - 12));
+  PutText(file, kVertexTag);
+  PutU32(file, 0);
+  PutU32(file, static_cast<std::uint32_t>(vertexSection.size()));
+  PutBytes(file, vertexSection);
+  if (stringSection) {
+    PutText(file, kStringTag);
+    PutU32(file, 0);
+    PutU32(file, static_cast<std::uint32_t>(strings->bytes.size()));
+    PutBytes(file, strings->bytes);
+  }
+  PutText(file, kRecordTag);
+  PutU32(file, 0);
+  PutU32(file, static_cast<std::uint32_t>(records.size() + 4));
+  PutU32(file, object.currentRecordOffset);
+  PutBytes(file, records);
+  file.resize(length, ' ');
+  return file;
+}
+
+}  // namespace reverse_objects
+
+namespace {
+
+// Creates the file and writes it with one write. A write error leaves no half-written object
+// behind to be packed: the file is removed before the error goes on to the driver.
+bool WriteObjectFile(const std::string& path, const ByteBuffer& bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::Mode::Write)) return false;
+  try {
+    file.Write(bytes);
+    file.Close();
+  } catch (const FileError&) {
+    file.Close();
+    DeleteFile(path);
+    throw;
+  }
+  return true;
+}
+
+bool WriteBlv2Layout(CObjectFile& object, const std::string& path, bool convertTrees) {
+  if (object.nameCounts[1] != 0 && !convertTrees) return false;
+  const ByteBuffer vertexTable = reverse_objects::VertexTable(object);
+  const reverse_objects::StringBlock strings = reverse_objects::BuildStringBlock(object, convertTrees);
+  const std::uint32_t dataSize = object.header.size() >= 4 ? LoadU32(object.header.data()) : 0;
+  // Twice the data size, but never more than twice the bytes present, so a damaged header cannot
+  // demand the memory.
+  object.ReserveOutput(2 * std::min<std::size_t>(dataSize, object.stream.size()));
+  reverse_objects::WriteBlv2Records(object, strings);
+  const ByteBuffer file = reverse_objects::BuildT2File(object, vertexTable, &strings);
+  object.FreeOutput();
+  return WriteObjectFile(path, file);
+}
+
+bool WriteT2Layout(CObjectFile& object, const std::string& path) {
+  // The vertex section as the source states it; the reader has checked that it lies in the file.
+  const std::uint32_t vertexSize = U32Or(object.image, 20);
+  const Bytes vertexSection = InRange(object.image.size(), 24, vertexSize) ? object.image.subspan(24, vertexSize)
+                                                                           : Bytes();
+  object.ReserveOutput(object.stream.size());
+  reverse_objects::WriteT2Records(object);
+  const ByteBuffer file = reverse_objects::BuildT2File(object, vertexSection, nullptr);
+  object.FreeOutput();
+  // A file that cannot be created is reported as not written, as for the BLV2 layout, so the
+  // driver does not register a file that does not exist.
+  return WriteObjectFile(path, file);
+}
+
+}  // namespace
+
+bool WriteReverse(CObjectFile& object, const std::string& path, bool convertTrees) {
+  // An object from which no record node was built has nothing to translate: it is skipped.
+  if (!object.root) return false;
+  if (object.layout == ObjectLayout::Blv2) return WriteBlv2Layout(object, path, convertTrees);
+  if (object.layout == ObjectLayout::T2) return WriteT2Layout(object, path);
+  return false;
+}
+
+}  // namespace tc

@@ -1,0 +1,17 @@
+// Reverse object translation: one 3D object of a Belvane track, read and prepared by CObjectFile,
+// written as a file in the T2 object layout. An object in the BLV2 layout is translated record by
+// record; one already in the T2 layout is written again in a reduced form.
+#pragma once
+
+#include <string>
+
+#include "formats/object_file.h"
+
+namespace tc {
+
+// True when the file was written. False, with nothing written, for an object that names sprites
+// while convertTrees is false, for an object without records (no root), and when the file cannot
+// be created. A write error on the created file removes it and raises FileError.
+bool WriteReverse(CObjectFile& object, const std::string& path, bool convertTrees);
+
+}  // namespace tc

@@ -1,0 +1,122 @@
+// Objects of a Belvane track that are already in the T2 layout: written again without strings
+// and with a reduced set of records.
+#include "formats/object_records.h"
+#include "reverse/reverse_objects_detail.h"
+
+namespace tc::reverse_objects {
+
+namespace {
+
+constexpr std::uint32_t kFlatBranchValue = 200;
+
+class CT2Rewriter {
+ public:
+  explicit CT2Rewriter(CObjectFile& object) : o_(object) {}
+
+  // Both passes start at the second node: the first record parsed is never written.
+  void WriteAll() {
+    for (std::size_t i = 1; i < o_.nodes.size(); ++i)
+      if (o_.nodes[i]->code == kT2ValueList) WriteNode(*o_.nodes[i]);
+    for (std::size_t i = 1; i < o_.nodes.size(); ++i)
+      if (o_.nodes[i]->code != kT2ValueList) WriteNode(*o_.nodes[i]);
+  }
+
+ private:
+  void WriteNode(CObjectNode& node) {
+    switch (node.code) {
+      case kT2Polygon: WritePolygon(node); break;
+      case kT2List: WriteList(node); break;
+      case kT2Branch1: WriteFlatBranch(node); break;
+      case kT2Branch3: WriteBranch(node, false, 3); break;
+      case kT2SecondBranch3: WriteBranch(node, true, 3); break;
+      case kT2SecondBranch2: WriteBranch(node, false, 2); break;
+      case kT2FourValues: WriteFourValues(node); break;
+      case kT2ValueList: WriteCopy(node); break;
+      case kT2Switch: WriteSwitch(node); break;
+      default: break;  // materials, sprites, 2- and 4-child branches, references: nothing
+    }
+  }
+
+  // The new reference of a source offset: the output offset of the record there, through any
+  // materials to their child; kNone when that record is not (yet) written. A chain of materials
+  // longer than the object's nodes can only be a cycle, which refers to nothing.
+  std::uint32_t NewRef(std::uint32_t offset) const {
+    for (std::size_t hops = 0; hops <= o_.nodes.size(); ++hops) {
+      if (offset == kNone) return kNone;
+      const auto found = o_.nodeByOffset.find(offset);
+      if (found == o_.nodeByOffset.end()) return kNone;
+      const CObjectNode& node = *found->second;
+      if (node.code != kT2Material) return node.outputOffset != 0 ? node.outputOffset : kNone;
+      offset = node.U32At(5);
+    }
+    return kNone;
+  }
+
+  void Head(std::uint8_t code) {
+    o_.AppendU8(code);
+    o_.AppendU32(0);
+  }
+  void Put(std::uint32_t v) { o_.AppendU32(v); }
+
+  void WritePolygon(CObjectNode& node) {
+    const std::uint32_t n = node.U32At(13);
+    o_.BeginRecord(node);
+    Head(kT2Polygon);
+    Put(0);
+    Put(node.U32At(9));
+    Put(n);
+    for (std::uint32_t i = 0; i < n; ++i) Put(node.U32At(17 + std::size_t{4} * i));
+  }
+
+  void WriteList(CObjectNode& node) {
+    const std::uint32_t n = node.U32At(5);
+    o_.BeginRecord(node);
+    Head(kT2List);
+    Put(n);
+    for (std::uint32_t i = 0; i < n; ++i) Put(NewRef(node.U32At(9 + std::size_t{4} * i)));
+  }
+
+  void WriteFlatBranch(CObjectNode& node) {
+    o_.BeginRecord(node);
+    Head(kT2Branch1);
+    for (int p = 0; p < 5; ++p) Put(kFlatBranchValue);
+    Put(NewRef(node.U32At(25)));
+  }
+
+  // Five parameters (in reverse order for the second kind of 3-child branch), then the children.
+  void WriteBranch(CObjectNode& node, bool reversed, int children) {
+    o_.BeginRecord(node);
+    Head(node.code);
+    for (int p = 0; p < 5; ++p) Put(node.U32At(5 + 4 * static_cast<std::size_t>(reversed ? 4 - p : p)));
+    for (int c = 0; c < children; ++c) Put(NewRef(node.U32At(25 + 4 * static_cast<std::size_t>(c))));
+  }
+
+  void WriteFourValues(CObjectNode& node) {
+    o_.BeginRecord(node);
+    Head(kT2FourValues);
+    for (std::size_t at : {5, 9, 13, 17}) Put(static_cast<std::uint32_t>(node.I32At(at) / 10 * 10));
+  }
+
+  void WriteCopy(CObjectNode& node) {
+    o_.BeginRecord(node);
+    o_.AppendOutput(node.record);
+  }
+
+  void WriteSwitch(CObjectNode& node) {
+    const std::uint32_t n = node.U32At(17);
+    o_.BeginRecord(node);
+    o_.AppendOutput(node.record.first(std::min<std::size_t>(21, node.record.size())));
+    for (std::uint32_t i = 0; i < n; ++i) {
+      Put(node.U32At(21 + std::size_t{8} * i));
+      Put(NewRef(node.U32At(25 + std::size_t{8} * i)));
+    }
+  }
+
+  CObjectFile& o_;
+};
+
+}  // namespace
+
+void WriteT2Records(CObjectFile& object) { CT2Rewriter(object).WriteAll(); }
+
+}  // namespace tc::reverse_objects
