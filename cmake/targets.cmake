@@ -28,7 +28,8 @@ tc_module(images
   SOURCES formats/image_files*.cpp formats/sprite_file*.cpp
   DEPS texture palette archive
   SUPPORT tests/support/image_*.cpp
-  TESTS tests/formats/image_*_test.cpp tests/formats/sprite_*_test.cpp)
+  TESTS tests/formats/image_*_test.cpp tests/formats/sprite_*_test.cpp
+  TEST_DEPS tc_resources_forward tc_resources_reverse)
 
 tc_module(objects
   SOURCES formats/object_*.cpp

@@ -1,16 +1,100 @@
-// Writes the C++ sources that embed the default files of both programs.
+// Writes the C++ sources that embed the default files of both programs: t2toblv2's ids 152-172
+// and BLV2TOT2's ids 129-147, each file with the size and format its program carries.
 #include <cstdio>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "resources/generator/design.h"
+
 namespace {
+
+using gen::Bytes;
 
 struct File {
   unsigned id;
-  std::vector<std::uint8_t> bytes;
+  Bytes bytes;
 };
+
+// Collects the files of one program; a file that cannot be made to its size is reported and
+// fails the generator.
+class CTable {
+ public:
+  void Add(unsigned id, std::size_t size, const char* what, const std::function<bool(Bytes&, std::string&)>& make) {
+    Bytes bytes;
+    std::string why;
+    if (!make(bytes, why)) {
+      std::fprintf(stderr, "generate_embedded: %u (%s): %s\n", id, what, why.c_str());
+      ok_ = false;
+    } else if (bytes.size() != size) {
+      std::fprintf(stderr, "generate_embedded: %u (%s) has %zu bytes, not %zu\n", id, what, bytes.size(), size);
+      ok_ = false;
+    }
+    files_.push_back({id, std::move(bytes)});
+  }
+  void AddPcx(unsigned id, std::size_t size, const char* what, const gen::Image& image, const gen::Palette& palette) {
+    Add(id, size, what, [&](Bytes& b, std::string& why) { return gen::EncodePcx(image, palette, size, b, why); });
+  }
+  void AddStp(unsigned id, std::size_t size, const char* what, const gen::Image& image) {
+    Add(id, size, what, [&](Bytes& b, std::string& why) { return gen::EncodeStp(image, size, b, why); });
+  }
+  void AddBytes(unsigned id, std::size_t size, const char* what, Bytes bytes) {
+    Add(id, size, what, [&](Bytes& b, std::string&) { return b = std::move(bytes), true; });
+  }
+  // The diagram's oval is made flatter until its records fit the size.
+  void AddDiagram(unsigned id, std::size_t size, const char* what, int width, int height, std::uint8_t colour) {
+    Add(id, size, what, [&](Bytes& b, std::string& why) {
+      for (int ry = height / 2 - 2; ry >= 3; --ry)
+        if (gen::EncodeStp(gen::TrackDiagram(width, height, ry, colour), size, b, why)) return true;
+      return false;
+    });
+  }
+  bool Ok() const { return ok_; }
+  const std::vector<File>& Files() const { return files_; }
+
+ private:
+  std::vector<File> files_;
+  bool ok_ = true;
+};
+
+void ForwardFiles(CTable& t) {
+  using gen::BelvaneRamp;
+  using gen::Ramp;
+  const gen::Palette palette = gen::BelvanePalette();
+  t.AddPcx(152, 3297, "map.pcx", gen::MapPicture(320, 200), palette);
+  t.AddPcx(153, 6841, "mtshot.pcx", gen::ShotFrame(447, 330, 0, BelvaneRamp(Ramp::Grey)), palette);
+  t.AddPcx(154, 3297, "sunny.pcx", gen::SkyPicture(320, 200, gen::BelvaneSky()), palette);
+  const auto line = static_cast<std::uint8_t>(BelvaneRamp(Ramp::Yellow) + 6);
+  t.AddDiagram(157, 184, "ldiagram.stp", 89, 44, line);
+  t.AddDiagram(158, 632, "hdiagram.stp", 183, 104, line);
+  t.AddStp(159, 2408, "ltshotg.str", gen::ShotFrame(320, 200, 0, BelvaneRamp(Ramp::Grey)));
+  t.AddStp(160, 10568, "htshotg.str", gen::ShotFrame(640, 480, 0, BelvaneRamp(Ramp::Grey)));
+  t.AddStp(161, 2408, "ltshotc.stp", gen::ShotFrame(320, 200, 0, BelvaneRamp(Ramp::Navy)));
+  t.AddStp(162, 10568, "htshotc.stp", gen::ShotFrame(640, 480, 0, BelvaneRamp(Ramp::Navy)));
+  for (unsigned id = 164; id <= 172; ++id) t.AddBytes(id, 128, "set-up", gen::ForwardSetup(id));
+}
+
+void ReverseFiles(CTable& t) {
+  using gen::Ramp;
+  using gen::TarrockRamp;
+  const gen::Palette palette = gen::TarrockPalette();
+  const int white = TarrockRamp(Ramp::White);
+  auto badge = [&](int w, int h, Ramp background, Ramp emblem) {
+    return gen::Badge(w, h, TarrockRamp(background) + 2, white + 7, TarrockRamp(emblem) + 6, white + 4);
+  };
+  t.AddBytes(135, 144, "DEFAULT.ST1", gen::ReverseSetup());
+  t.AddPcx(138, 1303, "EVENT1.PCX", badge(78, 29, Ramp::Navy, Ramp::Yellow), palette);
+  t.AddPcx(139, 1283, "EVENT2.PCX", badge(80, 24, Ramp::Navy, Ramp::Red), palette);
+  t.AddPcx(140, 1395, "TRKSHOT.PCX", gen::ShotFrame(85, 36, 0, TarrockRamp(Ramp::Green)), palette);
+  t.AddPcx(141, 1364, "TRKLOGO.PCX", badge(114, 30, Ramp::Blue, Ramp::Orange), palette);
+  t.AddPcx(146, 1376, "BIGLOGO1.PCX", badge(83, 21, Ramp::Purple, Ramp::Yellow), palette);
+  t.AddPcx(147, 1396, "BIGLOGO2.PCX", badge(99, 26, Ramp::Teal, Ramp::Orange), palette);
+  t.AddBytes(129, 66084, "CLD03.MIP", gen::CloudTexture8());
+  t.AddBytes(134, 32840, "CLD03.MI4", gen::CloudTexture4());
+  t.AddPcx(132, 3297, "sunny.pcx", gen::SkyPicture(320, 200, gen::TarrockSky()), palette);
+}
 
 bool WriteTable(const std::string& path, const char* function, const std::vector<File>& files) {
   std::ofstream out(path, std::ios::binary);
@@ -18,7 +102,7 @@ bool WriteTable(const std::string& path, const char* function, const std::vector
   out << "namespace tc {\nnamespace {\n";
   for (const auto& f : files) {
     out << "const std::uint8_t file" << f.id << "[] = {";
-    for (std::size_t i = 0; i < f.bytes.size(); ++i) out << (i % 24 ? "," : "\n") << unsigned(f.bytes[i]);
+    for (std::size_t i = 0; i < f.bytes.size(); ++i) out << (i == 0 ? "\n" : i % 24 ? "," : ",\n") << unsigned(f.bytes[i]);
     out << "};\n";
   }
   out << "const EmbeddedFile files[] = {";
@@ -38,9 +122,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  std::vector<File> forward;  // filled with ids 152 to 172
-  std::vector<File> reverse;  // filled with ids 129 to 147
-  if (!WriteTable(folder + "/embedded_forward.cpp", "ForwardEmbeddedFiles", forward)) return 1;
-  if (!WriteTable(folder + "/embedded_reverse.cpp", "ReverseEmbeddedFiles", reverse)) return 1;
+  CTable forward, reverse;
+  ForwardFiles(forward);
+  ReverseFiles(reverse);
+  if (!forward.Ok() || !reverse.Ok()) return 1;
+  if (!WriteTable(folder + "/embedded_forward.cpp", "ForwardEmbeddedFiles", forward.Files())) return 1;
+  if (!WriteTable(folder + "/embedded_reverse.cpp", "ReverseEmbeddedFiles", reverse.Files())) return 1;
   return 0;
 }
