@@ -23,16 +23,16 @@ bool StderrIsTerminal() {
 #endif
 }
 
-CConsole::CConsole(bool showBar) : barEnabled_(showBar && StderrIsTerminal()) {}
+CConsole::CConsole(std::FILE* out, bool drawBar) : out_(out), barEnabled_(drawBar) {}
 
 CConsole::~CConsole() { EndBar(); }
 
 void CConsole::ShowMessage(const std::string& text) {
   EndBar();
-  std::fputs(text.c_str(), stderr);
+  std::fputs(text.c_str(), out_);
   // A text that already ends its line gets no extra blank line.
-  if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
-  std::fflush(stderr);
+  if (text.empty() || text.back() != '\n') std::fputc('\n', out_);
+  std::fflush(out_);
 }
 
 void CConsole::SetRange(int count) {
@@ -66,17 +66,17 @@ void CConsole::ShowProgress(bool visible) {
 
 void CConsole::EndBar() {
   if (!barOnLine_) return;
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  std::fputc('\n', out_);
+  std::fflush(out_);
   barOnLine_ = false;
 }
 
 void CConsole::DrawBar() {
   if (!barEnabled_ || !visible_) return;
   const int filled = range_ > 0 ? position_ * kBarWidth / range_ : 0;
-  std::fprintf(stderr, "\r%-14s [%s%s] %d/%d\x1b[K", status_.c_str(), std::string(filled, '#').c_str(),
+  std::fprintf(out_, "\r%-14s [%s%s] %d/%d\x1b[K", status_.c_str(), std::string(filled, '#').c_str(),
                std::string(kBarWidth - filled, '.').c_str(), position_, range_);
-  std::fflush(stderr);
+  std::fflush(out_);
   barOnLine_ = true;
 }
 

@@ -2,6 +2,7 @@
 // progress bar on stderr when stderr is a terminal.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/user.h"
@@ -10,8 +11,9 @@ namespace tc::cli {
 
 class CConsole : public INotifier, public IProgressSink, public IRunDisplay {
  public:
-  // showBar: draw the progress bar (only honoured when stderr is a terminal).
-  explicit CConsole(bool showBar);
+  // drawBar: draw the progress bar on `out` (the forward command asks for it only when stderr
+  // is a terminal and --quiet is not given).
+  CConsole(std::FILE* out, bool drawBar);
   ~CConsole() override;
 
   void ShowMessage(const std::string& text) override;
@@ -31,6 +33,7 @@ class CConsole : public INotifier, public IProgressSink, public IRunDisplay {
 
  private:
   void DrawBar();
+  std::FILE* out_;
   bool barEnabled_;
   bool barOnLine_ = false;
   bool visible_ = false;

@@ -10,7 +10,7 @@
 namespace tc::cli {
 
 int RunForward(const ForwardArguments& args) {
-  CConsole console(!args.quiet);
+  CConsole console(stderr, !args.quiet && StderrIsTerminal());
   // The patch folder comes from the forward program's own profile only when none was chosen here.
   std::optional<CIniProfile> profile;
   if (args.patches.source == PatchChoice::Source::Profile) profile.emplace(CIniProfile::PathForProgram("t2toblv2"));

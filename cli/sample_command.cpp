@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -5,6 +6,19 @@
 #include "samples/sample_writer.h"
 
 namespace tc::cli {
+
+namespace {
+
+// A track name becomes the folder and archive name and prefixes member names such as
+// "<name>.trk", which must fit the archive's 12 characters: 1 to 8 letters, digits, '_' or '-'.
+std::string CheckTrackName(const std::string& name) {
+  if (name.empty() || name.size() > 8) return "a track name has 1 to 8 characters";
+  for (const unsigned char c : name)
+    if (!std::isalnum(c) && c != '_' && c != '-') return "a track name has only letters, digits, '_' and '-'";
+  return {};
+}
+
+}  // namespace
 
 CLI::App& AddSampleCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("sample", "Write a synthetic sample track of one of the games");
@@ -18,7 +32,9 @@ void AddSampleT2Command(CLI::App& sample, CommandContext& context) {
   auto* cmd = sample.add_subcommand(
       "t2", "A Tarrock 2 track folder, a Belvane game folder beside it and the sample's patch folder");
   cmd->add_option("folder", *folder, "Where to write the sample (created when missing)")->required();
-  cmd->add_option("--name", *name, "The track's folder name")->capture_default_str();
+  cmd->add_option("--name", *name, "The track's folder name")
+      ->capture_default_str()
+      ->check(CLI::Validator(CheckTrackName, "NAME"));
   cmd->callback([&context, folder, name] {
     std::string error;
     const auto layout =

@@ -64,6 +64,12 @@ test::Member ToMember(const SampleFile& file) { return {file.name, file.bytes}; 
 std::optional<SampleLayout> WriteSample(const SampleTrack& track, const SampleGame& game, const std::string& folder,
                                         std::string* error) {
   const std::string base = WithoutTrailingSep(folder);
+  for (const auto& name : {track.folderName, track.archiveFileName, game.folderName, game.tracksFolderName}) {
+    if (!StaysInside(name) || name.find(kSep) != std::string::npos) {
+      if (error) *error = "Not a folder or file name: " + name;
+      return std::nullopt;
+    }
+  }
   SampleLayout layout;
   layout.trackFolder = base + kSepText + track.folderName;
   layout.archivePath = layout.trackFolder + kSepText + track.archiveFileName;

@@ -1,0 +1,107 @@
+// The command line's contract, run on the built tool: exit codes, what goes to stderr, and the
+// sample/forward/demo round trip.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/platform_recording.h"
+
+namespace {
+
+using tc::test::ReadTestFile;
+using tc::test::TempFolder;
+using tc::test::TestFileExists;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs trackconv with its own profile folder and standard input closed.
+Outcome Trackconv(const TempFolder& folder, const std::string& arguments) {
+  const std::string out = folder / "stdout.txt", err = folder / "stderr.txt";
+  const std::string command = "XDG_CONFIG_HOME=" + Quote(folder / "config") + " " + Quote(TRACKCONV_BINARY) + " " +
+                              arguments + " <&- >" + Quote(out) + " 2>" + Quote(err);
+  const int status = std::system(command.c_str());
+  Outcome o;
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const auto o1 = ReadTestFile(out), e1 = ReadTestFile(err);
+  o.out.assign(o1.begin(), o1.end());
+  o.err.assign(e1.begin(), e1.end());
+  return o;
+}
+
+TEST(Trackconv, UsageErrorsExitWithTwo) {
+  TempFolder folder;
+  for (const char* args : {"", "bogus", "forward", "forward only-one-folder", "forward a b --patches p --no-patches",
+                           "forward a b --frobnicate", "sample", "sample t2", "sample nogame x",
+                           "sample t2 x --name ../up", "sample t2 x --name TooLongName"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Trackconv(folder, args).exitCode, 2);
+  }
+}
+
+TEST(Trackconv, HelpAndVersionExitWithZero) {
+  TempFolder folder;
+  const auto version = Trackconv(folder, "--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.out.find(TRACKCONV_VERSION), std::string::npos);
+  for (const char* command : {"forward", "sample t2", "demo"}) {
+    SCOPED_TRACE(command);
+    const auto help = Trackconv(folder, std::string(command) + " --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+  }
+}
+
+TEST(Trackconv, ForwardConvertsTheSampleAndReportsOnStderr) {
+  TempFolder folder;
+  const std::string root = folder / "work";
+  ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(root)).exitCode, 0);
+  EXPECT_TRUE(TestFileExists(root + "/Brambel/BRAMBEL.DAT"));
+  EXPECT_TRUE(TestFileExists(root + "/Belvane/BELVANE.EXE"));
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/Belvane/Tracks"));
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/patches"));
+
+  // A second sample into the same folder would replace files: refused.
+  EXPECT_EQ(Trackconv(folder, "sample t2 " + Quote(root)).exitCode, 1);
+
+  const auto run = Trackconv(folder, "forward " + Quote(root + "/Brambel") + " " + Quote(root + "/Belvane") +
+                                         " --patches " + Quote(root + "/patches"));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // No progress bar and no other text when stderr is not a terminal.
+  EXPECT_EQ(run.err, "Conversion Completed\n");
+  EXPECT_TRUE(TestFileExists(root + "/Belvane/Tracks/Brambel/brambel.dat"));
+  EXPECT_FALSE(TestFileExists(root + "/Belvane/Tracks/Brambel/map.pcx"));  // packed, then deleted
+}
+
+TEST(Trackconv, AMissingTrackFolderFailsWithItsMessages) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "Belvane/Tracks");
+  const auto run = Trackconv(folder, "forward " + Quote(folder / "Nowhere") + " " + Quote(folder / "Belvane") +
+                                         " --no-patches --quiet");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("Failed To Open " + folder / "nowhere/nowhere.DAT For Reading\n"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.err.ends_with("\nConversion Failed\n")) << run.err;
+}
+
+TEST(Trackconv, DemoListsTheConvertedTrack) {
+  TempFolder folder;
+  const auto demo = Trackconv(folder, "demo " + Quote(folder / "demo"));
+  EXPECT_EQ(demo.exitCode, 0) << demo.err;
+  EXPECT_NE(demo.out.find("Archive brambel.dat"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find("default.st1"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.err.find("Conversion Completed"), std::string::npos) << demo.err;
+}
+
+}  // namespace
