@@ -8,11 +8,11 @@ namespace {
 
 struct TrackDefaults {
   const char* track;
-  std::int32_t lapTime;       // 0: no entry
-  std::int32_t tcffBase;      // 0: no entry
-  const char* releaseValue;   // nullptr: no entry
-  const char* lapCount;       // nullptr: no entry
-  const char* holderName;     // nullptr: no entry
+  std::int32_t lapTime;      // 0: no entry
+  std::int32_t tcffBase;     // 0: no entry
+  const char* releaseValue;  // nullptr: no entry
+  const char* lapCount;      // nullptr: no entry
+  const char* holderName;    // nullptr: no entry
   std::int32_t holderTime;
 };
 

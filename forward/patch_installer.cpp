@@ -12,12 +12,12 @@ namespace {
 
 // Patch-file extension → target file; a target beginning with "." follows the track name.
 constexpr const char* kExtensionMap[][2] = {
-    {"sae", "ace.stg"},      {"pb1", "biglogo1.pcx"}, {"sdt", "default.st1"}, {"sey", "easy.stg"},
-    {"pe1", "event1.pcx"},   {"sft", "fast.stg"},     {"lmc", "maxpanic.lp"}, {"lme", "maxrace.lp"},
-    {"lnc", "minpanic.lp"},  {"lne", "minrace.lp"},   {"lpe", "pace.lp"},     {"lp1", "pass1.lp"},
-    {"lp2", "pass2.lp"},     {"lpt", "pit.lp"},       {"sql", "qual.st1"},    {"sqy", "qualify.stg"},
-    {"lre", "race.lp"},      {"sre", "race.st1"},     {"trs", "records.txt"}, {"ls1", "spot1.lp"},
-    {"pto", "trklogo.pcx"},  {"ptt", "trkshot.pcx"},  {"ttt", ".txt"},
+    {"sae", "ace.stg"},     {"pb1", "biglogo1.pcx"}, {"sdt", "default.st1"}, {"sey", "easy.stg"},
+    {"pe1", "event1.pcx"},  {"sft", "fast.stg"},     {"lmc", "maxpanic.lp"}, {"lme", "maxrace.lp"},
+    {"lnc", "minpanic.lp"}, {"lne", "minrace.lp"},   {"lpe", "pace.lp"},     {"lp1", "pass1.lp"},
+    {"lp2", "pass2.lp"},    {"lpt", "pit.lp"},       {"sql", "qual.st1"},    {"sqy", "qualify.stg"},
+    {"lre", "race.lp"},     {"sre", "race.st1"},     {"trs", "records.txt"}, {"ls1", "spot1.lp"},
+    {"pto", "trklogo.pcx"}, {"ptt", "trkshot.pcx"},  {"ttt", ".txt"},
 };
 
 }  // namespace
@@ -27,8 +27,8 @@ CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::
   for (const auto& entry : kExtensionMap) extensionMap.emplace_back(entry[0], entry[1]);
 }
 
-int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& gameFolder,
-                             bool fourBitTextures, bool peopleTextures, const std::string& tracksFolderName) {
+int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& gameFolder, bool fourBitTextures,
+                             bool peopleTextures, const std::string& tracksFolderName) {
   // A folder given with a trailing separator still names its track; without a name there is
   // nothing to look for.
   trackName = ToLower(LastComponent(WithoutTrailingSep(sourceTrackFolder)));
@@ -56,8 +56,8 @@ std::string CPatchInstaller::ChoosePatchFolder() const {
   return ProgramFolder();
 }
 
-void CPatchInstaller::MergeTexturePatches(const std::string& base, const std::string& archive,
-                                          bool fourBitTextures, bool peopleTextures) {
+void CPatchInstaller::MergeTexturePatches(const std::string& base, const std::string& archive, bool fourBitTextures,
+                                          bool peopleTextures) {
   if (fourBitTextures && FileExists(base + ".zar"))
     MergePatchArchive(base + ".zar", archive);
   else if (FileExists(base + ".zad"))

@@ -36,7 +36,8 @@ class CPatchInstaller {
   // Writes the members (upper-case names) into folder; the count written, or a negative result.
   int ExtractArchiveToFolder(const std::string& archivePath, const std::string& folder, const std::string& filter = "");
   // Packs the plain files of folder, textures first; the count packed, or a negative result.
-  int PackFolderToArchive(const std::string& archivePath, const std::string& folder, const std::string& pattern = "*.*");
+  int PackFolderToArchive(const std::string& archivePath, const std::string& folder,
+                          const std::string& pattern = "*.*");
   // Deletes the files of folder and the folder itself; failures are ignored.
   void RemoveFolderFiles(const std::string& folder);
 

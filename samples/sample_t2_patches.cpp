@@ -12,7 +12,8 @@ namespace tc {
 namespace {
 
 test::Level8 Checks(std::uint32_t size, std::uint8_t a, std::uint8_t b) {
-  return test::PatternLevel(size, size, [=](std::uint32_t x, std::uint32_t y) { return ((x / 4 + y / 4) % 2) ? a : b; });
+  return test::PatternLevel(size, size,
+                            [=](std::uint32_t x, std::uint32_t y) { return ((x / 4 + y / 4) % 2) ? a : b; });
 }
 
 ByteBuffer Flat8(std::uint8_t a, std::uint8_t b) { return test::BuildFlat8({Checks(16, a, b), Checks(8, a, b)}); }

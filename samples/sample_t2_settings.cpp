@@ -28,9 +28,9 @@ ByteBuffer LineFile(std::int32_t base, std::int32_t offset, std::uint32_t record
   for (std::uint32_t i = 0; i < records; ++i) {
     const auto phase = static_cast<std::int32_t>(i % 16);
     const std::int32_t swing = phase < 8 ? phase : 16 - phase;
-    PutI32(out, base + swing * 7000);                      // speed
-    PutI32(out, static_cast<std::int32_t>(i) * 65536);     // distance along the track
-    PutI32(out, offset + (swing - 4) * 90000);             // lateral position
+    PutI32(out, base + swing * 7000);                   // speed
+    PutI32(out, static_cast<std::int32_t>(i) * 65536);  // distance along the track
+    PutI32(out, offset + (swing - 4) * 90000);          // lateral position
   }
   return out;
 }

@@ -93,8 +93,8 @@ TEST(ForwardConverterSettings, LinesSettingsAndRecordsOfAWholeRun) {
   EXPECT_EQ(Content(run.Target("default.st1")), "res169");
   // Every line file in lower case, fitted to the track's 3 records; only the racing lines'
   // speeds are rescaled, and only the upper-case "PASS" file is derived from the racing line.
-  EXPECT_EQ(run.TargetFiles(), (Names{"brambel.dat", "brambel.txt", "default.st1", "pass1.lp", "pass2.lp",
-                                      "qual.stg", "race.lp", "race.stg", "records.txt", "spot1.lp"}));
+  EXPECT_EQ(run.TargetFiles(), (Names{"brambel.dat", "brambel.txt", "default.st1", "pass1.lp", "pass2.lp", "qual.stg",
+                                      "race.lp", "race.stg", "records.txt", "spot1.lp"}));
   EXPECT_EQ(ReadLineFileOnDisk(ResolvePath(run.Target("race.lp"))).records,
             (std::vector<LineRec>{{81000, 1, 1}, {81000, 2, 2}, {81000, 2, 2}}));
   EXPECT_EQ(ReadLineFileOnDisk(ResolvePath(run.Target("pass1.lp"))).records,
@@ -108,9 +108,9 @@ TEST(ForwardConverterSettings, LinesSettingsAndRecordsOfAWholeRun) {
   const std::string settings = Content(run.Target("brambel.txt"));
   EXPECT_EQ(settings, CrLfText({"TTYPE 2", "LENGT 2000", "BLAP  10516", "LAPS  125"}));
   EXPECT_NE(Content(run.Target("records.txt")).find("FASTT 9990\r\n"), std::string::npos);
-  EXPECT_EQ(run.ArchiveNames(), (Names{"map.pcx", "mtshot.pcx", "sunny.pcx", "ldiagram.stp", "hdiagram.stp",
-                                       "ltshotg.str", "htshotg.str", "ltshotc.stp", "htshotc.stp", "brambel.trk",
-                                       "sky.3do"}));
+  EXPECT_EQ(run.ArchiveNames(),
+            (Names{"map.pcx", "mtshot.pcx", "sunny.pcx", "ldiagram.stp", "hdiagram.stp", "ltshotg.str", "htshotg.str",
+                   "ltshotc.stp", "htshotc.stp", "brambel.trk", "sky.3do"}));
 }
 
 TEST(ForwardConverterSettings, PatchesFromTheChosenFolderOrTheProfileAfterASuccessfulRun) {

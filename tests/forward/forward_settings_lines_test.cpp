@@ -1,6 +1,5 @@
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "forward/forward_settings.h"
 #include "platform/file.h"
@@ -61,15 +60,16 @@ TEST_P(ForwardLineFactors, SpeedTimesClampedFactorTimesTrackTypeFactor) {
 
 // 60000 → 1.35, 100000 → 1.27, 200000 → 1.2 (clamped), 1000 → 1.055; type 0 adds 0.975, type 1
 // 0.95 × 0.98, types 2 to 4 nothing.
-INSTANTIATE_TEST_SUITE_P(
-    SpeedsAndTrackTypes, ForwardLineFactors,
-    ::testing::Values(FactorCase{60000, 2, 81000}, FactorCase{100000, 2, 127000}, FactorCase{200000, 2, 240000},
-                      FactorCase{60000, 0, 78975}, FactorCase{100000, 0, 123825}, FactorCase{200000, 0, 234000},
-                      FactorCase{60000, 1, 75411}, FactorCase{100000, 1, 118236}, FactorCase{200000, 1, 223440},
-                      FactorCase{60000, 3, 81000}, FactorCase{100000, 4, 127000}, FactorCase{1000, 2, 1055},
-                      FactorCase{1000, 0, 1028}, FactorCase{0, 0, 0}, FactorCase{-1000, 2, -1045},
-                      // A speed whose product leaves the 32-bit range saturates instead.
-                      FactorCase{2147483647, 2, 2147483647}));
+INSTANTIATE_TEST_SUITE_P(SpeedsAndTrackTypes, ForwardLineFactors,
+                         ::testing::Values(FactorCase{60000, 2, 81000}, FactorCase{100000, 2, 127000},
+                                           FactorCase{200000, 2, 240000}, FactorCase{60000, 0, 78975},
+                                           FactorCase{100000, 0, 123825}, FactorCase{200000, 0, 234000},
+                                           FactorCase{60000, 1, 75411}, FactorCase{100000, 1, 118236},
+                                           FactorCase{200000, 1, 223440}, FactorCase{60000, 3, 81000},
+                                           FactorCase{100000, 4, 127000}, FactorCase{1000, 2, 1055},
+                                           FactorCase{1000, 0, 1028}, FactorCase{0, 0, 0}, FactorCase{-1000, 2, -1045},
+                                           // A speed whose product leaves the 32-bit range saturates instead.
+                                           FactorCase{2147483647, 2, 2147483647}));
 
 TEST(ForwardLineFile, ScaleIsTheMeanOfTheFactorsBeforeTheTrackType) {
   Lines l;
@@ -185,14 +185,13 @@ TEST_P(ForwardLineLength, FitsTheRecordCountToTheTrack) {
 
 const LineRec kA{1, 2, 3}, kB{4, 5, 6}, kC{7, 8, 9};
 
-INSTANTIATE_TEST_SUITE_P(
-    ShorterEqualLonger, ForwardLineLength,
-    ::testing::Values(LengthCase{2, {kA, kB, kC}, {kA, kB}},               // cut
-                      LengthCase{5, {kA, kB}, {kA, kB, kB, kB, kB}},       // last record repeated
-                      LengthCase{3, {kA, kB, kC}, {}},                     // equal: untouched
-                      LengthCase{std::nullopt, {kA, kB, kC}, {}},          // no track geometry
-                      LengthCase{0, {kA, kB, kC}, {}},                     // no usable length
-                      LengthCase{4, {}, {}}));                             // nothing to repeat
+INSTANTIATE_TEST_SUITE_P(ShorterEqualLonger, ForwardLineLength,
+                         ::testing::Values(LengthCase{2, {kA, kB, kC}, {kA, kB}},          // cut
+                                           LengthCase{5, {kA, kB}, {kA, kB, kB, kB, kB}},  // last record repeated
+                                           LengthCase{3, {kA, kB, kC}, {}},                // equal: untouched
+                                           LengthCase{std::nullopt, {kA, kB, kC}, {}},     // no track geometry
+                                           LengthCase{0, {kA, kB, kC}, {}},                // no usable length
+                                           LengthCase{4, {}, {}}));                        // nothing to repeat
 
 // Restores the working folder when the test ends.
 struct InFolder {

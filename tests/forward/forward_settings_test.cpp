@@ -18,8 +18,7 @@ using test::WriteTestFile;
 const std::string kTheat = "THEAT 12000 11000 10000 15500 9500 7500 5500 15000";
 const std::string kTcfr = "TCFR  65535 63535 61535 61535 34800 33989 32989 43000";
 const std::string kTire2 = "TIRE2 65535 5700 76000000 65535 5700 76000000 0";
-const std::string kBrambelPit =
-    "PIT   307906 5457000 1789750 10575500 780500 615466 4931420 14 6121250 6121251 948500";
+const std::string kBrambelPit = "PIT   307906 5457000 1789750 10575500 780500 615466 4931420 14 6121250 6121251 948500";
 
 // Writes the source settings of the fixture's track (file name in mixed case on disk), runs the
 // translation and returns the target's text.
@@ -45,30 +44,14 @@ struct Translation {
 
 TEST(ForwardSettingsTranslate, WholeFileOfATrackWithTableEntries) {
   Translation t("brambel");
-  const std::string out = t.Run({"FVERS 2",         "FVERS 1",      "TTYPE 0",       "LENGT 2000",
-                                 "BLAP  25000",     "BLAPT 1 2 3",  "SPDWY 1 2",     "CARS  20 20",
-                                 "PIT   1 2 3",     "LAPS  50",     "COLOR 1 2 3",   "TIRES 1 2 3",
-                                 "PACEA 10 20 30 40 50 60",         "QUAL  5 5",     "RELS  7",
-                                 "RELST 9",         "GFLAG 3",      "PIT2  4 5",     "ZZZZ unknown key"});
-  EXPECT_EQ(out, CrLfText({"FVERS 1",
-                           "TTYPE 0",
-                           "LENGT 2000",
-                           "BLAP  10516",
-                           "SPDWY 0 42 44",
-                           "CARS  14 14",
-                           kBrambelPit,
-                           "LAPS  88",
-                           kTheat,
-                           "TCFF  59535 57535 55535 55535 30800 29989 28989 39000",
-                           kTcfr,
-                           "TIRES 1 2 3",
-                           kTire2,
-                           "PACEA 1 20 30 40 0",
-                           "QUAL  2 2",
-                           "RELS  100",
-                           "GFLAG 3",
-                           "PIT2  4 5",
-                           "ZZZZ unknown key"}));
+  const std::string out =
+      t.Run({"FVERS 2", "FVERS 1", "TTYPE 0", "LENGT 2000", "BLAP  25000", "BLAPT 1 2 3", "SPDWY 1 2", "CARS  20 20",
+             "PIT   1 2 3", "LAPS  50", "COLOR 1 2 3", "TIRES 1 2 3", "PACEA 10 20 30 40 50 60", "QUAL  5 5", "RELS  7",
+             "RELST 9", "GFLAG 3", "PIT2  4 5", "ZZZZ unknown key"});
+  EXPECT_EQ(out, CrLfText({"FVERS 1", "TTYPE 0", "LENGT 2000", "BLAP  10516", "SPDWY 0 42 44", "CARS  14 14",
+                           kBrambelPit, "LAPS  88", kTheat, "TCFF  59535 57535 55535 55535 30800 29989 28989 39000",
+                           kTcfr, "TIRES 1 2 3", kTire2, "PACEA 1 20 30 40 0", "QUAL  2 2", "RELS  100", "GFLAG 3",
+                           "PIT2  4 5", "ZZZZ unknown key"}));
   EXPECT_EQ(t.settings.lapRecordTime, 10516);
   EXPECT_FALSE(TestFileExists(t.fixture.TargetPath("brambel.tmp")));
 }
@@ -81,7 +64,9 @@ struct LineCase {
   std::vector<std::string> expected;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.track << " type " << c.trackType << ": " << c.source.front(); }
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.track << " type " << c.trackType << ": " << c.source.front();
+}
 
 class ForwardSettingsLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -142,7 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"yarne", 3, 1.0, {"QUAL  1 1", "RELS  5"}, {"QUAL  2 2", "RELS  98"}},
         LineCase{"mytrack", 1, 1.0, {"QUAL", "RELS  5", "RELSX 5"}, {"QUAL  2 2", "RELS  100", "RELSX 5"}},
         // Other keys pass unchanged, blanks and all.
-        LineCase{"mytrack", 0, 1.0, {"GFLAG 1  2", "TTYPE 0", "", "lower case"}, {"GFLAG 1  2", "TTYPE 0", "", "lower case"}}));
+        LineCase{"mytrack",
+                 0,
+                 1.0,
+                 {"GFLAG 1  2", "TTYPE 0", "", "lower case"},
+                 {"GFLAG 1  2", "TTYPE 0", "", "lower case"}}));
 
 struct LapsCase {
   std::int32_t trackType;
@@ -163,19 +152,18 @@ TEST_P(ForwardSettingsLaps, FollowsTheLengthBeforeIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     LengthAndTrackType, ForwardSettingsLaps,
-    ::testing::Values(
-        LapsCase{0, {"LAPS  1", "LENGT 2000"}, "LAPS  100"},  // LAPS before LENGT
-        LapsCase{0, {"LENGT 2000", "LAPS  1"}, "LAPS  88"},   // 175 / 2.0 = 87.5
-        LapsCase{1, {"LENGT 2000", "LAPS  1"}, "LAPS  100"},  // 200 / 2.0, no remainder
-        LapsCase{2, {"LENGT 2000", "LAPS  1"}, "LAPS  125"},
-        LapsCase{3, {"LENGT 2000", "LAPS  1"}, "LAPS  250"},
-        LapsCase{4, {"LENGT 2000", "LAPS  1"}, "LAPS  100"},
-        // The length is a 32-bit float: 1.6f is a little over 1.6, so 200 / m stays below 125.
-        LapsCase{1, {"LENGT 1600", "LAPS  1"}, "LAPS  125"},
-        LapsCase{1, {"LENGT 800.0", "LAPS  1"}, "LAPS  250"},
-        // A later LENGT line decides; one without a positive length leaves the count alone.
-        LapsCase{1, {"LENGT 4000", "LENGT 2000", "LAPS  1"}, "LAPS  100"},
-        LapsCase{1, {"LENGT 4000", "LENGT 0", "LENGTH", "LAPS  1"}, "LAPS  50"}));
+    ::testing::Values(LapsCase{0, {"LAPS  1", "LENGT 2000"}, "LAPS  100"},  // LAPS before LENGT
+                      LapsCase{0, {"LENGT 2000", "LAPS  1"}, "LAPS  88"},   // 175 / 2.0 = 87.5
+                      LapsCase{1, {"LENGT 2000", "LAPS  1"}, "LAPS  100"},  // 200 / 2.0, no remainder
+                      LapsCase{2, {"LENGT 2000", "LAPS  1"}, "LAPS  125"},
+                      LapsCase{3, {"LENGT 2000", "LAPS  1"}, "LAPS  250"},
+                      LapsCase{4, {"LENGT 2000", "LAPS  1"}, "LAPS  100"},
+                      // The length is a 32-bit float: 1.6f is a little over 1.6, so 200 / m stays below 125.
+                      LapsCase{1, {"LENGT 1600", "LAPS  1"}, "LAPS  125"},
+                      LapsCase{1, {"LENGT 800.0", "LAPS  1"}, "LAPS  250"},
+                      // A later LENGT line decides; one without a positive length leaves the count alone.
+                      LapsCase{1, {"LENGT 4000", "LENGT 2000", "LAPS  1"}, "LAPS  100"},
+                      LapsCase{1, {"LENGT 4000", "LENGT 0", "LENGTH", "LAPS  1"}, "LAPS  50"}));
 
 TEST(ForwardSettingsTranslate, LapRecordTimeStaysWithoutBlapAndNothingIsWrittenWithoutSource) {
   Translation t("mytrack");

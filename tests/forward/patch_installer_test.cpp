@@ -1,10 +1,10 @@
 #include "forward/patch_installer.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -56,10 +56,15 @@ TEST(PatchInstallerCopy, MappedExtensionsGiveTheTargetGameNames) {
   installer.trackName = "kestone";
   installer.targetTrackFolder = t / "track/";
   std::filesystem::create_directories(installer.targetTrackFolder);
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"kestone.ttt", "kestone.txt"}, {"kestone.trs", "records.txt"}, {"kestone.lp1", "pass1.lp"},
-      {"KESTONE.LRE", "race.lp"},     {"kestone.Sdt", "default.st1"}, {"kestone.ptt", "trkshot.pcx"},
-      {"kestone.zad", ""},            {"kestone.xyz", ""},            {"kestone", ""}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"kestone.ttt", "kestone.txt"},
+                                                                  {"kestone.trs", "records.txt"},
+                                                                  {"kestone.lp1", "pass1.lp"},
+                                                                  {"KESTONE.LRE", "race.lp"},
+                                                                  {"kestone.Sdt", "default.st1"},
+                                                                  {"kestone.ptt", "trkshot.pcx"},
+                                                                  {"kestone.zad", ""},
+                                                                  {"kestone.xyz", ""},
+                                                                  {"kestone", ""}};
   for (const auto& [name, target] : cases) {
     const std::string source = WriteTestFile(t / ("patches/" + name), name);
     EXPECT_EQ(installer.CopyPatchFile(source), target.empty() ? 0 : 1) << name;
@@ -86,7 +91,8 @@ TEST(PatchInstallerInstall, CopiesTheTracksLooseFilesAndCountsThem) {
   EXPECT_EQ(Content(f.TrackPath("records.txt")), "KESTONE.TRS");
   EXPECT_EQ(Content(f.TrackPath("pass1.lp")), "kestone.lp1");
   // Without the people option the ".zcd" is not merged, and as a loose file it has no mapping.
-  EXPECT_EQ(MemberNames(ReadArchiveMembers(f.TrackPath("kestone.dat"))), (Names{"kestone.trk", "tree.3do", "road.mip"}));
+  EXPECT_EQ(MemberNames(ReadArchiveMembers(f.TrackPath("kestone.dat"))),
+            (Names{"kestone.trk", "tree.3do", "road.mip"}));
   EXPECT_EQ(FindFiles(f.trackFolder, "*").size(), 4u);
 }
 
@@ -218,18 +224,17 @@ TEST(PatchInstallerReverse, NoArchivesAndTheProgramsOwnFolder) {
 
 TEST(PatchInstallerExtract, UnsafeMemberNamesAreRefused) {
   test::TempFolder t;
-  const std::string archive = WriteTestFile(
-      t / "evil.dat", [] {
-        const ByteBuffer b = test::BuildArchive({{"../EVIL.TXT", Text("1")},
-                                                 {"..\\EVIL2.TXT", Text("2")},
-                                                 {"C:EVIL3.TXT", Text("3")},
-                                                 {"..", Text("4")},
-                                                 {"SUB/X.TXT", Text("5")},
-                                                 {"/ROOT.TXT", Text("6")},
-                                                 {"", Text("7")},
-                                                 {"ok.pcx", Text("fine")}});
-        return std::vector<unsigned char>(b.begin(), b.end());
-      }());
+  const std::string archive = WriteTestFile(t / "evil.dat", [] {
+    const ByteBuffer b = test::BuildArchive({{"../EVIL.TXT", Text("1")},
+                                             {"..\\EVIL2.TXT", Text("2")},
+                                             {"C:EVIL3.TXT", Text("3")},
+                                             {"..", Text("4")},
+                                             {"SUB/X.TXT", Text("5")},
+                                             {"/ROOT.TXT", Text("6")},
+                                             {"", Text("7")},
+                                             {"ok.pcx", Text("fine")}});
+    return std::vector<unsigned char>(b.begin(), b.end());
+  }());
   std::filesystem::create_directories(t / "out/inner");
   CPatchInstaller installer(Flavour::Forward, nullptr, "/unused/");
   EXPECT_EQ(installer.ExtractArchiveToFolder(archive, t / "out/inner"), 1);
@@ -271,16 +276,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"intact", [](ByteBuffer&) {}, 2, {"A.PCX", "B.PCX"}},
         DamageCase{"empty file", [](ByteBuffer& b) { b.clear(); }, CPatchInstaller::kDamaged, {}},
         // Entries are read one by one: the members before the damage are written.
-        DamageCase{"count beyond the directory", [](ByteBuffer& b) { StoreU16(b.data(), 40000); },
-                   CPatchInstaller::kDamaged, {"A.PCX", "B.PCX"}},
+        DamageCase{"count beyond the directory",
+                   [](ByteBuffer& b) { StoreU16(b.data(), 40000); },
+                   CPatchInstaller::kDamaged,
+                   {"A.PCX", "B.PCX"}},
         DamageCase{"directory cut", [](ByteBuffer& b) { b.resize(2 + 27 + 10); }, CPatchInstaller::kDamaged, {}},
-        DamageCase{"second member past the end", [](ByteBuffer& b) { StoreU32(b.data() + 2 + 27 + 2, 1000); },
-                   CPatchInstaller::kDamaged, {"A.PCX"}},
-        DamageCase{"offset past the end", [](ByteBuffer& b) { StoreU32(b.data() + 2 + 23, 0xFFFFFFF0u); },
-                   CPatchInstaller::kDamaged, {}},
+        DamageCase{"second member past the end",
+                   [](ByteBuffer& b) { StoreU32(b.data() + 2 + 27 + 2, 1000); },
+                   CPatchInstaller::kDamaged,
+                   {"A.PCX"}},
+        DamageCase{"offset past the end",
+                   [](ByteBuffer& b) { StoreU32(b.data() + 2 + 23, 0xFFFFFFF0u); },
+                   CPatchInstaller::kDamaged,
+                   {}},
         DamageCase{"name without terminator",
                    [](ByteBuffer& b) { std::fill(b.begin() + 2 + 27 + 10, b.begin() + 2 + 27 + 23, 'N'); },
-                   CPatchInstaller::kDamaged, {"A.PCX"}}));
+                   CPatchInstaller::kDamaged,
+                   {"A.PCX"}}));
 
 TEST(PatchInstallerExtract, FilterAndMissingArchive) {
   test::TempFolder t;

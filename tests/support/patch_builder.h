@@ -30,8 +30,8 @@ ByteBuffer Text(const std::string& text);
 // tracks/<track>/<track>.dat, and <temp>/patches/ as the patch folder.
 struct PatchFixture {
   PatchFixture(const std::string& track, const std::string& diskName, const std::vector<Member>& archive);
-  std::string PatchPath(const std::string& name) const;   // in the patch folder
-  std::string TrackPath(const std::string& name) const;   // in the converted track folder
+  std::string PatchPath(const std::string& name) const;  // in the patch folder
+  std::string TrackPath(const std::string& name) const;  // in the converted track folder
   void AddPatch(const std::string& name, const ByteBuffer& bytes) const;
   TempFolder temp;
   std::string sourceTrackFolder;
