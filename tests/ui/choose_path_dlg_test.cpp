@@ -1,0 +1,221 @@
+// The Choose Path dialog: listing, clicks, drives, the confirmation text and the returned path.
+#include "ui/common/choose_path_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/fs.h"
+#include "tests/ui/support/scripted_host.h"
+#include "ui/framework/folder_listing.h"
+
+namespace tc::test {
+namespace {
+
+std::vector<std::string> Entries(CDialog& d) {
+  std::vector<std::string> entries;
+  const CListBox list = d.ListBox(CChoosePathDlg::kFolders);
+  for (int i = 0; i < list.GetCount(); ++i) entries.push_back(list.GetText(i));
+  return entries;
+}
+
+std::string Edit(CDialog& d) { return d.GetItemText(CChoosePathDlg::kPathEdit); }
+std::string Found(CDialog& d) { return d.GetItemText(CChoosePathDlg::kFoundText); }
+
+class ChoosePath : public CDialogTest {
+ protected:
+  ChoosePath() : games(disk / "games") {
+    WriteTestFile(games + "/tracks/corbel/RACE.LP", "line");
+    WriteTestFile(games + "/tracks/Fenby/fenby.txt", "text");
+    WriteTestFile(games + "/corbel/corbel.dat", "x");
+    WriteTestFile(games + "/.config/settings", "x");
+    std::filesystem::create_directories(games + "/tracks/empty.lp");  // a folder, not a file
+    WriteTestFile(games + "/Belvane.EXE", "exe");
+    WriteTestFile(games + "/readme.txt", "x");
+  }
+
+  // Runs the dialog once: `path` on entry, the answer drives it.
+  int Run(CChoosePathDlg& dlg, std::function<void(CDialog&)> answer) {
+    host.Expect(std::move(answer));
+    return dlg.DoModal();
+  }
+
+  std::string games;
+};
+
+TEST_F(ChoosePath, ListsSubFoldersInBracketsWithTheParentEntryAndThePromptAsCaption) {
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.prompt = "Give directory of BLV2";
+  dlg.path = games;
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), "Give directory of BLV2");
+    // Files and hidden folders are not listed; the list is sorted.
+    EXPECT_EQ(Entries(d), (std::vector<std::string>{"[..]", "[corbel]", "[tracks]"}));
+    EXPECT_EQ(Edit(d), games);
+    d.Click(kIdCancel);
+  });
+
+  dlg.prompt.clear();
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), "Choose Path");
+    d.Click(kIdCancel);
+  });
+}
+
+TEST_F(ChoosePath, StartPathIsShownWithoutItsTrailingSeparatorAndTheRootStaysTheRoot) {
+  CChoosePathDlg dlg(ReverseUi(), Flavour::Reverse, nullptr);
+  dlg.path = games + "/";
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Edit(d), games);
+    d.Click(kIdCancel);
+  });
+  dlg.path = "/";
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Edit(d), "/");
+    const auto entries = Entries(d);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "[..]"), 0);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "[tmp]"), entries.end());
+    d.Click(kIdCancel);
+  });
+}
+
+TEST_F(ChoosePath, AMissingOrEmptyStartPathOpensAtTheWorkingFolder) {
+  for (const std::string& start : {disk / "no/such/folder", std::string()}) {
+    SCOPED_TRACE(start);
+    CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+    dlg.path = start;
+    Run(dlg, [&](CDialog& d) {
+      EXPECT_EQ(Edit(d), CurrentFolder());
+      d.Click(kIdCancel);
+    });
+  }
+}
+
+TEST_F(ChoosePath, ParentAndFolderClicksWalkTheTree) {
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.path = games + "/tracks";
+  const int result = Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Entries(d), (std::vector<std::string>{"[..]", "[corbel]", "[empty.lp]", "[Fenby]"}));
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[..]"));
+    EXPECT_EQ(Edit(d), games);
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[corbel]"));
+    EXPECT_EQ(Edit(d), games + "/corbel");
+    EXPECT_EQ(Entries(d), (std::vector<std::string>{"[..]"}));
+    d.Click(kIdOk);
+  });
+  EXPECT_EQ(result, kIdOk);
+  EXPECT_EQ(dlg.path, games + "/corbel");
+}
+
+TEST_F(ChoosePath, ParentOfAFolderBelowTheRootIsTheRoot) {
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.path = "/tmp";
+  Run(dlg, [&](CDialog& d) {
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[..]"));
+    EXPECT_EQ(Edit(d), "/");
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[tmp]"));
+    EXPECT_EQ(Edit(d), "/tmp");  // no doubled separator
+    d.Click(kIdCancel);
+  });
+}
+
+TEST_F(ChoosePath, FoundTextAppearsForAMatchingFileAndDisappearsElsewhere) {
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.path = games + "/tracks";
+  dlg.pattern = "*.lp";
+  dlg.foundText = "Track directory found";
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Found(d), "");  // only a folder named like a match
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[corbel]"));
+    EXPECT_EQ(Found(d), "Track directory found");  // RACE.LP, matched without regard to case
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[..]"));
+    EXPECT_EQ(Found(d), "");
+    d.Click(kIdCancel);
+  });
+
+  dlg.path = games;
+  dlg.pattern = "belvane.exe";
+  dlg.foundText = "Belvane Directory Found";
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Found(d), "Belvane Directory Found");
+    d.Click(kIdCancel);
+  });
+
+  dlg.pattern.clear();
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(Found(d), "");
+    d.Click(kIdCancel);
+  });
+}
+
+TEST_F(ChoosePath, OkReturnsTheTypedPathAsTypedAndCancelReportsCancel) {
+  const std::string typed = disk / "does/not/exist";
+  const std::string longPath = "/" + std::string(300, 'x') + "/tracks";
+  for (const std::string& path : {typed, longPath}) {
+    CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+    dlg.path = games;
+    const int result = Run(dlg, [&](CDialog& d) {
+      d.TypeText(CChoosePathDlg::kPathEdit, path);
+      d.Click(kIdOk);
+    });
+    EXPECT_EQ(result, kIdOk);
+    EXPECT_EQ(dlg.path, path);  // whole, not cut to a fixed buffer
+  }
+
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.path = games;
+  EXPECT_EQ(Run(dlg, Press(kIdCancel)), kIdCancel);
+}
+
+class ChoosePathDrives : public ChoosePath {
+ protected:
+  ChoosePathDrives() {
+    if (const char* h = std::getenv("HOME")) savedHome_ = h;
+    home = disk / "home";
+    std::filesystem::create_directories(home + "/racing");
+    ::setenv("HOME", home.c_str(), 1);
+  }
+  ~ChoosePathDrives() override { ::setenv("HOME", savedHome_.c_str(), 1); }
+  std::string home;
+
+ private:
+  std::string savedHome_;
+};
+
+TEST_F(ChoosePathDrives, RootAndHomeAreTheDrivesAndTheOneHoldingThePathIsSelected) {
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.path = home + "/racing";
+  Run(dlg, [&](CDialog& d) {
+    CComboBox drives = d.ComboBox(CChoosePathDlg::kDrives);
+    ASSERT_EQ(drives.GetCount(), 2);
+    EXPECT_EQ(drives.GetLBText(0), "[-/-]");
+    EXPECT_EQ(drives.GetLBText(1), "[-~-]");
+    EXPECT_EQ(drives.GetCurSel(), 1);
+
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kDrives, "[-/-]"));
+    EXPECT_EQ(Edit(d), "/");
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kDrives, "[-~-]"));
+    EXPECT_EQ(Edit(d), home);
+    EXPECT_EQ(Entries(d), (std::vector<std::string>{"[..]", "[racing]"}));
+    d.Click(kIdCancel);
+  });
+
+  dlg.path = games;
+  Run(dlg, [&](CDialog& d) {
+    EXPECT_EQ(d.ComboBox(CChoosePathDlg::kDrives).GetCurSel(), 0);
+    d.Click(kIdCancel);
+  });
+}
+
+TEST(FolderListing, AFolderWithoutASeparatorHasNoParentEntry) {
+  EXPECT_TRUE(FolderListEntries("no-such-relative-folder/*.*").empty());
+  EXPECT_EQ(FolderListEntries("/no/such/folder/*.*"), (std::vector<std::string>{"[..]"}));
+  EXPECT_EQ(ParentFolder("tracks"), "tracks");
+  EXPECT_EQ(ParentFolder("/a/b"), "/a");
+  EXPECT_EQ(WithoutTrailingSeparator("/"), "/");
+  EXPECT_EQ(WithoutTrailingSeparator("/a/"), "/a");
+}
+
+}  // namespace
+}  // namespace tc::test

@@ -1,0 +1,205 @@
+// The dialog layer: controls by id, notifications, modal runs, the window menu, and the progress
+// bar behind the progress sink.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "tests/ui/support/scripted_host.h"
+#include "ui/framework/run_display.h"
+
+namespace tc::test {
+namespace {
+
+const char* kScript =
+    "DIALOG 50, 120, 80\n"
+    "STYLE modalframe | sysmenu | minimizebox\n"
+    "CAPTION \"Layer\"\n"
+    "FONT 8, \"DejaVu Sans\"\n"
+    "BEGIN\n"
+    "  DEFPUSHBUTTON \"OK\", 1, 5, 5, 40, 14\n"
+    "  PUSHBUTTON \"Hidden\", 7, 5, 25, 40, 14, hidden\n"
+    "  AUTOCHECKBOX \"Check\", 8, 5, 45, 40, 10\n"
+    "  LTEXT \"\", 9, 50, 5, 60, 20\n"
+    "  EDITTEXT 10, 50, 30, 60, 14\n"
+    "  LISTBOX 11, 50, 50, 60, 25, sort | notify\n"
+    "  PROGRESS 12, 5, 60, 40, 8, hidden\n"
+    "END\n";
+
+class CLayerDlg : public CDialog {
+ public:
+  explicit CLayerDlg(const UiContext& ui) : CDialog(ui, 50) {
+    OnClicked(7, [this] { ++hiddenClicks; });
+    OnSelChange(11, [this] { selections.push_back(ListBox(11).GetText(ListBox(11).GetCurSel())); });
+  }
+  int option = 1;
+  int hiddenClicks = 0;
+  std::vector<std::string> selections;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override { ExchangeCheck(dx, 8, option); }
+};
+
+class DialogLayer : public ::testing::Test {
+ protected:
+  DialogLayer() {
+    std::string error;
+    EXPECT_TRUE(resources.Parse(kScript, "layer.dlg", &error)) << error;
+  }
+  ~DialogLayer() override { EXPECT_TRUE(host.AllAnswered()); }
+  UiContext Ui() { return {&resources, &host, "layer"}; }
+  CResourceScript resources;
+  CScriptedHost host;
+};
+
+TEST_F(DialogLayer, DataExchangeLoadsOnInitAndSavesOnOk) {
+  CLayerDlg dlg(Ui());
+  host.Expect([](CDialog& d) {
+    EXPECT_TRUE(d.IsChecked(8));  // loaded from option = 1
+    EXPECT_TRUE(d.Click(8));      // the user clears it
+    EXPECT_TRUE(d.Click(1));
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdOk);
+  EXPECT_EQ(dlg.option, 0);
+
+  // The same object runs again with a new window.
+  host.Expect([](CDialog& d) {
+    EXPECT_FALSE(d.IsChecked(8));
+    d.SysCommand(kScClose);  // the window menu's Close is Cancel
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdCancel);
+  EXPECT_EQ(host.dialogsRun, (std::vector<int>{50, 50}));
+}
+
+TEST_F(DialogLayer, HiddenButtonsCannotBeClickedUntilShown) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    EXPECT_FALSE(d.IsItemVisible(7));
+    EXPECT_FALSE(d.Click(7));
+    d.ShowItem(7, true);
+    EXPECT_TRUE(d.Click(7));
+    EXPECT_FALSE(d.Click(999));  // no such control
+    // Escape and the close box reach the dialog as Cancel.
+    static_cast<QDialog*>(d.Window())->reject();
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdCancel);
+  EXPECT_EQ(dlg.hiddenClicks, 1);
+}
+
+TEST_F(DialogLayer, ListsSortWithoutRegardToCaseAndNotifyOnlyForTheUsersSelection) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    CListBox list = d.ListBox(11);
+    for (const char* entry : {"[b]", "[A]", "[..]", "[c]", "[a]"}) list.AddString(entry);
+    ASSERT_EQ(list.GetCount(), 5);
+    std::vector<std::string> order;
+    for (int i = 0; i < list.GetCount(); ++i) order.push_back(list.GetText(i));
+    EXPECT_EQ(order, (std::vector<std::string>{"[..]", "[A]", "[a]", "[b]", "[c]"}));
+    list.SetCurSel(2);  // the program's own selection sends nothing
+    EXPECT_TRUE(dlg.selections.empty());
+    EXPECT_TRUE(d.SelectItem(11, "[C]"));  // found without regard to case
+    EXPECT_FALSE(d.SelectItem(11, "[z]"));
+    EXPECT_EQ(dlg.selections, (std::vector<std::string>{"[c]"}));
+    d.Click(1);
+  });
+  dlg.DoModal();
+}
+
+TEST_F(DialogLayer, TextsKeepTheirBytesAndStaticsBreakLinesAtCarriageReturns) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    d.SetItemText(9, "Converting...\rNow");
+    EXPECT_EQ(d.GetItemText(9), "Converting...\rNow");
+    QStringList shown;
+    for (QLabel* label : d.Window()->findChildren<QLabel*>()) shown << label->text();
+    EXPECT_TRUE(shown.contains("Converting...\nNow"));
+
+    const std::string latin1Folder = "/tracks/\xC4rger";  // a name from an old install, not UTF-8
+    d.SetItemText(10, latin1Folder);
+    EXPECT_EQ(d.GetItemText(10), latin1Folder);
+    d.TypeText(10, "/typed/path");
+    EXPECT_EQ(d.GetItemText(10), "/typed/path");
+    d.Click(1);
+  });
+  dlg.DoModal();
+}
+
+TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    CStatusDisplay display(d, 9, 12);
+    CProgressBarSink sink(d, 12);
+    CProgressCtrl bar = d.ProgressBar(12);
+    bar.SetRange(0, 10);
+    bar.SetPos(7);
+    display.ShowProgress(true);
+    EXPECT_TRUE(d.IsItemVisible(12));
+    EXPECT_EQ(bar.GetPos(), 0);
+    bar.StepIt();
+    EXPECT_EQ(bar.GetPos(), 1);  // step 1
+
+    sink.SetRange(4);
+    sink.Advance(3);
+    EXPECT_EQ(bar.GetPos(), 4);
+    sink.Advance(3);  // the steps of a run may add up to more than the range
+    EXPECT_EQ(bar.GetPos(), 4);
+    EXPECT_EQ(bar.GetUpper(), 4);
+    bar.DeltaPos(-100);
+    EXPECT_EQ(bar.GetPos(), 0);
+
+    sink.SetRange(0);
+    sink.Advance(1);
+    EXPECT_EQ(bar.GetPos(), 0);
+    auto* qtBar = d.Window()->findChild<QProgressBar*>();
+    ASSERT_NE(qtBar, nullptr);
+    EXPECT_GT(qtBar->maximum(), qtBar->minimum());  // not Qt's busy indicator
+    EXPECT_EQ(qtBar->value(), qtBar->minimum());
+
+    display.ShowProgress(false);
+    EXPECT_FALSE(d.IsItemVisible(12));
+    d.Click(1);
+  });
+  dlg.DoModal();
+}
+
+TEST_F(DialogLayer, NotifierShowsMessagesOwnedByTheDialogAndPassesBeepAndPause) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    CDialogNotifier notifier(d);
+    notifier.ShowMessage("Disk full writing x\n");
+    notifier.Beep();
+    notifier.Pause(500);
+    d.Click(1);
+  });
+  dlg.DoModal();
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Disk full writing x\n"}));
+  EXPECT_EQ(host.captions, (std::vector<std::string>{"layer"}));
+  EXPECT_EQ(host.beeps, 1);
+  EXPECT_EQ(host.pauses, (std::vector<int>{500}));
+}
+
+TEST_F(DialogLayer, AMissingTemplateFailsTheRunWithAMessage) {
+  CDialog dlg(Ui(), 77);
+  EXPECT_EQ(dlg.DoModal(), -1);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Dialog template 77 is missing"}));
+  EXPECT_TRUE(host.dialogsRun.empty());
+}
+
+TEST_F(DialogLayer, WindowMenuHoldsTheStandardEntriesAndTheAppendedOnes) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    d.AppendSystemMenu(0, "");
+    d.AppendSystemMenu(16, "&About");
+    std::vector<int> commands;
+    for (const auto& e : d.SystemMenu()) commands.push_back(e.command);
+    EXPECT_EQ(commands, (std::vector<int>{kScMinimize, kScClose, 0, 16}));
+    d.SysCommand(16);  // the plain dialog has no handler for it
+    EXPECT_FALSE(d.IsEnded());
+    d.Click(1);
+  });
+  dlg.DoModal();
+}
+
+}  // namespace
+}  // namespace tc::test

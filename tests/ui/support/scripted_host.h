@@ -1,0 +1,80 @@
+// Test support for the dialogs: a modal host that answers every dialog and message box from a
+// script, and a fixture with both programs' resources and a profile in a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/platform_recording.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/modal_host.h"
+#include "ui/framework/resource_script.h"
+
+namespace tc::test {
+
+class CScriptedHost : public IModalHost {
+ public:
+  using Answer = std::function<void(CDialog&)>;
+
+  // The answer to the next modal dialog: it drives the dialog through its controls and ends it.
+  void Expect(Answer answer) { answers_.push_back(std::move(answer)); }
+  // Every answer was used.
+  bool AllAnswered() const { return answers_.empty(); }
+
+  int RunModal(CDialog& dialog) override;
+  void MessageBox(const std::string& text, const std::string& caption, CDialog* owner) override;
+  void Beep() override { ++beeps; }
+  void Pause(int milliseconds) override { pauses.push_back(milliseconds); }
+
+  std::vector<int> dialogsRun;  // template ids, in the order they ran
+  std::vector<std::string> messages;
+  std::vector<std::string> captions;
+  int beeps = 0;
+  std::vector<int> pauses;
+
+ private:
+  std::deque<Answer> answers_;
+};
+
+// An answer that presses one button.
+CScriptedHost::Answer Press(int id);
+
+// Changes the working folder for the life of the object.
+class CWorkingFolder {
+ public:
+  explicit CWorkingFolder(const std::string& folder);
+  ~CWorkingFolder();
+  CWorkingFolder(const CWorkingFolder&) = delete;
+  CWorkingFolder& operator=(const CWorkingFolder&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// Both programs' resources, a scripted host, and $XDG_CONFIG_HOME in a temporary folder, so no
+// test reads or writes the user's settings.
+class CDialogTest : public ::testing::Test {
+ protected:
+  CDialogTest();
+  ~CDialogTest() override;
+
+  UiContext ForwardUi() { return {&forwardResources, &host, "t2toblv2"}; }
+  UiContext ReverseUi() { return {&reverseResources, &host, "BLV2TOT2"}; }
+
+  TempFolder config;
+  TempFolder disk;  // folders the dialogs browse and the conversions read and write
+  CScriptedHost host;
+  CResourceScript forwardResources;
+  CResourceScript reverseResources;
+
+ private:
+  std::string savedConfigHome_;
+  bool hadConfigHome_ = false;
+};
+
+}  // namespace tc::test

@@ -1,0 +1,343 @@
+// t2toblv2's start-up and main dialog, driven through their control ids; every nested dialog and
+// message box is answered by the test and the conversion is a recording engine.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <filesystem>
+
+#include "platform/fs.h"
+#include "platform/profile.h"
+#include "tests/ui/support/scripted_host.h"
+#include "ui/common/choose_path_dlg.h"
+#include "ui/t2toblv2/convert_app.h"
+#include "ui/t2toblv2/convert_dlg.h"
+
+namespace tc::test {
+namespace {
+
+using t2toblv2::CConvertDlg;
+
+class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
+ public:
+  struct Call {
+    std::string sourceDir, targetDir;
+    bool fourBitTextures = false, peopleTextures = false;
+    PatchChoice::Source patches = PatchChoice::Source::None;
+    IProfile* profile = nullptr;
+    std::string statusDuringRun;
+    bool barVisibleDuringRun = false;
+    int barPositionDuringRun = -1;
+  };
+
+  bool RunConversion(const std::string& sourceDir, const std::string& targetDir, const RunOptions& options,
+                     ConverterServices services) override {
+    Call call;
+    call.sourceDir = sourceDir;
+    call.targetDir = targetDir;
+    call.fourBitTextures = options.fourBitTextures;
+    call.peopleTextures = options.peopleTextures;
+    call.patches = options.patches.source;
+    call.profile = services.profile;
+    // What the run wrapper does with the dialog's status line, progress bar and message boxes.
+    if (options.display) {
+      options.display->SetStatus("Converting...");
+      options.display->ShowProgress(true);
+    }
+    if (options.progress) {
+      options.progress->SetRange(10);
+      options.progress->Advance(4);
+    }
+    if (!messageDuringRun.empty() && services.notifier) services.notifier->ShowMessage(messageDuringRun);
+    if (dialog) {
+      call.statusDuringRun = dialog->GetItemText(CConvertDlg::kStatus);
+      call.barVisibleDuringRun = dialog->IsItemVisible(CConvertDlg::kProgress);
+      call.barPositionDuringRun = dialog->ProgressBar(CConvertDlg::kProgress).GetPos();
+    }
+    calls.push_back(call);
+    const bool result = results.empty() ? true : results.front();
+    if (!results.empty()) results.erase(results.begin());
+    return result;
+  }
+
+  CDialog* dialog = nullptr;
+  std::vector<bool> results;  // one per call, then true
+  std::string messageDuringRun;
+  std::vector<Call> calls;
+};
+
+class T2toBlv2Dialog : public CDialogTest {
+ protected:
+  T2toBlv2Dialog() : profile(CIniProfile::PathForProgram("t2toblv2")) {}
+
+  // Answers both folder prompts with the given folders.
+  void AnswerPrompts(const std::string& source, const std::string& game) {
+    for (const std::string& folder : {source, game})
+      host.Expect([folder](CDialog& d) {
+        d.TypeText(CChoosePathDlg::kPathEdit, folder);
+        d.Click(kIdOk);
+      });
+  }
+
+  // Runs the program's start-up; `main` drives the main dialog and must end it.
+  void Start(std::function<void(CDialog&)> main) {
+    host.Expect([this, main](CDialog& d) {
+      engine.dialog = &d;
+      main(d);
+      if (!d.IsEnded()) d.Click(kIdCancel);
+    });
+    t2toblv2::CConvertApp app(ForwardUi(), profile, engine);
+    EXPECT_FALSE(app.InitInstance());
+  }
+
+  CIniProfile profile;
+  CRecordingForwardEngine engine;
+};
+
+TEST_F(T2toBlv2Dialog, StartsWithClearOptionsAndNoBatchButtonsWithoutAProfile) {
+  Start([](CDialog& d) {
+    EXPECT_EQ(d.GetWindowText(), "t2toblv2");
+    EXPECT_FALSE(d.IsChecked(CConvertDlg::kRendition));
+    EXPECT_FALSE(d.IsChecked(CConvertDlg::kPeople));
+    EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
+    for (int id : {1007, 1008, 1009, 1010, 1012}) EXPECT_FALSE(d.IsItemVisible(id)) << id;
+    EXPECT_FALSE(d.Window()->windowIcon().isNull());
+    const auto& menu = d.SystemMenu();
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu[menu.size() - 2].command, 0);
+    EXPECT_EQ(menu.back().command, 16);
+    EXPECT_EQ(menu.back().text, "&About t2toblv2...");
+    EXPECT_TRUE(d.Click(kIdCancel));  // Exit
+  });
+  EXPECT_EQ(host.dialogsRun, (std::vector<int>{102}));
+  EXPECT_FALSE(TestFileExists(profile.Path()));
+}
+
+TEST_F(T2toBlv2Dialog, StartsWithTheStoredOptions) {
+  profile.WriteInt("Options", "Rendition", 1);
+  profile.WriteInt("Options", "People", 1);
+  Start([](CDialog& d) {
+    EXPECT_TRUE(d.IsChecked(CConvertDlg::kRendition));
+    EXPECT_TRUE(d.IsChecked(CConvertDlg::kPeople));
+  });
+}
+
+TEST_F(T2toBlv2Dialog, MultiShowsTheFiveBatchButtons) {
+  struct Case {
+    const char* stored;  // nullptr: no value
+    bool shown;
+  } cases[] = {{nullptr, false}, {"0", false}, {"1", true}, {"7", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "absent");
+    if (c.stored) profile.WriteString("Options", "Multi", c.stored);
+    Start([&](CDialog& d) {
+      for (int id : {1007, 1008, 1009, 1010, 1012}) EXPECT_EQ(d.IsItemVisible(id), c.shown) << id;
+    });
+  }
+}
+
+TEST_F(T2toBlv2Dialog, FirstPromptAsksForTheT2TrackAndCancelEndsTheCommand) {
+  Start([&](CDialog& d) {
+    host.Expect([](CDialog& prompt) {
+      auto& choose = dynamic_cast<CChoosePathDlg&>(prompt);
+      EXPECT_EQ(choose.prompt, "Give directory of T2 Track");
+      EXPECT_EQ(choose.GetWindowText(), "Give directory of T2 Track");
+      EXPECT_EQ(choose.pattern, "*.lp");
+      EXPECT_EQ(choose.foundText, "Track directory found");
+      // The built-in start does not exist here, so the dialog opened at the working folder.
+      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), CurrentFolder());
+      prompt.Click(kIdCancel);
+    });
+    d.Click(kIdOk);
+    EXPECT_FALSE(d.IsEnded());  // converting does not close the dialog
+  });
+  EXPECT_EQ(host.dialogsRun, (std::vector<int>{102, 103}));
+  EXPECT_TRUE(engine.calls.empty());
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(T2toBlv2Dialog, SecondPromptAsksForTheBelvaneFolderAndCancelEndsTheCommand) {
+  Start([&](CDialog& d) {
+    host.Expect([&](CDialog& prompt) {
+      prompt.TypeText(CChoosePathDlg::kPathEdit, disk / "T2/tracks/corbel");
+      prompt.Click(kIdOk);
+    });
+    host.Expect([](CDialog& prompt) {
+      auto& choose = dynamic_cast<CChoosePathDlg&>(prompt);
+      EXPECT_EQ(choose.prompt, "Give directory of BLV2");
+      EXPECT_EQ(choose.pattern, "belvane.exe");
+      EXPECT_EQ(choose.foundText, "Belvane Directory Found");
+      prompt.Click(kIdCancel);
+    });
+    d.Click(kIdOk);
+  });
+  EXPECT_EQ(host.dialogsRun, (std::vector<int>{102, 103, 103}));
+  EXPECT_TRUE(engine.calls.empty());
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(TestFileExists(profile.Path()));
+}
+
+TEST_F(T2toBlv2Dialog, WithoutAProfileThePromptsStartAtTheBuiltInFolders) {
+  // The built-in folders are relative on this platform; make them exist below the working folder.
+  std::filesystem::create_directories(disk / "c:/halden/tarrock2/tracks");
+  std::filesystem::create_directories(disk / "c:/halden/blv2");
+  const CWorkingFolder inDisk(disk.path());
+  Start([&](CDialog& d) {
+    const std::pair<const char*, int> prompts[] = {{"c:/halden/tarrock2/tracks", kIdOk}, {"c:/halden/blv2", kIdCancel}};
+    for (const auto& [expected, button] : prompts)
+      host.Expect([expected, button](CDialog& prompt) {
+        EXPECT_EQ(prompt.GetItemText(CChoosePathDlg::kPathEdit), expected);
+        prompt.Click(button);
+      });
+    d.Click(kIdOk);
+  });
+  EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(T2toBlv2Dialog, SuccessfulConversionStoresFoldersAndOptionsAndReportsCompleted) {
+  const std::string source = disk / "T2/tracks/corbel", game = disk / "Belvane";
+  std::filesystem::create_directories(source);
+  std::filesystem::create_directories(game);
+  engine.messageDuringRun = "Failed To Open x For Writing";
+  Start([&](CDialog& d) {
+    d.Click(CConvertDlg::kRendition);  // 4-bit textures on, people textures off
+    AnswerPrompts(source, game);
+    d.Click(kIdOk);
+    EXPECT_EQ(d.GetItemText(CConvertDlg::kStatus), "");
+    EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
+
+    // The next run starts both prompts at the folders just used.
+    const std::pair<std::string, int> prompts[] = {{source, kIdOk}, {game, kIdCancel}};
+    for (const auto& [expected, button] : prompts)
+      host.Expect([expected, button](CDialog& prompt) {
+        EXPECT_EQ(prompt.GetItemText(CChoosePathDlg::kPathEdit), expected);
+        prompt.Click(button);
+      });
+    d.Click(kIdOk);
+  });
+  ASSERT_EQ(engine.calls.size(), 1u);
+  const auto& call = engine.calls[0];
+  EXPECT_EQ(call.sourceDir, source);
+  EXPECT_EQ(call.targetDir, game);
+  EXPECT_TRUE(call.fourBitTextures);
+  EXPECT_FALSE(call.peopleTextures);
+  EXPECT_EQ(call.patches, PatchChoice::Source::Profile);
+  EXPECT_EQ(call.profile, &profile);
+  EXPECT_EQ(call.statusDuringRun, "Converting...");
+  EXPECT_TRUE(call.barVisibleDuringRun);
+  EXPECT_EQ(call.barPositionDuringRun, 4);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Failed To Open x For Writing", "Conversion Completed"}));
+  EXPECT_EQ(host.captions.back(), "t2toblv2");
+  EXPECT_EQ(profile.GetInt("Options", "Rendition", -1), 1);
+  EXPECT_EQ(profile.GetInt("Options", "People", -1), 0);
+  EXPECT_EQ(profile.GetString("Directories", "T2", ""), source);
+  EXPECT_EQ(profile.GetString("Directories", "BLV2", ""), game);
+}
+
+TEST_F(T2toBlv2Dialog, FailedConversionReportsFailedAndWritesNothing) {
+  std::filesystem::create_directories(disk / "old/track");
+  std::filesystem::create_directories(disk / "old/game");
+  profile.WriteString("Directories", "T2", disk / "old/track");
+  profile.WriteString("Directories", "BLV2", disk / "old/game");
+  engine.results = {false};
+  Start([&](CDialog& d) {
+    d.Click(CConvertDlg::kPeople);
+    AnswerPrompts(disk / "new/track", disk / "new/game");
+    d.Click(kIdOk);
+    EXPECT_EQ(d.GetItemText(CConvertDlg::kStatus), "");
+    EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
+    // The next run starts where the failed one started.
+    for (const std::string& expected : {disk / "old/track", disk / "old/game"})
+      host.Expect([expected](CDialog& prompt) {
+        EXPECT_EQ(prompt.GetItemText(CChoosePathDlg::kPathEdit), expected);
+        prompt.Click(kIdOk);
+      });
+    d.Click(kIdOk);
+  });
+  ASSERT_EQ(engine.calls.size(), 2u);
+  EXPECT_TRUE(engine.calls[0].peopleTextures);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Failed", "Conversion Completed"}));
+  EXPECT_EQ(profile.GetInt("Options", "People", -1), 1);  // written by the second, successful run
+}
+
+TEST_F(T2toBlv2Dialog, FailedConversionLeavesOptionsUnwritten) {
+  engine.results = {false};
+  Start([&](CDialog& d) {
+    d.Click(CConvertDlg::kRendition);
+    AnswerPrompts(disk / "t", disk / "g");
+    d.Click(kIdOk);
+  });
+  EXPECT_EQ(profile.GetInt("Options", "Rendition", -1), -1);
+  EXPECT_EQ(profile.GetString("Directories", "T2", "none"), "none");
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Failed"}));
+}
+
+TEST_F(T2toBlv2Dialog, BatchButtonConvertsItsFoldersBesideTheStoredTrackSilently) {
+  profile.WriteInt("Options", "Multi", 1);
+  profile.WriteString("Directories", "T2", "d:/games/tracks/corbel");
+  profile.WriteInt("Options", "Rendition", 1);
+  engine.results = {false, true, true};  // a failure does not stop the list
+  Start([&](CDialog& d) {
+    d.Click(CConvertDlg::kRendition);  // cleared on screen but not read: the batch uses what was read
+    EXPECT_TRUE(d.Click(CConvertDlg::kBatch1));
+    EXPECT_EQ(d.GetItemText(CConvertDlg::kStatus), "");
+    EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
+  });
+  std::vector<std::string> sources;
+  for (const auto& call : engine.calls) {
+    sources.push_back(call.sourceDir);
+    EXPECT_EQ(call.targetDir, "c:/halden/blv2");
+    EXPECT_TRUE(call.fourBitTextures);
+  }
+  EXPECT_EQ(sources,
+            (std::vector<std::string>{"d:/games/tracks/Fenby", "d:/games/tracks/Dunmere", "d:/games/tracks/tolvern"}));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.dialogsRun, (std::vector<int>{102}));
+  EXPECT_EQ(profile.GetString("Directories", "BLV2", "unset"), "unset");
+}
+
+TEST_F(T2toBlv2Dialog, EveryBatchButtonHasItsListAndTheStoredGameFolder) {
+  profile.WriteInt("Options", "Multi", 1);
+  profile.WriteString("Directories", "BLV2", "/games/belvane");
+  // No separator in the stored track folder: the folder names are used alone.
+  profile.WriteString("Directories", "T2", "corbel");
+  const std::vector<std::pair<int, std::vector<std::string>>> lists = {
+      {1007, {"Brambel", "Kestone", "orvilton", "garnsley", "pellow", "ashgrue", "vendrick", "corbel", "wyn"}},
+      {1008, {"Fenby", "Dunmere", "tolvern"}},
+      {1009, {"MORVALE", "SALTREY", "QUENWICK", "HARROWE", "ULMAR"}},
+      {1010, {"YARNE", "LINDAL", "BRENWOOD"}},
+      {1012, {"DALCOTE", "WEXMOOR", "GREYFEL", "THORNLY"}},
+  };
+  Start([&](CDialog& d) {
+    for (const auto& [button, folders] : lists) {
+      engine.calls.clear();
+      EXPECT_TRUE(d.Click(button));
+      std::vector<std::string> sources;
+      for (const auto& call : engine.calls) {
+        sources.push_back(call.sourceDir);
+        EXPECT_EQ(call.targetDir, "/games/belvane");
+      }
+      EXPECT_EQ(sources, folders) << button;
+    }
+  });
+}
+
+TEST_F(T2toBlv2Dialog, AboutBoxFromTheButtonAndTheWindowMenu) {
+  Start([&](CDialog& d) {
+    for (int i = 0; i < 3; ++i)
+      host.Expect([](CDialog& about) {
+        EXPECT_EQ(about.GetWindowText(), "About t2toblv2");
+        about.Click(kIdOk);
+      });
+    d.Click(CConvertDlg::kAbout);
+    d.SysCommand(16);
+    d.SysCommand(31);  // 16 to 31 are the About command
+    d.SysCommand(32);  // not About: the standard handling has nothing for it
+    EXPECT_FALSE(d.IsEnded());
+    d.SysCommand(kScClose);
+    EXPECT_TRUE(d.IsEnded());
+  });
+  EXPECT_EQ(host.dialogsRun, (std::vector<int>{102, 100, 100, 100}));
+}
+
+}  // namespace
+}  // namespace tc::test

@@ -1,0 +1,67 @@
+#include "ui/blv2tot2/convert_dlg.h"
+
+#include "ui/blv2tot2/convert_app.h"
+#include "ui/blv2tot2/trees_dlg.h"
+#include "ui/common/choose_path_dlg.h"
+#include "ui/framework/run_display.h"
+
+namespace tc::blv2tot2 {
+
+namespace {
+
+std::string StoredOr(const IProfile& profile, const char* key, std::string_view fallback) {
+  const std::string stored = profile.GetString("Directories", key, "");
+  return stored.empty() ? NativePath(fallback) : stored;
+}
+
+}  // namespace
+
+CConvertDlg::CConvertDlg(const UiContext& ui, IProfile& profile, IReverseEngine& engine, const CConvertApp& app)
+    : CConvertDlgBase(ui, kAbout), profile_(profile), engine_(engine), app_(app) {}
+
+void CConvertDlg::OnOK() { OnConvert(); }
+
+void CConvertDlg::OnConvert() {
+  CChoosePathDlg choosePath(Ui(), Flavour::Reverse, this);
+  choosePath.prompt = "Give directory of BLV2 Track";
+  choosePath.path = StoredOr(profile_, "BLV2", "c:\\blv2\\tracks");
+  choosePath.pattern = "*.lp";
+  choosePath.foundText = "Track directory found";
+  if (choosePath.DoModal() != kIdOk) return;
+  const std::string trackFolder = choosePath.path;
+
+  choosePath.prompt = "Give directory of TARROCK2";
+  choosePath.path = StoredOr(profile_, "T2", "c:\\halden\\tarrock2");
+  choosePath.pattern = "tarrock2.exe";
+  choosePath.foundText = "Tarrock2 Directory Found";
+  if (choosePath.DoModal() != kIdOk) return;
+  const std::string gameFolder = choosePath.path;
+
+  CTreesDlg trees(Ui(), this);
+  const bool convertTrees = trees.DoModal() == kIdOk;
+
+  CDialogNotifier notifier(*this);
+  CProgressBarSink progress(*this, kProgress);
+  CStatusDisplay display(*this, kStatus, kProgress);
+  ConverterServices services;
+  services.notifier = &notifier;
+  services.profile = &profile_;
+  std::unique_ptr<IReverseConversion> converter = engine_.CreateConverter(services);
+  display.SetStatus("Converting...\rNow is a good time to make a coffee");
+  display.ShowProgress(true);
+  if (app_.pcxPaletteSwitch) converter->SetPalettePcxPath(app_.commandLineFile);
+
+  if (converter->Convert(trackFolder, gameFolder, convertTrees, &progress)) {
+    profile_.WriteString("Directories", "T2", gameFolder);
+    profile_.WriteString("Directories", "BLV2", trackFolder);
+    engine_.InstallPatches(trackFolder, gameFolder, profile_);
+    MessageBox("Conversion Completed");
+  } else {
+    MessageBox("Conversion Failed");
+  }
+  display.SetStatus("");
+  display.ShowProgress(false);
+  converter.reset();
+}
+
+}  // namespace tc::blv2tot2

@@ -1,0 +1,124 @@
+#include "ui/t2toblv2/convert_dlg.h"
+
+#include "platform/paths.h"
+#include "ui/common/choose_path_dlg.h"
+#include "ui/framework/run_display.h"
+
+namespace tc::t2toblv2 {
+
+namespace {
+
+const int kBatchButtons[] = {CConvertDlg::kBatch0, CConvertDlg::kBatch1, CConvertDlg::kBatch2, CConvertDlg::kBatch3,
+                             CConvertDlg::kBatch4};
+
+std::string StoredOr(const IProfile& profile, const char* key, std::string_view fallback) {
+  const std::string stored = profile.GetString("Directories", key, "");
+  return stored.empty() ? NativePath(fallback) : stored;
+}
+
+}  // namespace
+
+CConvertDlg::CConvertDlg(const UiContext& ui, IProfile& profile, IForwardEngine& engine)
+    : CConvertDlgBase(ui, kAbout), profile_(profile), engine_(engine) {
+  for (const int button : kBatchButtons) OnClicked(button, [this, button] { ConvertFolderList(BatchFolders(button)); });
+}
+
+const std::vector<std::string>& CConvertDlg::BatchFolders(int buttonId) {
+  static const std::vector<std::string> batch0{"Brambel", "Kestone",  "orvilton", "garnsley", "pellow",
+                                               "ashgrue", "vendrick", "corbel",   "wyn"};
+  static const std::vector<std::string> batch1{"Fenby", "Dunmere", "tolvern"};
+  static const std::vector<std::string> batch2{"MORVALE", "SALTREY", "QUENWICK", "HARROWE", "ULMAR"};
+  static const std::vector<std::string> batch3{"YARNE", "LINDAL", "BRENWOOD"};
+  static const std::vector<std::string> batch4{"DALCOTE", "WEXMOOR", "GREYFEL", "THORNLY"};
+  static const std::vector<std::string> none;
+  switch (buttonId) {
+    case kBatch0:
+      return batch0;
+    case kBatch1:
+      return batch1;
+    case kBatch2:
+      return batch2;
+    case kBatch3:
+      return batch3;
+    case kBatch4:
+      return batch4;
+    default:
+      return none;
+  }
+}
+
+bool CConvertDlg::OnInitDialog() {
+  CConvertDlgBase::OnInitDialog();
+  if (profile_.GetInt("Options", "Multi", 0) != 0)
+    for (const int button : kBatchButtons) ShowItem(button, true);
+  return true;
+}
+
+void CConvertDlg::DoDataExchange(CDataExchange& dx) {
+  ExchangeCheck(dx, kRendition, renditionOption);
+  ExchangeCheck(dx, kPeople, peopleOption);
+}
+
+void CConvertDlg::OnOK() { OnConvert(); }
+
+void CConvertDlg::OnConvert() {
+  UpdateData(true);
+
+  CChoosePathDlg choosePath(Ui(), Flavour::Forward, this);
+  choosePath.prompt = "Give directory of T2 Track";
+  choosePath.path = StoredOr(profile_, "T2", "c:\\halden\\tarrock2\\tracks");
+  choosePath.pattern = "*.lp";
+  choosePath.foundText = "Track directory found";
+  if (choosePath.DoModal() != kIdOk) return;
+  const std::string sourceDir = choosePath.path;
+
+  choosePath.prompt = "Give directory of BLV2";
+  choosePath.path = StoredOr(profile_, "BLV2", "c:\\halden\\blv2");
+  choosePath.pattern = "belvane.exe";
+  choosePath.foundText = "Belvane Directory Found";
+  if (choosePath.DoModal() != kIdOk) return;
+  const std::string gameDir = choosePath.path;
+
+  UpdateWindow();
+  if (RunConversion(sourceDir, gameDir)) {
+    profile_.WriteInt("Options", "Rendition", renditionOption);
+    profile_.WriteInt("Options", "People", peopleOption);
+    profile_.WriteString("Directories", "BLV2", gameDir);
+    profile_.WriteString("Directories", "T2", sourceDir);
+    MessageBox("Conversion Completed");
+  } else {
+    MessageBox("Conversion Failed");
+  }
+  SetItemText(kStatus, "");
+  ShowItem(kProgress, false);
+}
+
+// The check boxes count as they were last read; no message is shown and no setting written.
+void CConvertDlg::ConvertFolderList(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    const std::string gameDir = StoredOr(profile_, "BLV2", "c:\\halden\\blv2");
+    const std::string sourceDir = FolderPart(profile_.GetString("Directories", "T2", "")) + folder;
+    RunConversion(sourceDir, gameDir);
+  }
+  // The run wrapper leaves its last status text and the bar up; the list ends as one run does.
+  SetItemText(kStatus, "");
+  ShowItem(kProgress, false);
+}
+
+bool CConvertDlg::RunConversion(const std::string& sourceDir, const std::string& targetDir) {
+  CProgressBarSink progress(*this, kProgress);
+  CStatusDisplay display(*this, kStatus, kProgress);
+  CDialogNotifier notifier(*this);
+  RunOptions options;
+  options.fourBitTextures = renditionOption != 0;
+  options.peopleTextures = peopleOption != 0;
+  options.progress = &progress;
+  options.display = &display;
+  options.patches.source = PatchChoice::Source::Profile;
+  ConverterServices services;
+  services.notifier = &notifier;
+  services.profile = &profile_;
+  return engine_.RunConversion(sourceDir, targetDir, options, services);
+}
+
+}  // namespace tc::t2toblv2

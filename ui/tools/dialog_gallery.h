@@ -1,0 +1,20 @@
+// Every dialog of both programs once, each in a typical state, handed to a capture function
+// while it runs: the screenshot tool grabs them from the screen, a test renders them to files.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/framework/dialog.h"
+#include "ui/framework/resource_script.h"
+
+namespace tc {
+
+using GalleryCapture = std::function<void(CDialog& dialog, const std::string& name)>;
+
+// workFolder: an empty folder of our own for the sample folders the Choose Path dialog shows and
+// for a profile; the user's settings are never touched. Returns the number of dialogs captured.
+int ShowDialogGallery(const CResourceScript& forwardResources, const CResourceScript& reverseResources,
+                      const std::string& workFolder, const GalleryCapture& capture);
+
+}  // namespace tc
