@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <new>
 
+#include "formats/image_files.h"
 #include "formats/object_file.h"
 #include "formats/palette_matcher.h"
+#include "formats/sprite_file.h"
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
 #include "forward/patch_installer.h"
@@ -140,13 +142,15 @@ bool CForwardConverter::WriteDefaultPictures() {
 }
 
 void CForwardConverter::CopyTrackPictures() {
-  // WIRE(images): copy sourceFolder + "trkshot.pcx" over targetFolder + "map.pcx", then over
-  // targetFolder + "mtshotc.pcx" (not registered); failures are silent.
+  // Silent: without a track picture "map.pcx" keeps the default, and "mtshotc.pcx" is never packed.
+  CopyFile(sourceFolder + "trkshot.pcx", targetFolder + "map.pcx");
+  CopyFile(sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
 }
 
 void CForwardConverter::WriteTrackScreenshots() {
-  // WIRE(images): PcxToStp from sourceFolder + "trkshot.pcx" into "ltshotc.stp" (136, 30, 320 x 240,
-  // scale 1) and "htshotc.stp" (250, 110, 640 x 480, scale 2); results not examined.
+  // Without an 8-bit track picture the default screenshots of step 4 stay.
+  PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "ltshotc.stp", 136, 30, 320, 240, 1);
+  PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "htshotc.stp", 250, 110, 640, 480, 2);
 }
 
 bool CForwardConverter::WriteSetupFiles() {
@@ -223,8 +227,18 @@ void CForwardConverter::MatchSkyPalette() {
 }
 
 void CForwardConverter::ConvertSprites() {
-  // WIRE(images): for each entry containing ".srb" at a position > 0: CSpriteFile -> ".pmp", spriteWidths,
-  // register the ".pmp" path, Advance(1).
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (!ContainsAfterStart(name, ".srb")) continue;
+    CSpriteFile sprite(Flavour::Forward);
+    sprite.Attach(archive.EntryData(i), name);
+    sprite.palette = &paletteMatcher_;
+    const std::string pmpPath = targetFolder + name.substr(0, name.find(".srb")) + ".pmp";
+    sprite.WritePmp(pmpPath);
+    spriteWidths[name] = sprite.ScaledSize().first;
+    RegisterOutput(pmpPath);
+    Advance(1);
+  }
 }
 
 void CForwardConverter::ConvertSceneryObjects() {
