@@ -30,9 +30,9 @@ std::int32_t& ExternalCounter() {
   return counter;
 }
 
-std::string NameField(Bytes field) {
+std::string NameField(Bytes field, std::size_t maxLength) {
   std::size_t n = 0;
-  while (n < field.size() && field[n] != 0) ++n;
+  while (n < field.size() && n < maxLength && field[n] != 0) ++n;
   return std::string(reinterpret_cast<const char*>(field.data()), n);
 }
 
@@ -329,15 +329,20 @@ std::int32_t CObjectFile::FindName(const NameTable& table, std::string_view want
 }
 
 std::int32_t CObjectFile::FindOrAddName(NameTable& table, std::string_view wanted) {
-  const std::int32_t found = FindName(table, wanted);
-  if (found >= 0) return found;
+  NameIndex& index = nameIndex_[&table];
+  if (index.indexed > table.size()) index = NameIndex{};  // the table was emptied or cut
+  for (; index.indexed < table.size(); ++index.indexed)
+    index.positions.emplace(ToLower(table[index.indexed].name), static_cast<std::int32_t>(index.indexed));
+  const auto [found, added] = index.positions.emplace(ToLower(wanted), static_cast<std::int32_t>(table.size()));
+  if (!added) return found->second;
   table.push_back({std::string(wanted)});
-  return static_cast<std::int32_t>(table.size() - 1);
+  index.indexed = table.size();
+  return found->second;
 }
 
 std::string CObjectFile::StringAt(std::uint32_t offset) const {
   if (offset >= stringBlock.size()) return {};
-  return NameField(stringBlock.subspan(offset));
+  return NameField(stringBlock.subspan(offset), kMaxNameLength);
 }
 
 std::string CObjectFile::Blv2Name(int list, std::size_t index) const {
@@ -345,7 +350,7 @@ std::string CObjectFile::Blv2Name(int list, std::size_t index) const {
   std::size_t before = index;
   for (int i = 0; i < list; ++i) before += nameCounts[i];
   if (!InRange(nameBlock.size(), before * kBlv2NameSize, kBlv2NameSize)) return {};
-  return NameField(nameBlock.subspan(before * kBlv2NameSize, kBlv2NameSize));
+  return NameField(nameBlock.subspan(before * kBlv2NameSize, kBlv2NameSize), kBlv2NameSize);
 }
 
 // ---- nodes and vertices ---------------------------------------------------------------------
@@ -377,6 +382,8 @@ void CObjectFile::Notify(const std::string& text) {
 }
 
 void CObjectFile::NoteDamage(std::string what) {
+  if (damage.size() >= kMaxDamageNotes) return;
+  if (damage.size() == kMaxDamageNotes - 1) what = "further damage not listed";
   damage.push_back(name.empty() ? std::move(what) : name + ": " + what);
 }
 

@@ -85,6 +85,10 @@ std::string ExternalObjectName(std::int32_t number);
 
 class CObjectFile {
  public:
+  // No file name of either game comes near this; a longer run of bytes is damage, and cutting it
+  // keeps a block of overlapping names from costing its length once per record.
+  static constexpr std::size_t kMaxNameLength = 255;
+
   explicit CObjectFile(Flavour flavour = Flavour::Forward);
   CObjectFile(const CObjectFile&) = delete;
   CObjectFile& operator=(const CObjectFile&) = delete;
@@ -103,7 +107,8 @@ class CObjectFile {
   // Position of the name in the table, or -1.
   static std::int32_t FindName(const NameTable& table, std::string_view name);
   // The zero-terminated name at a byte offset of the T2 string block; empty when the offset is
-  // outside the block or the file has none. A name running to the block's end stops there.
+  // outside the block or the file has none. A name running to the block's end stops there, and
+  // one longer than kMaxNameLength is cut to it.
   std::string StringAt(std::uint32_t offset) const;
   // BLV2 name `index` of one of the three lists (0 textures, 1 sprites, 2 objects) as stored in
   // the file (up to 8 characters); works in both flavours. Empty outside the list.
@@ -134,7 +139,6 @@ class CObjectFile {
   void FreeOutput();
 
   Flavour flavour() const { return flavour_; }
-  std::size_t TableVertexCount() const { return tableVertexCount; }
 
   // --- read from the file -------------------------------------------------------------------
   ObjectLayout layout = ObjectLayout::None;
@@ -166,6 +170,8 @@ class CObjectFile {
   bool sectioned = false;
   std::int32_t trackSpan = 0;
   // Why the reader stopped early or left something out (for tests and verbose runs; not shown).
+  // At most kMaxDamageNotes entries, the last saying that more were left out.
+  static constexpr std::size_t kMaxDamageNotes = 64;
   std::vector<std::string> damage;
 
   // --- set by the caller before writing -----------------------------------------------------
@@ -203,6 +209,14 @@ class CObjectFile {
   // Per alignment of an offset (0..3) and word position: where the raw block starting there ends.
   std::vector<std::uint32_t> rawBlockEnds_[4];
   std::uint64_t deriveVisits_ = 0;
+  // FindOrAddName's index per table: lower-cased name -> first position, over the first
+  // `indexed` entries. Tables only grow: entries appended directly are indexed on the next call,
+  // and a table that became shorter is indexed afresh.
+  struct NameIndex {
+    std::unordered_map<std::string, std::int32_t> positions;
+    std::size_t indexed = 0;
+  };
+  std::unordered_map<const NameTable*, NameIndex> nameIndex_;
 };
 
 }  // namespace tc

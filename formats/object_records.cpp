@@ -23,6 +23,11 @@ std::int16_t I16At(Bytes record, std::size_t at) {
   return static_cast<std::int16_t>(v);
 }
 
+// 32-bit arithmetic on values from the file wraps as the games' own arithmetic does.
+std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 void LinkAsChild(CObjectNode& parent, CObjectNode& child) {
   parent.children.push_back(&child);
   ++child.refCount;
@@ -32,8 +37,8 @@ void LinkAsChild(CObjectNode& parent, CObjectNode& child) {
 
 // A vertex of the PREP table by index; an index outside the table links nothing.
 CObjectVertex* TableVertex(CObjectFile& object, const CObjectNode& node, std::uint32_t index) {
-  if (index < object.TableVertexCount()) return &object.vertices[index];
-  object.NoteDamage(Format("record at %x names vertex %u of %zu", node.sourceOffset, index, object.TableVertexCount()));
+  if (index < object.tableVertexCount) return &object.vertices[index];
+  object.NoteDamage(Format("record at %x names vertex %u of %zu", node.sourceOffset, index, object.tableVertexCount));
   return nullptr;
 }
 
@@ -97,7 +102,7 @@ void LinkT2Material(CObjectFile& object, CObjectNode& node) {
     // The reverse program keeps no texture names per node; it gives a polygon under a kind-5
     // material that material's mode plus one.
     CObjectNode* child = node.FirstChild();
-    if (kind == 5 && child && child->code == kT2Polygon) child->mode = node.I32At(17) + 1;
+    if (kind == 5 && child && child->code == kT2Polygon) child->mode = WrappingAdd(node.I32At(17), 1);
     return;
   }
   if (kind == 1 || kind == 5) node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(13)));
@@ -121,7 +126,7 @@ void LinkT2External(CObjectFile& object, CObjectNode& node) {
     object.NoteDamage(Format("external record at %x has no child read before it", node.sourceOffset));
     return;
   }
-  if (std::find(object.externals.begin(), object.externals.end(), first) != object.externals.end()) return;
+  if (first->externalNumber != 0) return;  // numbered only when entered in `externals`
   first->externalNumber = TakeExternalNumber();
   object.externals.push_back(first);
 }
@@ -134,9 +139,9 @@ void LinkT2Line(CObjectFile& object, CObjectNode& node) {
   if (!v0 || !v1) return;
   auto lifted = [&object](const CObjectVertex& from) -> CObjectVertex* {
     CObjectVertex& v = object.CreateVertex();
-    v.x = from.x + 2000;
-    v.y = from.y + 4000;
-    v.z = from.z - 100;
+    v.x = WrappingAdd(from.x, 2000);
+    v.y = WrappingAdd(from.y, 4000);
+    v.z = WrappingAdd(from.z, -100);
     return &v;
   };
   CObjectVertex* v0Lifted = lifted(*v0);

@@ -286,6 +286,24 @@ TEST(ObjectNames, FindOrAddIgnoresCaseAndAppendsNewNames) {
   EXPECT_EQ(o.textureNames.size(), 2u);
   EXPECT_EQ(o.textureNames[0].name, "Grass");
   EXPECT_TRUE(o.spriteNames.empty());
+  // Names a writer appends directly are found as well.
+  o.textureNames.push_back({"Kerb"});
+  EXPECT_EQ(o.FindOrAddName(o.textureNames, "kerb"), 2);
+  EXPECT_EQ(o.FindOrAddName(o.spriteNames, "grass"), 0);
+  o.textureNames.clear();
+  EXPECT_EQ(o.FindOrAddName(o.textureNames, "road"), 0);
+}
+
+TEST(ObjectNames, AnOverlongStringIsCutAndManyRecordsKeepFewDamageNotes) {
+  CT2ObjectBuilder b;
+  b.AddString(std::string(300, 'a'));
+  for (int i = 0; i < 200; ++i) b.Sprite(1000 + i, std::string(300, 'a'));
+  LoadedObject l(b.Build());
+  ASSERT_EQ(l.object.spriteNames.size(), 1u);
+  EXPECT_EQ(l.object.spriteNames[0].name, std::string(CObjectFile::kMaxNameLength, 'a'));
+  EXPECT_EQ(l.object.StringAt(100), std::string(200, 'a'));
+  EXPECT_EQ(l.object.nodes.size(), 200u);
+  EXPECT_EQ(l.object.damage.size(), CObjectFile::kMaxDamageNotes);  // one per bad vertex index, capped
 }
 
 // An object whose root refers to an external object twice (the same root) and to a second one.
