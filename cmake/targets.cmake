@@ -41,7 +41,8 @@ tc_module(fwd_objects
   SOURCES forward/object_*.cpp forward/track_geometry*.cpp
   DEPS objects images
   SUPPORT tests/support/fwd_objects_*.cpp
-  TESTS tests/forward/object_*_test.cpp tests/forward/track_geometry*_test.cpp)
+  TESTS tests/forward/object_*_test.cpp tests/forward/track_geometry*_test.cpp
+  TEST_DEPS tc_samples)
 
 tc_module(fwd_settings
   SOURCES forward/forward_settings*.cpp

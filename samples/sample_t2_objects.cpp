@@ -75,14 +75,14 @@ ByteBuffer Blv2BridgeObject() {
   return b.Build();
 }
 
-// A horizon drawn far away: its largest x of 2 500 000 is scaled down by 100.
+// A horizon drawn far away: its largest x of 2 400 000 is scaled down by 100.
 ByteBuffer HorizonObject() {
   CT2ObjectBuilder b;
   std::vector<int> hills;
   for (int i = 0; i < 12; ++i) {
-    const std::int32_t x = -2500000 + i * 416666;
-    const int lo0 = b.Vertex(x, 0, 2400000), lo1 = b.Vertex(x + 416666, 0, 2400000);
-    const int hi = b.Vertex(x + 208333, 150000 + (i % 3) * 40000, 2400000);
+    const std::int32_t x = -2400000 + i * 400000;
+    const int lo0 = b.Vertex(x, 0, 2400000), lo1 = b.Vertex(x + 400000, 0, 2400000);
+    const int hi = b.Vertex(x + 200000, 150000 + (i % 3) * 40000, 2400000);
     hills.push_back(b.Polygon(0, 0x507050 + i, {lo0, lo1, hi}));
   }
   const int sky = b.Material(b.List(hills), 1, "skyline");
