@@ -80,8 +80,10 @@ TEST(Trackconv, ForwardConvertsTheSampleAndReportsOnStderr) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   // No progress bar and no other text when stderr is not a terminal.
   EXPECT_EQ(run.err, "Conversion Completed\n");
-  EXPECT_TRUE(TestFileExists(root + "/Belvane/Tracks/Brambel/brambel.dat"));
-  EXPECT_FALSE(TestFileExists(root + "/Belvane/Tracks/Brambel/map.pcx"));  // packed, then deleted
+  // The game's own "Tracks" folder takes the new track; no second "tracks" folder appears.
+  EXPECT_TRUE(TestFileExists(root + "/Belvane/Tracks/brambel/brambel.dat"));
+  EXPECT_FALSE(TestFileExists(root + "/Belvane/tracks"));
+  EXPECT_FALSE(TestFileExists(root + "/Belvane/Tracks/brambel/map.pcx"));  // packed, then deleted
 }
 
 TEST(Trackconv, AMissingTrackFolderFailsWithItsMessages) {
