@@ -42,7 +42,7 @@ tc_module(fwd_objects
   DEPS objects images
   SUPPORT tests/support/fwd_objects_*.cpp
   TESTS tests/forward/object_*_test.cpp tests/forward/track_geometry*_test.cpp
-  TEST_DEPS tc_samples)
+  TEST_DEPS tc_samples tc_forward_support)
 
 tc_module(fwd_settings
   SOURCES forward/forward_settings*.cpp
