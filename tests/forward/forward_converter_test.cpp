@@ -112,6 +112,25 @@ TEST(ForwardConverter, WholeRunPacksTheRegisteredFilesInOrderAndLeavesTheSourceA
   EXPECT_EQ(ForwardTrack::Snapshot(run.track.sourceDir), sourceBefore);
 }
 
+TEST(ForwardConverter, TheTrackTypeChoosesTheSetupFiles) {
+  struct Case {
+    const char* ttype;
+    std::uint32_t defaultId, qualId, raceId;
+  };
+  for (const Case& c : {Case{"1", 172, 170, 171}, Case{"2", 169, 167, 168}, Case{"3", 169, 167, 168},
+                        Case{"4", 166, 164, 165}}) {
+    SCOPED_TRACE(c.ttype);
+    ForwardRun run;
+    run.track.WriteArchive(kOwnFiles);
+    run.track.PlaceSky();
+    test::WriteTestFile(run.track.sourceDir + "/BRAMBEL.TXT", std::string("TTYPE ") + c.ttype + "\r\n");
+    ASSERT_TRUE(run.Convert());
+    EXPECT_EQ(test::ReadTestFile(run.Disk("default.st1")), Res(c.defaultId));
+    EXPECT_EQ(test::ReadTestFile(run.Disk("qual.stg")), Res(c.qualId));
+    EXPECT_EQ(test::ReadTestFile(run.Disk("race.stg")), Res(c.raceId));
+  }
+}
+
 TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
   struct Case {
     const char* what;
