@@ -36,7 +36,8 @@ void WaitUntilDrawn(QWidget* window) {
   while (timer.elapsed() < 3000 && !(window->windowHandle() && window->windowHandle()->isExposed()))
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   // A few more rounds for the paint that follows the exposure.
-  while (timer.elapsed() < 3500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const qint64 exposed = timer.elapsed();
+  while (timer.elapsed() < exposed + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 }  // namespace
