@@ -7,6 +7,7 @@
 
 #include "formats/track_archive.h"
 #include "forward/forward_converter.h"
+#include "platform/file.h"
 #include "tests/support/forward_track.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"
@@ -128,6 +129,36 @@ TEST(ForwardObjectSteps, OnlyObjectsThatCanBeWrittenArePacked) {
     EXPECT_FALSE(test::TestFileExists(run.converter->targetFolder + name)) << name;
   }
   EXPECT_EQ(run.progress.advanced, 6);  // one step per object, written or not
+}
+
+// Resets the injected file faults when a test ends.
+struct FaultGuard {
+  ~FaultGuard() { TestFileFaults() = {}; }
+};
+
+TEST(ForwardObjectSteps, ObjectFilesThatCannotBeWrittenFailTheRunWithTheirName) {
+  struct Case {
+    const char* file;  // the output that fails
+    bool onCreate;
+    const char* message;  // followed by the file's path
+  };
+  const Case cases[] = {
+      {"tree.3do", true, "Failed to open "},
+      {"brambel.3do", true, "Failed to open "},
+      {"tree.3do", false, "Disk full writing "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << (c.onCreate ? " create" : " write"));
+    FaultGuard guard;
+    auto fails = [file = std::string(c.file)](const std::string& path) { return path.ends_with("/" + file); };
+    (c.onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
+    ObjectRun run;
+    EXPECT_FALSE(run.Convert({{"horiz.3do", SmallT2Object()}, {"tree.3do", SmallT2Object()},
+                              {"brambel.3do", SmallBlv2Object()}}));
+    ASSERT_EQ(run.notifier.messages.size(), 1u);
+    EXPECT_TRUE(run.notifier.messages[0].starts_with(c.message)) << run.notifier.messages[0];
+    EXPECT_NE(run.notifier.messages[0].find(c.file), std::string::npos) << run.notifier.messages[0];
+  }
 }
 
 }  // namespace
