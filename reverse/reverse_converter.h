@@ -1,9 +1,11 @@
 // The reverse conversion driver: one Belvane track folder into one Tarrock 2 track folder.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "formats/converter_base.h"
+#include "formats/palette_matcher.h"
 #include "platform/user.h"
 #include "reverse/reverse_settings.h"
 
@@ -19,6 +21,53 @@ class CReverseConverter : public CConverterBase {
   std::string palettePcxPath;  // a PCX whose palette becomes the target palette; empty: the default
   // Settings, racing lines, calendar and lap records, with keepLineSpeeds.
   CReverseSettings settings;
+
+  // The target track name of a Belvane track folder name (lower case): the three special folders
+  // take another name, every other track keeps its own.
+  static std::string ArchiveNameFor(const std::string& trackName);
+
+ private:
+  // The steps of Convert, in the order they run.
+  bool DeriveNamesAndFolders(const std::string& trackFolder, const std::string& gameFolder);  // 1
+  void CreateTargetFolder();                  // 1
+  bool WriteDefaultFiles();                   // 2
+  bool LoadSourceArchive();                   // 3
+  void StartProgress();                       // 3
+  void RenameMembers();                       // 4
+  void ExtractTrackFiles();                   // 5
+  void ConvertPalettePictures();              // 6
+  void ConvertObjects(bool trackObjects);     // 7, 8
+  void ConvertTextures();                     // 9
+  void ConvertSprites();                      // 10
+  bool PackArchive();                         // 11
+  void ConvertRacingLines();                  // 12
+  void ConvertCalendarSettingsAndRecords();   // 13
+  void SignalSuccess();                       // 14
+
+  void MatchPalette(Bytes sunny);
+  void ConvertTexture(std::size_t index);
+  void Advance(int n);
+
+  bool convertTrees_ = false;
+  IProgressSink* progress_ = nullptr;
+  // One converter serves one run: every object, texture and sprite writer borrows the matcher,
+  // which stays the identity when the source has no sky picture.
+  CPaletteMatcher paletteMatcher_{Flavour::Reverse};
 };
+
+// What the reverse program's run needs besides the two folders.
+struct ReverseRunOptions {
+  bool convertTrees = false;
+  std::string palettePcxPath;
+  IProgressSink* progress = nullptr;
+  bool installPatches = true;
+  std::optional<std::string> patchFolder;  // absent: the program's own folder
+};
+
+// The run as the reverse program's dialog makes it: Convert, then on success the patch installer
+// (with the track folder and the game folder), then the converter is destroyed, which deletes the
+// packed loose files. Returns Convert's result.
+bool RunReverseConversion(const std::string& trackFolder, const std::string& gameFolder,
+                          const ReverseRunOptions& options, ConverterServices services);
 
 }  // namespace tc

@@ -1,0 +1,281 @@
+#include "reverse/reverse_converter.h"
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+
+#include "forward/patch_installer.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "reverse/reverse_converter_diagram.h"
+
+namespace tc {
+
+namespace {
+
+struct DefaultFile {
+  std::uint32_t id;
+  const char* name;
+  bool registerOutput;  // false: keep an existing file, and leave it loose beside the archive
+};
+
+// The files a Tarrock 2 track needs, in the order they are written.
+constexpr DefaultFile kDefaultFiles[] = {
+    {135, "DEFAULT.ST1", false}, {138, "EVENT1.PCX", false},  {139, "EVENT2.PCX", false},
+    {140, "TRKSHOT.PCX", false}, {141, "TRKLOGO.PCX", false}, {146, "BIGLOGO1.PCX", false},
+    {147, "BIGLOGO2.PCX", false}, {129, "CLD03.MIP", true},   {129, "PAGE03.MIP", true},
+    {134, "CLD03.MI4", true},    {134, "PAGE03.MI4", true},   {132, "sunny.pcx", true},
+    {132, "cloudy.pcx", true},
+};
+
+struct SpecialFolder {
+  const char* folder;
+  const char* archive;
+};
+constexpr SpecialFolder kSpecialFolders[] = {{"sandhq", "sandholm"}, {"brahq", "brakton"}, {"lorashhq", "lorash"}};
+
+constexpr std::uint32_t kDefaultPaletteId = 132;
+constexpr std::uint8_t kLargeDiagramColour = 76;
+constexpr std::uint8_t kSmallDiagramColour = 97;
+
+// Lexically normal form of a resolved folder, for telling whether two folders are the same.
+std::string NormalFolder(const std::string& folder) {
+  return std::filesystem::path(ResolvePath(WithoutTrailingSep(folder))).lexically_normal().string();
+}
+
+bool NamesAPath(const std::string& name) {
+  return Contains(name, "/") || Contains(name, "\\") || name == "." || name == "..";
+}
+
+}  // namespace
+
+CReverseConverter::CReverseConverter(ConverterServices services)
+    : CConverterBase(Flavour::Reverse, services), settings(*this) {}
+
+std::string CReverseConverter::ArchiveNameFor(const std::string& trackName) {
+  for (const auto& special : kSpecialFolders)
+    if (EqualsNoCase(trackName, special.folder)) return special.archive;
+  return trackName;
+}
+
+bool CReverseConverter::Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
+                                IProgressSink* progress) {
+  convertTrees_ = convertTrees;
+  progress_ = progress;
+  paletteMatcher_.ResetMap();                                     // 1.1
+  if (!DeriveNamesAndFolders(trackFolder, gameFolder)) return false;  // 1.2, 1.3
+  CreateTargetFolder();                                           // 1.3
+  // A file error raised while an open file is read or written ends the run here. It also covers
+  // the source settings of step 1, so a read error there cannot escape the run.
+  try {
+    settings.ReadSourceSettings();           // 1.4
+    if (!WriteDefaultFiles()) return false;  // 2
+    if (!LoadSourceArchive()) return false;  // 3
+    StartProgress();                         // 3
+    RenameMembers();                         // 4
+    ExtractTrackFiles();                     // 5
+    ConvertPalettePictures();                // 6
+    ConvertObjects(false);                   // 7
+    ConvertObjects(true);                    // 8
+    ConvertTextures();                       // 9
+    ConvertSprites();                        // 10
+    if (!PackArchive()) return false;        // 11
+    ConvertRacingLines();                    // 12
+    ConvertCalendarSettingsAndRecords();     // 13
+  } catch (const FileError& e) {
+    Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
+    return false;
+  } catch (const std::bad_alloc&) {
+    // A member too large for memory ends the run with a message instead of ending the program.
+    Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
+    return false;
+  } catch (const std::length_error&) {
+    // So does a size beyond what a buffer can hold.
+    Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
+    return false;
+  }
+  SignalSuccess();  // 14
+  return true;
+}
+
+bool CReverseConverter::DeriveNamesAndFolders(const std::string& trackFolderIn, const std::string& gameFolderIn) {
+  // A folder given with a trailing separator still names its track.
+  const std::string trackFolder = WithoutTrailingSep(trackFolderIn);
+  trackName = ToLower(LastComponent(trackFolder));
+  archiveName = ArchiveNameFor(trackName);
+  sourceFolder = trackFolder + kSepText;
+  gameFolder = gameFolderIn;
+  targetFolder = WithoutTrailingSep(gameFolderIn) + kSepText + "tracks" + kSepText + archiveName + kSepText;
+  if (trackName.empty()) {
+    Notifier().ShowMessage("No track folder name in " + trackFolderIn);
+    return false;
+  }
+  // The loose outputs of the target folder are deleted after packing, and its archive may have the
+  // source archive's name: a target that is the source folder would destroy the source track.
+  if (NormalFolder(sourceFolder) == NormalFolder(targetFolder)) {
+    Notifier().ShowMessage("The target track folder " + targetFolder + " is the source track folder");
+    return false;
+  }
+  return true;
+}
+
+void CReverseConverter::CreateTargetFolder() {
+  // One level only; an existing folder is fine, and a missing one makes step 2 fail.
+  CreateFolder(WithoutTrailingSep(targetFolder));
+}
+
+bool CReverseConverter::WriteDefaultFiles() {
+  for (const auto& file : kDefaultFiles)
+    if (!WriteEmbeddedFile(file.id, file.name, file.registerOutput)) return false;
+  return true;
+}
+
+bool CReverseConverter::LoadSourceArchive() {
+  const std::string path = sourceFolder + trackName + ".DAT";
+  std::string damage;
+  switch (LoadArchive(path, &damage)) {
+    case CTrackArchive::LoadResult::CannotOpen:
+      Notifier().ShowMessage("Failed To Open " + path + " For Reading");
+      return false;
+    case CTrackArchive::LoadResult::Damaged:
+      // A count, size, offset or name that does not fit the file: refused, never read past.
+      Notifier().ShowMessage("Damaged track archive " + path + ": " + damage);
+      return false;
+    case CTrackArchive::LoadResult::Loaded:
+      break;
+  }
+  // Every member is written as targetFolder + its name, so a name that is a path would write
+  // outside the target track folder: such an archive is refused as damaged.
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (NamesAPath(name)) {
+      Notifier().ShowMessage(
+          Format("Damaged track archive %s: entry %zu (%s) names a path, not a file", path.c_str(), i, name.c_str()));
+      archive.Clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+void CReverseConverter::StartProgress() {
+  if (progress_) progress_->SetRange(static_cast<int>(archive.Count()));
+}
+
+void CReverseConverter::RenameMembers() { archive.RenameEntries(trackName, archiveName); }
+
+void CReverseConverter::ExtractTrackFiles() {
+  const std::string ownArchive = archiveName + ".dat";
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    // A name the renaming could not lengthen to the archive name (it would not fit the directory)
+    // keeps the source track name; the member still belongs to the track and is kept.
+    const bool unrenamed = archiveName != trackName && Contains(name, trackName + ".");
+    if ((!Contains(name, archiveName) && !unrenamed) || Contains(name, ".3do")) continue;
+    Advance(1);
+    // A member named like the new archive would be overwritten by the packing and then deleted as
+    // a loose copy, taking the new archive with it: it is left out.
+    if (EqualsNoCase(name, ownArchive)) continue;
+    ExtractEntry(i, true);  // a failure has shown its message; the run goes on
+  }
+}
+
+void CReverseConverter::ConvertPalettePictures() {
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    if (Contains(name, "sunny.pcx")) {
+      MatchPalette(archive.EntryData(i));
+    } else if (Contains(name, "hdiagram.stp")) {
+      DiagramToPcx(archive.EntryData(i), targetFolder + "trkshot.pcx", kLargeDiagramColour);
+    } else if (Contains(name, "ldiagram.stp")) {
+      DiagramToPcx(archive.EntryData(i), targetFolder + "event1.pcx", kSmallDiagramColour);
+    } else {
+      continue;
+    }
+    Advance(1);
+  }
+}
+
+void CReverseConverter::MatchPalette(Bytes sunny) {
+  // A sky picture too short to hold a palette gives no source colours: mapping from it would turn
+  // every colour black, so the map stays the identity and the pictures keep the default palette.
+  if (!paletteMatcher_.SetSourcePalette(sunny, PaletteKind::Belvane)) return;
+  bool targetSet = false;
+  if (!palettePcxPath.empty()) {
+    targetSet = paletteMatcher_.LoadTargetPalette(palettePcxPath, PaletteKind::Tarrock, true);
+    // A palette picture that cannot be read leaves no target palette to store; rather than
+    // blackening the sky pictures, the run says so and takes the default palette.
+    if (!targetSet) Notifier().ShowMessage("Failed To Open " + palettePcxPath + " For Reading");
+  }
+  if (!targetSet) {
+    const auto fallback = Services().resources ? Services().resources->Find(kDefaultPaletteId) : std::nullopt;
+    if (fallback) targetSet = paletteMatcher_.SetTargetPalette(*fallback, PaletteKind::Tarrock, false);
+  }
+  if (!targetSet) return;
+  paletteMatcher_.StoreTargetPalette(targetFolder + "sunny.pcx");
+  paletteMatcher_.StoreTargetPalette(targetFolder + "cloudy.pcx");
+}
+
+bool CReverseConverter::PackArchive() { return PackOutputs(); }
+
+void CReverseConverter::ConvertRacingLines() {
+  for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
+    if (found.isFolder) continue;
+    const std::string source = sourceFolder + found.name;
+    const std::string target = targetFolder + found.name;
+    if (EqualsNoCase(found.name, "RACE.LP") || EqualsNoCase(found.name, "PIT.LP"))
+      settings.ConvertLineFile(source, target);
+    else if (!FileExists(target))
+      CopyFile(source, target);  // a failed copy is silent
+    ClearReadOnly(target);
+  }
+  for (const auto& found : FindFiles(sourceFolder, "PASS?.LP")) {
+    if (found.isFolder) continue;
+    settings.ConvertPassingLine(sourceFolder + found.name, targetFolder + found.name, targetFolder + "RACE.LP");
+  }
+}
+
+void CReverseConverter::ConvertCalendarSettingsAndRecords() {
+  settings.AddToCalendar();
+  const std::string settingsText = targetFolder + archiveName + ".txt";
+  // An archive member named like the settings text was packed as it was and its loose copy is on
+  // the list of files deleted at the end; the translated text written over it is the track's
+  // loose settings text and must survive, so it leaves that list.
+  if (settings.TranslateSettings()) {
+    std::erase_if(outputFiles, [&](const std::string& path) { return EqualsNoCase(path, settingsText); });
+  }
+  settings.WriteLapRecords();
+}
+
+void CReverseConverter::SignalSuccess() {
+  Notifier().Beep();
+  Notifier().Pause(500);
+}
+
+void CReverseConverter::Advance(int n) {
+  if (progress_) progress_->Advance(n);
+}
+
+bool RunReverseConversion(const std::string& trackFolder, const std::string& gameFolder,
+                          const ReverseRunOptions& options, ConverterServices services) {
+  bool converted = false;
+  {
+    CReverseConverter converter(services);
+    converter.palettePcxPath = options.palettePcxPath;
+    converted = converter.Convert(trackFolder, gameFolder, options.convertTrees, options.progress);
+    if (converted && options.installPatches) {
+      // The installer's result does not change the outcome; a file error in it is shown, not raised.
+      try {
+        CPatchInstaller installer(Flavour::Reverse, services.profile, options.patchFolder);
+        installer.Install(trackFolder, gameFolder, false, false);
+      } catch (const FileError& e) {
+        converter.Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
+      }
+    }
+  }  // the converter is destroyed after the installer: its packed loose files are deleted
+  return converted;
+}
+
+}  // namespace tc

@@ -1,0 +1,91 @@
+#include "reverse/reverse_converter_diagram.h"
+
+#include "formats/image_files.h"
+#include "platform/file.h"
+
+namespace tc {
+
+namespace {
+
+constexpr std::size_t kPaletteTail = 769;  // the palette marker and the 768 palette bytes
+
+// The 16-colour table of the header, red, green, blue per entry.
+constexpr std::uint8_t kHeaderColours[48] = {
+    0,    0,    0,    0,    0,    0xAA, 0,    0xAA, 0,    0,    0xAA, 0xAA, 0xAA, 0,    0,    0xAA,
+    0,    0xAA, 0xAA, 0xAA, 0,    0xAA, 0xAA, 0xAA, 0x30, 0x30, 0x30, 0x55, 0x55, 0xFF, 0x55, 0xFF,
+    0x55, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF};
+
+ByteBuffer PcxHeaderFor(std::uint16_t width, std::uint16_t height, std::uint16_t bytesPerLine) {
+  ByteBuffer h(kPcxHeaderSize, 0);
+  h[0] = 10;  // manufacturer
+  h[1] = 5;   // version
+  h[2] = 1;   // run-length encoding
+  h[3] = 8;   // bits per pixel
+  StoreU16(&h[8], static_cast<std::uint16_t>(width - 1));
+  StoreU16(&h[10], static_cast<std::uint16_t>(height - 1));
+  StoreU16(&h[12], 640);
+  StoreU16(&h[14], 480);
+  std::copy(std::begin(kHeaderColours), std::end(kHeaderColours), h.begin() + 16);
+  h[65] = 1;  // planes
+  StoreU16(&h[66], bytesPerLine);
+  return h;
+}
+
+}  // namespace
+
+std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour) {
+  CStpReader reader(diagram);
+  if (!reader.HasHeader() || picture.size() < kPaletteTail) return std::nullopt;
+  // A diagram without a size has no picture to draw (and no line could ever end).
+  const std::uint32_t width = static_cast<std::uint32_t>(reader.Width());
+  const std::uint32_t height = static_cast<std::uint32_t>(reader.Height());
+  if (width == 0 || height == 0) return std::nullopt;
+  const bool odd = width % 2 == 1;
+  const std::uint32_t bytesPerLine = width + (odd ? 1 : 0);
+
+  ByteBuffer out = PcxHeaderFor(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                                static_cast<std::uint16_t>(bytesPerLine));
+  const std::uint64_t frameBytes = std::uint64_t{height} * bytesPerLine;
+  std::uint64_t decoded = 0;  // bytes a PCX reader gets from what is written
+  std::uint32_t column = 0, rows = 0;
+  StpRecord record;
+  // Records beyond the picture's last line are not drawn.
+  while (rows < height && reader.Next(record)) {
+    const std::uint32_t n = static_cast<std::uint32_t>(record.count);
+    switch (record.kind) {
+      case StpRecord::Kind::Skip: out.insert(out.end(), n, 0); break;
+      case StpRecord::Kind::Run:
+        // A run of no pixels writes nothing: the pair (0xC0, colour) would read as two pixels.
+        if (n > 0) out.insert(out.end(), {static_cast<std::uint8_t>(0xC0 | n), colour});
+        break;
+      case StpRecord::Kind::Literal:
+        for (std::uint32_t i = 0; i < n; ++i) out.insert(out.end(), {std::uint8_t{0xC1}, colour});
+        break;
+    }
+    decoded += n;
+    column += n;
+    if (column >= width) {
+      if (odd) {
+        out.push_back(0);
+        ++decoded;
+      }
+      column -= width;
+      ++rows;
+    }
+  }
+  // A diagram whose records end early is completed with background, so the picture always
+  // holds all its lines.
+  if (decoded < frameBytes) out.insert(out.end(), static_cast<std::size_t>(frameBytes - decoded), 0);
+  PutBytes(out, picture.last(kPaletteTail));
+  return out;
+}
+
+bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour) {
+  ByteBuffer picture;
+  if (!ReadWholeFile(picturePath, picture)) return false;
+  const auto pcx = BuildDiagramPcx(diagram, picture, colour);
+  if (!pcx) return false;
+  return WriteWholeFile(picturePath, *pcx);
+}
+
+}  // namespace tc

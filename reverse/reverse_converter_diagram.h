@@ -1,0 +1,23 @@
+// The track diagrams of a Belvane track (".stp" pictures) as the single-colour PCX pictures that
+// Tarrock 2 shows for a track.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/bytes.h"
+
+namespace tc {
+
+// The PCX picture of a diagram: every drawn pixel the colour given, every background pixel 0,
+// followed by the 769 bytes (marker and palette) that end the existing picture. Nothing when the
+// picture is too short to end with a palette or the diagram has no header or no size.
+std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour);
+
+// Rewrites the existing picture at the path with the diagram, keeping its palette. Nothing
+// happens when the picture cannot be read (false) or the diagram gives no picture; a write error
+// raises FileError.
+bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour);
+
+}  // namespace tc
