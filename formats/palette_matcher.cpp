@@ -101,7 +101,9 @@ void CPaletteMatcher::ClearStatistics() {
   sixteenPalette_.fill(Rgb{});
 }
 
-void CPaletteMatcher::SetFixedColours(Bytes referencePaletteFile) { fixedColours_ = PaletteAtEnd(referencePaletteFile); }
+void CPaletteMatcher::SetFixedColours(Bytes referencePaletteFile) {
+  fixedColours_ = PaletteAtEnd(referencePaletteFile);
+}
 
 void CPaletteMatcher::ApplyFixedRange(Palette& palette) const {
   // Flavour::Reverse: the older matcher has no fixed ranges.

@@ -210,8 +210,8 @@ bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
   const std::uint64_t need = header->FirstPixel() + static_cast<std::uint64_t>(header->width) * header->height;
   if (need > source.size()) return Refuse(Describe("first level", need, source.size()));
   palette_->BuildSixteen();
-  WriteOutput(path, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width,
-                                       header->width, header->height, header->baseColour));
+  WriteOutput(path, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width, header->width,
+                                       header->height, header->baseColour));
   return true;
 }
 

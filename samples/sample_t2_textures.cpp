@@ -41,8 +41,12 @@ std::vector<Level8> Fence() {
   return chain;
 }
 
-std::uint16_t Rgb565(int r, int g, int b) { return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
-std::uint16_t Rgb555(int r, int g, int b) { return static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)); }
+std::uint16_t Rgb565(int r, int g, int b) {
+  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+std::uint16_t Rgb555(int r, int g, int b) {
+  return static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
 
 // A 4-bit level using `used` of its 16 values, more of the low ones.
 Level4 FourBit(std::uint32_t w, std::uint32_t h, int used, std::uint16_t (*colour)(int k)) {
@@ -71,7 +75,8 @@ void AddT2Textures(SampleTrack& track) {
   add("asphalt.mip", test::BuildChunkedTexture(Chain(16, 3, kGreys), 2, Shade(kGreys, 10)));
   add("asphalt.mi4", test::BuildFlat4(FourBitChain(16, 3, 6, AsphaltColour), Shade(kGreys, 10)));
   add("concrete.mip", test::BuildChunkedTexture(Chain(8, 2, kGreys), 2, Shade(kGreys, 24)));
-  add("concrete.mi4", test::BuildFlat4(FourBitChain(8, 2, 4, ConcreteColour), Shade(kGreys, 24), test::Trailer::Rgb555));
+  add("concrete.mi4",
+      test::BuildFlat4(FourBitChain(8, 2, 4, ConcreteColour), Shade(kGreys, 24), test::Trailer::Rgb555));
   // A packed colour as base colour: matched by colour, not mapped as an index.
   add("grass.mip", test::BuildChunkedTexture(Chain(32, 4, kGreens), 2, 0x50A040));
   add("fence.mip", test::BuildChunkedTexture(Fence(), 3, Shade(kReds, 5)));

@@ -136,7 +136,7 @@ TEST(PaletteFill, TarrockLayoutFills196To239ThenWrapsTo8AndStopsAt24) {
   EXPECT_EQ(m.NextFreeSlot(), 196);
   ASSERT_TRUE(m.SetSourcePalette(PaletteImage(source), PaletteKind::Tarrock));
   const Palette& t = m.TargetPalette();
-  for (int i = 196; i <= 239; ++i) EXPECT_EQ(t[i], source[i]) << i;  // source 196-239
+  for (int i = 196; i <= 239; ++i) EXPECT_EQ(t[i], source[i]) << i;     // source 196-239
   for (int i = 8; i <= 22; ++i) EXPECT_EQ(t[i], source[i + 232]) << i;  // source 240-254
   EXPECT_EQ(t[23], source[1]);  // then the low source entries, until entry 23 is taken
   EXPECT_EQ(t[24], kWhite);
@@ -154,7 +154,7 @@ TEST(PaletteFill, BelvaneLayoutFills176To239AndStopsAt240) {
   EXPECT_EQ(m.NextFreeSlot(), 176);
   ASSERT_TRUE(m.SetSourcePalette(PaletteImage(source), PaletteKind::Tarrock));
   const Palette& t = m.TargetPalette();
-  for (int i = 176; i <= 234; ++i) EXPECT_EQ(t[i], source[i + 20]) << i;  // source 196-254
+  for (int i = 176; i <= 234; ++i) EXPECT_EQ(t[i], source[i + 20]) << i;   // source 196-254
   for (int i = 235; i <= 239; ++i) EXPECT_EQ(t[i], source[i - 234]) << i;  // source 1-5
   EXPECT_EQ(t[240], kWhite);
   for (int i = 0; i < 176; ++i) EXPECT_EQ(t[i], kWhite) << i;
@@ -332,7 +332,7 @@ TEST(PaletteAddTextureColours, AddsTheMostUsedValuesFirstEqualCountsInValueOrder
 }
 
 TEST(PaletteAddTextureColours, AddsAtMostEightAndRefusesATruncatedLevel) {
-  std::vector<std::uint8_t> values(30, 15);  // 15 used most of all
+  std::vector<std::uint8_t> values(30, 15);                                      // 15 used most of all
   for (std::uint8_t v = 0; v < 12; ++v) values.insert(values.end(), 12 - v, v);  // value v used 12 - v times
   CPaletteMatcher m;
   ASSERT_TRUE(m.SetTargetPalette(PaletteImage(FilledPalette(kWhite)), PaletteKind::Belvane, false));

@@ -19,7 +19,8 @@ using test::U16At;
 using test::U32At;
 
 Level8 Numbered(std::uint32_t w, std::uint32_t h, std::uint8_t first) {
-  return PatternLevel(w, h, [&](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(first + y * w + x); });
+  return PatternLevel(w, h,
+                      [&](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(first + y * w + x); });
 }
 
 struct Fixture : ::testing::Test {
@@ -309,7 +310,8 @@ TEST_F(Fixture, WritersNeedAPaletteAndAFileThatCanBeCreated) {
 // A 4-bit level of values v(x, y) and colours k * 0x0842 + 1 (a 15-bit colour in every field).
 Level4 FourBit(std::uint32_t w, std::uint32_t h) {
   Level4 level;
-  level.pixels = PatternLevel(w, h, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>((x + 3 * y) & 15); });
+  level.pixels =
+      PatternLevel(w, h, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>((x + 3 * y) & 15); });
   for (int k = 0; k < 16; ++k) level.colours[k] = static_cast<std::uint16_t>(k * 0x0842 + 1);
   return level;
 }
@@ -349,7 +351,8 @@ TEST_F(Fixture, Rebuild4BitOf8x8TakesEveryOtherBytePairAndRow) {
             (std::vector<std::uint32_t>{7, 7, first - 4}));
   EXPECT_EQ((std::vector<std::uint32_t>{U32At(out, 36), U32At(out, 40), U32At(out, 44)}),
             (std::vector<std::uint32_t>{3, 3, second - 4}));
-  EXPECT_EQ(ByteBuffer(out.begin() + first, out.begin() + first + 32), ByteBuffer(image.begin() + 48, image.begin() + 80));
+  EXPECT_EQ(ByteBuffer(out.begin() + first, out.begin() + first + 32),
+            ByteBuffer(image.begin() + 48, image.begin() + 80));
   ByteBuffer expected;
   for (std::size_t y = 0; y < 8; y += 2)
     for (std::size_t c = 0; c < 4; c += 2) expected.push_back(image[48 + 4 * y + c]);

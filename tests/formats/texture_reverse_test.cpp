@@ -84,9 +84,9 @@ TEST_F(Reverse, SixteenBitLevelsArePaddedToAPowerOfTwoRowCount) {
     std::size_t offset;
     std::uint32_t value;
   };
-  for (const Field f : {Field{44 + 8, 24 + 40}, Field{44 + 25, 6}, Field{44 + 29, 4}, Field{44 + 33, 6},
-                        Field{44 + 48, 24}, Field{level1 + 8, 6 + 40}, Field{level1 + 25, 3}, Field{level1 + 29, 2},
-                        Field{level1 + 48, 6}})
+  for (const Field f :
+       {Field{44 + 8, 24 + 40}, Field{44 + 25, 6}, Field{44 + 29, 4}, Field{44 + 33, 6}, Field{44 + 48, 24},
+        Field{level1 + 8, 6 + 40}, Field{level1 + 25, 3}, Field{level1 + 29, 2}, Field{level1 + 48, 6}})
     EXPECT_EQ(U32At(out, f.offset), f.value) << f.offset;
   for (std::size_t i = 0; i < 18; ++i) EXPECT_EQ(out[96 + i], m.NearestTarget565(levels[0].pixels[i])) << i;
   EXPECT_EQ(ByteBuffer(out.begin() + 96 + 18, out.begin() + 96 + 24), ByteBuffer(6, 0));  // the padding row
@@ -98,7 +98,8 @@ TEST_F(Reverse, FourBitLevelsUseTheirOwnColourTablesHighNibbleFirst) {
   std::vector<Level4> levels;
   for (std::uint32_t i = 0, w = 4, h = 2; i < 4; ++i, w = (w + 1) / 2, h = (h + 1) / 2) {
     Level4 level;
-    level.pixels = PatternLevel(w, h, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(x + 4 * y); });
+    level.pixels =
+        PatternLevel(w, h, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(x + 4 * y); });
     for (int k = 0; k < 16; ++k) level.colours[k] = static_cast<std::uint16_t>((k + 1) * 0x0841 + i * 0x2000);
     levels.push_back(level);
   }
@@ -142,7 +143,8 @@ TEST_F(Reverse, ChunkedWritersCutLevelsTheImageDoesNotHold) {
   std::vector<Level4> levels(5);
   for (std::uint32_t i = 0; i < 5; ++i) {
     const std::uint32_t size = i < 2 ? 4 >> i : 1;
-    levels[i].pixels = PatternLevel(size, size, [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(x); });
+    levels[i].pixels =
+        PatternLevel(size, size, [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(x); });
   }
   const ByteBuffer four = BuildFlat4(levels);
   const std::size_t secondTableEnd = 24 + 60 + (8 + 32) + (2 + 32);
@@ -178,7 +180,8 @@ TEST_F(Reverse, TransposingWriterRowLengthIsTheNextPowerOfTwoAboveTheStoredRows)
 }
 
 TEST_F(Reverse, TransposingWriterPutsColumnsIntoRows) {
-  const Level8 level = PatternLevel(3, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(10 * y + x + 1); });
+  const Level8 level =
+      PatternLevel(3, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(10 * y + x + 1); });
   const ByteBuffer image = BuildFlat8({level}, 12);
   CTextureFile t(Flavour::Reverse);
   t.Attach(image, "road.mip");
@@ -203,7 +206,8 @@ TEST_F(Reverse, TransposingWriterPutsColumnsIntoRows) {
 }
 
 TEST_F(Reverse, EightBitTextureBecomesARemappedFlatFileAndAQuantized4BitOne) {
-  const Level8 level = PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(30 + x + 4 * y); });
+  const Level8 level =
+      PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(30 + x + 4 * y); });
   const ByteBuffer image = BuildFlat8({level}, 40);
   CTextureFile t(Flavour::Reverse);
   t.Attach(image, "wall.mip");
@@ -271,8 +275,10 @@ TEST_F(Reverse, SixteenBitTextureIsQuantizedWithBlackAsIndexZero) {
 }
 
 TEST_F(Reverse, ChunkedTextureKeepsItsLayoutWithRemappedPixels) {
-  const Level8 big = PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(x + 4 * y); });
-  const Level8 small = PatternLevel(2, 1, [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(50 + x); });
+  const Level8 big =
+      PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(x + 4 * y); });
+  const Level8 small =
+      PatternLevel(2, 1, [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(50 + x); });
   const ByteBuffer image = BuildChunkedTexture({big, small}, 3, 20);
   CTextureFile t(Flavour::Reverse);
   t.Attach(image, "tree.mip");

@@ -41,7 +41,11 @@ inline Level8 MappedLevel(const Level8& level, const CPaletteMatcher& m) {
   return out;
 }
 
-inline std::uint32_t U32At(const ByteBuffer& b, std::size_t off) { return off + 4 <= b.size() ? LoadU32(&b[off]) : 0xDEADBEEF; }
-inline std::uint16_t U16At(const ByteBuffer& b, std::size_t off) { return off + 2 <= b.size() ? LoadU16(&b[off]) : 0xDEAD; }
+inline std::uint32_t U32At(const ByteBuffer& b, std::size_t off) {
+  return off + 4 <= b.size() ? LoadU32(&b[off]) : 0xDEADBEEF;
+}
+inline std::uint16_t U16At(const ByteBuffer& b, std::size_t off) {
+  return off + 2 <= b.size() ? LoadU16(&b[off]) : 0xDEAD;
+}
 
 }  // namespace tc::test
