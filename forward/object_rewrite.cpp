@@ -149,27 +149,54 @@ void RewriteRecord(CObjectFile& object, CObjectNode& node) {
     return;
   }
   switch (node.code) {
-    case kBlv2FlatPolygon: RewritePolygon(object, node, false); break;
-    case kBlv2TexturedPolygon: RewritePolygon(object, node, true); break;
-    case kBlv2Sprite: RewriteSprite(object, node); break;
-    case kBlv2Material: CopyRemapped(object, node, {3}); break;
-    case kBlv2Branch1: CopyRemapped(object, node, {6}); break;
+    case kBlv2FlatPolygon:
+      RewritePolygon(object, node, false);
+      break;
+    case kBlv2TexturedPolygon:
+      RewritePolygon(object, node, true);
+      break;
+    case kBlv2Sprite:
+      RewriteSprite(object, node);
+      break;
+    case kBlv2Material:
+      CopyRemapped(object, node, {3});
+      break;
+    case kBlv2Branch1:
+      CopyRemapped(object, node, {6});
+      break;
     // Two- and four-child branches are read like the others, so they are written like them too;
     // leaving them out would drop everything below them from the object.
-    case kBlv2Branch2: CopyRemapped(object, node, {6, 7}); break;
-    case kBlv2Branch4: CopyRemapped(object, node, {6, 7, 8, 9}); break;
-    case kBlv2Branch3: CopyRemapped(object, node, {6, 7, 8}); break;
+    case kBlv2Branch2:
+      CopyRemapped(object, node, {6, 7});
+      break;
+    case kBlv2Branch4:
+      CopyRemapped(object, node, {6, 7, 8, 9});
+      break;
+    case kBlv2Branch3:
+      CopyRemapped(object, node, {6, 7, 8});
+      break;
     case kBlv2SecondBranch3:
       CopyRemapped(object, node, {6, 7, 8});
       object.SetOutputU32(WordPosition(node, 4), 0);
       break;
-    case kBlv2SecondBranch2: CopyRemapped(object, node, {6, 7}); break;
-    case kBlv2List: RewriteList(object, node); break;
+    case kBlv2SecondBranch2:
+      CopyRemapped(object, node, {6, 7});
+      break;
+    case kBlv2List:
+      RewriteList(object, node);
+      break;
     case kBlv2FourValues:
-    case kBlv2ObjectRef: CopyRemapped(object, node, {}); break;
-    case kBlv2Switch: RewriteSwitch(object, node); break;
-    case kBlv2ChildTable: RewriteChildTable(object, node); break;
-    default: break;  // a section record is written only behind its list
+    case kBlv2ObjectRef:
+      CopyRemapped(object, node, {});
+      break;
+    case kBlv2Switch:
+      RewriteSwitch(object, node);
+      break;
+    case kBlv2ChildTable:
+      RewriteChildTable(object, node);
+      break;
+    default:
+      break;  // a section record is written only behind its list
   }
 }
 

@@ -167,8 +167,7 @@ void TranslateExternal(CObjectFile& object, CObjectNode& node) {
   // An external record whose external object was not read names nothing: no record is written.
   const CObjectNode* external = node.FirstChild();
   if (!external) return;
-  const std::int32_t index =
-      CObjectFile::FindName(object.objectNames, ExternalObjectName(external->externalNumber));
+  const std::int32_t index = CObjectFile::FindName(object.objectNames, ExternalObjectName(external->externalNumber));
   object.BeginRecord(node);
   object.AppendU32(Blv2Word0(kBlv2ObjectRef));
   AppendFields(object, node, {5, 9, 13, 17, 21, 25});
@@ -188,23 +187,52 @@ void TranslateLine(CObjectFile& object, CObjectNode& node) {
 
 void TranslateRecord(CObjectFile& object, CObjectNode& node) {
   switch (node.code) {
-    case kT2Polygon: TranslatePolygon(object, node); break;
-    case kT2Sprite: TranslateSprite(object, node); break;
-    case kT2List: TranslateList(object, node); break;
-    case kT2Material: TranslateMaterial(object, node); break;
-    case kT2Branch1: TranslateBranch1(object, node); break;
-    case kT2Branch2: TranslateBranch(object, node, kBlv2Branch2, {25, 29}); break;
-    case kT2Branch3: TranslateBranch(object, node, kBlv2Branch3, {25, 33, 29}); break;
-    case kT2SecondBranch3: TranslateBranch(object, node, kBlv2SecondBranch3, {25, 33, 29}); break;
-    case kT2SecondBranch2: TranslateBranch(object, node, kBlv2SecondBranch2, {25, 29}); break;
-    case kT2ObjectRef: TranslateObjectReference(object, node); break;
-    case kT2FourValues: TranslateFourValues(object, node); break;
-    case kT2Switch: TranslateSwitch(object, node); break;
-    case kT2External: TranslateExternal(object, node); break;
-    case kT2Line: TranslateLine(object, node); break;
+    case kT2Polygon:
+      TranslatePolygon(object, node);
+      break;
+    case kT2Sprite:
+      TranslateSprite(object, node);
+      break;
+    case kT2List:
+      TranslateList(object, node);
+      break;
+    case kT2Material:
+      TranslateMaterial(object, node);
+      break;
+    case kT2Branch1:
+      TranslateBranch1(object, node);
+      break;
+    case kT2Branch2:
+      TranslateBranch(object, node, kBlv2Branch2, {25, 29});
+      break;
+    case kT2Branch3:
+      TranslateBranch(object, node, kBlv2Branch3, {25, 33, 29});
+      break;
+    case kT2SecondBranch3:
+      TranslateBranch(object, node, kBlv2SecondBranch3, {25, 33, 29});
+      break;
+    case kT2SecondBranch2:
+      TranslateBranch(object, node, kBlv2SecondBranch2, {25, 29});
+      break;
+    case kT2ObjectRef:
+      TranslateObjectReference(object, node);
+      break;
+    case kT2FourValues:
+      TranslateFourValues(object, node);
+      break;
+    case kT2Switch:
+      TranslateSwitch(object, node);
+      break;
+    case kT2External:
+      TranslateExternal(object, node);
+      break;
+    case kT2Line:
+      TranslateLine(object, node);
+      break;
     // Four-child branches and counted nodes have no BLV2 form: references to them become 0.
     // Object names are written through their references, value lists with their lists.
-    default: break;
+    default:
+      break;
   }
 }
 

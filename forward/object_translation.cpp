@@ -142,13 +142,18 @@ std::array<std::uint8_t, kPlaceholderBlockSize> PlaceholderBlock() {
 
 std::uint32_t TextureFlags(std::int32_t mode) {
   switch (mode) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    case 2:
+      return 4;
     case 5:
     case 6:
-    case 7: return 32;
-    default: return 8;
+    case 7:
+      return 32;
+    default:
+      return 8;
   }
 }
 

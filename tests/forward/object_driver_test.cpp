@@ -95,8 +95,8 @@ TEST(ForwardObjectSteps, TrackSpanSizesTheLinesAndOnlyTheTrackObjects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<Member> members = {{"horiz.3do", SmallT2Object()}, {"brambel.3do", SectionedObject()},
-                                   {"ramp.3do", SectionedObject()}};
+    std::vector<Member> members = {
+        {"horiz.3do", SmallT2Object()}, {"brambel.3do", SectionedObject()}, {"ramp.3do", SectionedObject()}};
     if (c.trk) members.insert(members.begin(), {"Brambel.TRK", *c.trk});
     ObjectRun run;
     ASSERT_TRUE(run.Convert(members));
@@ -114,9 +114,9 @@ TEST(ForwardObjectSteps, TrackSpanSizesTheLinesAndOnlyTheTrackObjects) {
 TEST(ForwardObjectSteps, OnlyObjectsThatCanBeWrittenArePacked) {
   ObjectRun run;
   ASSERT_TRUE(run.Convert({{"horiz.3do", SmallT2Object()},
-                           {"rock.3do", SmallBlv2Object()},     // scenery in the BLV2 layout: skipped
-                           {"old.3do", Version4()},             // version 4: skipped
-                           {"brambelx.3do", Version4()},        // a track object without records
+                           {"rock.3do", SmallBlv2Object()},  // scenery in the BLV2 layout: skipped
+                           {"old.3do", Version4()},          // version 4: skipped
+                           {"brambelx.3do", Version4()},     // a track object without records
                            {"tree.3do", SmallT2Object()},
                            {"brambel.3do", SmallBlv2Object()}}))  // a track object in the BLV2 layout
       << (run.notifier.messages.empty() ? "" : run.notifier.messages.front());
@@ -153,8 +153,8 @@ TEST(ForwardObjectSteps, ObjectFilesThatCannotBeWrittenFailTheRunWithTheirName) 
     auto fails = [file = std::string(c.file)](const std::string& path) { return path.ends_with("/" + file); };
     (c.onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
     ObjectRun run;
-    EXPECT_FALSE(run.Convert({{"horiz.3do", SmallT2Object()}, {"tree.3do", SmallT2Object()},
-                              {"brambel.3do", SmallBlv2Object()}}));
+    EXPECT_FALSE(run.Convert(
+        {{"horiz.3do", SmallT2Object()}, {"tree.3do", SmallT2Object()}, {"brambel.3do", SmallBlv2Object()}}));
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_TRUE(run.notifier.messages[0].starts_with(c.message)) << run.notifier.messages[0];
     EXPECT_NE(run.notifier.messages[0].find(c.file), std::string::npos) << run.notifier.messages[0];

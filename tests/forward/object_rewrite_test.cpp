@@ -56,77 +56,109 @@ struct RewriteCase {
 };
 
 const RewriteCase kRewriteCases[] = {
-    {"flat polygon", [](auto& b) { return std::vector{b.FlatPolygon(7, {kA, kB, kC})}; },
+    {"flat polygon",
+     [](auto& b) {
+       return std::vector{b.FlatPolygon(7, {kA, kB, kC})};
+     },
      [](const Rewritten& c) { return Words{W(1), 7, 2, c.V(kA), c.V(kB), c.V(kC)}; }},
-    {"textured polygon", [](auto& b) { return std::vector{b.TexturedPolygon(4, 9, {kC, kB, kA})}; },
+    {"textured polygon",
+     [](auto& b) {
+       return std::vector{b.TexturedPolygon(4, 9, {kC, kB, kA})};
+     },
      [](const Rewritten& c) { return Words{W(2), 4, 9, 2, c.V(kC), c.V(kB), c.V(kA)}; }},
     {"sprite", [](auto& b) { return std::vector{b.Sprite(kB, 5000, 1)}; },
-     [](const Rewritten& c) { return Words{W(3), c.V(kB), 5000, 1}; }},
-    {"material", [](auto& b) {
+     [](const Rewritten& c) {
+       return Words{W(3), c.V(kB), 5000, 1};
+     }},
+    {"material",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC});
        return std::vector{p, b.Material(2, 33, p)};
      },
-     [](const Rewritten& c) { return Words{W(4), 2, 33, c.Out(0)}; }},
-    {"one-child branch", [](auto& b) {
+     [](const Rewritten& c) {
+       return Words{W(4), 2, 33, c.Out(0)};
+     }},
+    {"one-child branch",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC});
        return std::vector{p, b.Branch(5, kParams, {p})};
      },
      [](const Rewritten& c) { return Words{W(5), 1, 2, 3, 4, 5, c.Out(0)}; }},
-    {"two-child branch is copied like the second kind", [](auto& b) {
+    {"two-child branch is copied like the second kind",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC}), q = b.FlatPolygon(2, {kA, kB, kC});
        return std::vector{p, q, b.Branch(6, kParams, {p, q})};
      },
      [](const Rewritten& c) { return Words{W(6), 1, 2, 3, 4, 5, c.Out(0), c.Out(1)}; }},
-    {"three-child branch", [](auto& b) {
+    {"three-child branch",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC}), q = b.FlatPolygon(2, {kA, kB, kC});
        return std::vector{p, q, b.Branch(7, kParams, {q, 0, p})};
      },
      [](const Rewritten& c) { return Words{W(7), 1, 2, 3, 4, 5, c.Out(1), 0, c.Out(0)}; }},
-    {"second-kind three-child branch clears its fourth parameter", [](auto& b) {
+    {"second-kind three-child branch clears its fourth parameter",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC}), q = b.FlatPolygon(2, {kA, kB, kC});
        return std::vector{p, q, b.Branch(8, kParams, {p, q, p})};
      },
      [](const Rewritten& c) { return Words{W(8), 1, 2, 3, 0, 5, c.Out(0), c.Out(1), c.Out(0)}; }},
-    {"four-child branch is copied too", [](auto& b) {
+    {"four-child branch is copied too",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC}), q = b.FlatPolygon(2, {kA, kB, kC});
        return std::vector{p, q, b.Branch(9, kParams, {p, q, 0, q})};
      },
      [](const Rewritten& c) { return Words{W(9), 1, 2, 3, 4, 5, c.Out(0), c.Out(1), 0, c.Out(1)}; }},
-    {"second-kind two-child branch", [](auto& b) {
+    {"second-kind two-child branch",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC}), q = b.FlatPolygon(2, {kA, kB, kC});
        return std::vector{p, q, b.Branch(10, kParams, {q, p})};
      },
      [](const Rewritten& c) { return Words{W(10), 1, 2, 3, 4, 5, c.Out(1), c.Out(0)}; }},
-    {"a reference to a record that was not written becomes 0", [](auto& b) {
+    {"a reference to a record that was not written becomes 0",
+     [](auto& b) {
        const auto cornerless = b.FlatPolygon(1, {4000});  // its only corner lies outside the block
        return std::vector{b.Branch(5, kParams, {cornerless})};
      },
      [](const Rewritten&) { return Words{W(5), 1, 2, 3, 4, 5, 0}; }},
-    {"list with a raw block entry", [](auto& b) {
+    {"list with a raw block entry",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC});
        return std::vector{p, kB, b.List({p, kB})};
      },
-     [](const Rewritten& c) { return Words{W(11), 2, c.Out(0), c.Out(1)}; }},
-    {"list whose children were all left out", [](auto& b) {
+     [](const Rewritten& c) {
+       return Words{W(11), 2, c.Out(0), c.Out(1)};
+     }},
+    {"list whose children were all left out",
+     [](auto& b) {
        const auto cornerless = b.FlatPolygon(1, {4000});
        return std::vector{b.List({cornerless, cornerless})};
      },
-     [](const Rewritten&) { return Words{W(11), 0}; }},
+     [](const Rewritten&) {
+       return Words{W(11), 0};
+     }},
     {"four-value leaf and object reference are copied",
-     [](auto& b) { return std::vector{b.FourValues(1, 2, 3, 4), b.ObjectRef({6, 5, 4, 3, 2, 1}, 0)}; },
+     [](auto& b) {
+       return std::vector{b.FourValues(1, 2, 3, 4), b.ObjectRef({6, 5, 4, 3, 2, 1}, 0)};
+     },
      [](const Rewritten&) { return Words{W(15), 6, 5, 4, 3, 2, 1, U(-1)}; }},
-    {"two-way switch with its centre vertex's new offset", [](auto& b) {
+    {"two-way switch with its centre vertex's new offset",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC}), q = b.FlatPolygon(2, {kA, kB, kC});
        return std::vector{p, q, b.Switch(kB, 10, p, 20, q)};
      },
      [](const Rewritten& c) { return Words{W(13), c.V(kB), 10, c.Out(0), 20, c.Out(1)}; }},
-    {"child table keeps its first child", [](auto& b) {
+    {"child table keeps its first child",
+     [](auto& b) {
        const auto p = b.FlatPolygon(1, {kA, kB, kC}), q = b.FlatPolygon(2, {kA, kB, kC});
        return std::vector{p, b.ChildTable(p, {q, q})};
      },
-     [](const Rewritten& c) { return Words{W(16), c.Out(0), 0}; }},
+     [](const Rewritten& c) {
+       return Words{W(16), c.Out(0), 0};
+     }},
     {"child table without a first child", [](auto& b) { return std::vector{b.ChildTable(0, {})}; },
-     [](const Rewritten&) { return Words{W(16), 0, 0}; }},
+     [](const Rewritten&) {
+       return Words{W(16), 0, 0};
+     }},
 };
 
 TEST(RewriteRecord, EachBlv2CodeIsWrittenWithNewOffsets) {
@@ -158,12 +190,13 @@ TEST(WriteRewritten, VerticesFirstThenRecordsAndTheNamesAsTheyWere) {
   EXPECT_EQ(w.file.counts[1], 1u);
   EXPECT_EQ(w.file.counts[2], 1u);
   // The three vertices lead the block with their texture co-ordinates; no marker, no placeholder.
-  EXPECT_EQ(w.file.Words(4, 15), (Words{0, 10, 20, 30, 0, 0, U(-40), 50, 60, (8u << 16) | 7u, 0, 70, 80, U(-90),
-                                        (2u << 16) | 0xFFFFu}));
+  EXPECT_EQ(w.file.Words(4, 15),
+            (Words{0, 10, 20, 30, 0, 0, U(-40), 50, 60, (8u << 16) | 7u, 0, 70, 80, U(-90), (2u << 16) | 0xFFFFu}));
   EXPECT_EQ(w.Out(p), 64u);
   // The raw block named by the list is copied up to the record after it, as it stands.
   const std::uint32_t raw = w.Out(kB);
-  EXPECT_EQ(w.file.Words(raw, 10), (Words{0, U(-40), 50, 60, (8u << 16) | 7u, 0, 70, 80, U(-90), (2u << 16) | 0xFFFFu}));
+  EXPECT_EQ(w.file.Words(raw, 10),
+            (Words{0, U(-40), 50, 60, (8u << 16) | 7u, 0, 70, 80, U(-90), (2u << 16) | 0xFFFFu}));
   EXPECT_EQ(w.file.rootOffset, raw + 40);
   EXPECT_EQ(w.RecordAt(w.file.rootOffset), (Words{W(11), 2, 64, raw}));
 }

@@ -42,9 +42,15 @@ TEST(ObjectSample, ForwardRunPacksEveryTranslatedObject) {
   EXPECT_FALSE(archive.FindEntryData("brambel.3dr"));
   EXPECT_TRUE(archive.FindEntryData("brambel.trk"));
 
-  const std::vector<std::string> objects = {
-      "brambel.3do", "brambelp.3do", "brambelb.3do", "horiz.3do", "sky.3do", "scenery.3do", "stand.3do",
-      Format("%8.8d.3do", firstExternal), Format("%8.8d.3do", firstExternal + 1)};
+  const std::vector<std::string> objects = {"brambel.3do",
+                                            "brambelp.3do",
+                                            "brambelb.3do",
+                                            "horiz.3do",
+                                            "sky.3do",
+                                            "scenery.3do",
+                                            "stand.3do",
+                                            Format("%8.8d.3do", firstExternal),
+                                            Format("%8.8d.3do", firstExternal + 1)};
   for (const std::string& name : objects) {
     SCOPED_TRACE(name);
     const auto bytes = archive.FindEntryData(name);
@@ -82,7 +88,8 @@ TEST(ObjectSample, ForwardRunPacksEveryTranslatedObject) {
   EXPECT_EQ(scenery.names[1], (std::vector<std::string>{"tree", "bush"}));
   EXPECT_EQ(scenery.names[2], (std::vector<std::string>{"banner"}));
   const test::Blv2File stand = test::ParseBlv2File(*archive.FindEntryData("stand.3do"));
-  EXPECT_EQ(stand.names[2], (std::vector<std::string>{Format("%8.8d", firstExternal), Format("%8.8d", firstExternal + 1)}));
+  EXPECT_EQ(stand.names[2],
+            (std::vector<std::string>{Format("%8.8d", firstExternal), Format("%8.8d", firstExternal + 1)}));
 }
 
 }  // namespace

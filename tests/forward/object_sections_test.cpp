@@ -51,8 +51,8 @@ CWrittenObject Write(const Track& t, std::optional<std::int32_t> span) {
 // The copy of section i as written: its list and its section record.
 Words SectionCopy(const CWrittenObject& w, const Track& t, std::size_t i, std::int32_t distance) {
   const std::uint32_t k = static_cast<std::uint32_t>(i);
-  return {W(11), 1, w.Out(t.b.OffsetOf(t.polygons[i])), W(17), static_cast<std::uint32_t>(distance), 100 + k, 200 + k,
-          300 + k};
+  return {W(11),   1,      w.Out(t.b.OffsetOf(t.polygons[i])), W(17), static_cast<std::uint32_t>(distance), 100 + k,
+          200 + k, 300 + k};
 }
 
 // The list of all copies (w2 of the root's table) and the copies it names, checked against the
@@ -68,7 +68,8 @@ Words CheckCopies(const CWrittenObject& w, const Track& t, const std::vector<std
     EXPECT_EQ(all[j], all[0] + kCopySize * j);
     EXPECT_EQ(w.file.Words(all[j], 8), SectionCopy(w, t, i, distances[i])) << "copy " << j;
   }
-  return Words(all.begin() + static_cast<long>(distances.size()), all.begin() + static_cast<long>(2 * distances.size()));
+  return Words(all.begin() + static_cast<long>(distances.size()),
+               all.begin() + static_cast<long>(2 * distances.size()));
 }
 
 TEST(WriteSections, LookupTableCoversTheSpanInSteps) {

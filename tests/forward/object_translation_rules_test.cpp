@@ -62,14 +62,18 @@ const ParentCase kParentCases[] = {
        ids = {p};
        return Built{{four, one}, b.List({one, p})};
      },
-     [](const auto& w, const auto& b, const auto& ids) { return Words{W(11), 1, OutOf(w, b, ids[0])}; }},
+     [](const auto& w, const auto& b, const auto& ids) {
+       return Words{W(11), 1, OutOf(w, b, ids[0])};
+     }},
     {"a material of kind 4 hands its child to its parent",
      [](auto& b, auto& ids) {
        const int p = b.Polygon(0, 1, {0, 1, 2});
        ids = {p};
        return Built{{}, b.List({b.MaterialKind4(p, 0)})};
      },
-     [](const auto& w, const auto& b, const auto& ids) { return Words{W(11), 1, OutOf(w, b, ids[0])}; }},
+     [](const auto& w, const auto& b, const auto& ids) {
+       return Words{W(11), 1, OutOf(w, b, ids[0])};
+     }},
     {"a material of kind 5 with mode 14 is dropped, and a material over it too",
      [](auto& b, auto& ids) {
        const int p = b.Polygon(0, 1, {0, 1, 2});
@@ -79,7 +83,9 @@ const ParentCase kParentCases[] = {
        ids = {q, dropped, above};
        return Built{{dropped, above}, b.List({above, q})};
      },
-     [](const auto& w, const auto& b, const auto& ids) { return Words{W(11), 1, OutOf(w, b, ids[0])}; }},
+     [](const auto& w, const auto& b, const auto& ids) {
+       return Words{W(11), 1, OutOf(w, b, ids[0])};
+     }},
     {"a material without a child, a line that is no segment and a reference to no name write nothing",
      [](auto& b, auto&) {
        const int lonely = b.Material(-1, 1, "moss");
@@ -88,9 +94,12 @@ const ParentCase kParentCases[] = {
        const int leaf = b.FourValues(1, 2, 3, 4);
        const int reference = b.ObjectRef({1, 2, 3, 4, 5, 6}, leaf);
        const int name = b.ObjectName("tower");
-       return Built{{lonely, bentLine, flaggedLine, reference, name}, b.List({lonely, bentLine, flaggedLine, reference, name})};
+       return Built{{lonely, bentLine, flaggedLine, reference, name},
+                    b.List({lonely, bentLine, flaggedLine, reference, name})};
      },
-     [](const auto&, const auto&, const auto&) { return Words{W(11), 0}; }},
+     [](const auto&, const auto&, const auto&) {
+       return Words{W(11), 0};
+     }},
 };
 
 TEST(TranslateRecord, RecordsWithoutBlv2FormAreLeftOutOfTheirParents) {
@@ -159,8 +168,8 @@ TEST(TranslateRecord, PolygonsOfModes8And15AreLeftOutWithoutPeopleTextures) {
 }
 
 TEST(TranslateRecord, TextureFlagsOfEveryMode) {
-  const std::pair<std::int32_t, std::uint32_t> table[] = {{-1, 8}, {0, 1}, {1, 2}, {2, 4}, {3, 8}, {4, 8}, {5, 32},
-                                                           {6, 32}, {7, 32}, {8, 8}, {15, 8}, {100, 8}};
+  const std::pair<std::int32_t, std::uint32_t> table[] = {{-1, 8}, {0, 1},  {1, 2},  {2, 4}, {3, 8},  {4, 8},
+                                                          {5, 32}, {6, 32}, {7, 32}, {8, 8}, {15, 8}, {100, 8}};
   for (const auto& [mode, flags] : table) EXPECT_EQ(TextureFlags(mode), flags) << mode;
 }
 

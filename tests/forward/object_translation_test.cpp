@@ -49,31 +49,44 @@ CT2ObjectBuilder Triangle() {
 }
 
 const RecordCase kRecordCases[] = {
-    {"flat polygon", [](auto& b) { return std::vector{b.Polygon(0, 7, {0, 1, 2})}; },
+    {"flat polygon",
+     [](auto& b) {
+       return std::vector{b.Polygon(0, 7, {0, 1, 2})};
+     },
      [](const Written& c) { return Words{W(1), 7, 2, c.V(0), c.V(1), c.V(2)}; }},
     {"mode 2 polygon is flat although it carries texture co-ordinates",
-     [](auto& b) { return std::vector{b.Polygon(2, 9, {2, 1, 0}, {{1, 2}, {3, 4}, {5, 6}})}; },
+     [](auto& b) {
+       return std::vector{b.Polygon(2, 9, {2, 1, 0}, {{1, 2}, {3, 4}, {5, 6}})};
+     },
      [](const Written& c) { return Words{W(1), 9, 2, c.V(2), c.V(1), c.V(0)}; }},
     {"textured polygon without material: flags 8, corners are the new vertices",
-     [](auto& b) { return std::vector{b.Polygon(1, 300, {0, 1, 2}, {{1, 2}, {3, 4}, {5, 6}})}; },
+     [](auto& b) {
+       return std::vector{b.Polygon(1, 300, {0, 1, 2}, {{1, 2}, {3, 4}, {5, 6}})};
+     },
      [](const Written& c) { return Words{W(2), 8, 300, 2, c.V(3), c.V(4), c.V(5)}; }},
     {"mode 3 polygon reads only the first pairs",
-     [](auto& b) { return std::vector{b.Polygon(3, 4, {0, 1}, {{1, 2}, {3, 4}})}; },
+     [](auto& b) {
+       return std::vector{b.Polygon(3, 4, {0, 1}, {{1, 2}, {3, 4}})};
+     },
      [](const Written& c) { return Words{W(2), 8, 4, 1, c.V(3), c.V(4)}; }},
     {"sprite without converter: size 0", [](auto& b) { return std::vector{b.Sprite(1, "tree")}; },
-     [](const Written& c) { return Words{W(3), c.V(1), 0, 0}; }},
+     [](const Written& c) {
+       return Words{W(3), c.V(1), 0, 0};
+     }},
     {"sprite names its entry of the sprite table",
-     [](auto& b) { return std::vector{b.Sprite(0, "bush"), b.Sprite(2, "tree")}; },
-     [](const Written& c) { return Words{W(3), c.V(2), 0, 1}; }},
+     [](auto& b) {
+       return std::vector{b.Sprite(0, "bush"), b.Sprite(2, "tree")};
+     },
+     [](const Written& c) {
+       return Words{W(3), c.V(2), 0, 1};
+     }},
     {"list: placeholder entry, short value list as a section record, value lists not counted",
      [](auto& b) {
        const int poly = b.Polygon(0, 1, {0, 1, 2});
        const int values = b.ValueList({5, 6, 7});
        return std::vector{poly, values, b.List({poly, -1, values})};
      },
-     [](const Written& c) {
-       return Words{W(11), 2, c.Out(0), c.w.PlaceholderOut(), W(17), 5, 6, 7, 0};
-     }},
+     [](const Written& c) { return Words{W(11), 2, c.Out(0), c.w.PlaceholderOut(), W(17), 5, 6, 7, 0}; }},
     {"material of kind 1 names its texture and takes its polygon's colour",
      [](auto& b) {
        const int p1 = b.Polygon(0, 11, {0, 1, 2});
@@ -81,53 +94,70 @@ const RecordCase kRecordCases[] = {
        b.Material(p1, 1, "sand");
        return std::vector{p2, b.Material(p2, 1, "grass")};
      },
-     [](const Written& c) { return Words{W(4), 1, 12, c.Out(0)}; }},
+     [](const Written& c) {
+       return Words{W(4), 1, 12, c.Out(0)};
+     }},
     {"material of kind 5 over a record that is no polygon has colour 0",
      [](auto& b) {
        const int leaf = b.FourValues(1, 2, 3, 4);
        return std::vector{leaf, b.Material(leaf, 5, "tex", 3)};
      },
-     [](const Written& c) { return Words{W(4), 0, 0, c.Out(0)}; }},
-    {"branch with one child", [](auto& b) {
+     [](const Written& c) {
+       return Words{W(4), 0, 0, c.Out(0)};
+     }},
+    {"branch with one child",
+     [](auto& b) {
        const int p = b.Polygon(0, 1, {0, 1, 2});
        return std::vector{p, b.Branch(6, kParams, {p})};
      },
      [](const Written& c) { return Words{W(5), 1, 2, 3, 5, 4, c.Out(0)}; }},
-    {"branch with two children", [](auto& b) {
+    {"branch with two children",
+     [](auto& b) {
        const int p = b.Polygon(0, 1, {0, 1, 2}), q = b.Polygon(0, 2, {0, 1, 2});
        return std::vector{p, q, b.Branch(7, kParams, {p, q})};
      },
      [](const Written& c) { return Words{W(6), 1, 2, 3, 5, 4, c.Out(0), c.Out(1)}; }},
-    {"branch with three children: second and third swap", [](auto& b) {
+    {"branch with three children: second and third swap",
+     [](auto& b) {
        const int p = b.Polygon(0, 1, {0, 1, 2}), q = b.Polygon(0, 2, {0, 1, 2}), r = b.Polygon(0, 3, {0, 1, 2});
        return std::vector{p, q, r, b.Branch(9, kParams, {p, q, r})};
      },
      [](const Written& c) { return Words{W(7), 1, 2, 3, 5, 4, c.Out(0), c.Out(2), c.Out(1)}; }},
-    {"second-kind branch with three children", [](auto& b) {
+    {"second-kind branch with three children",
+     [](auto& b) {
        const int p = b.Polygon(0, 1, {0, 1, 2}), q = b.Polygon(0, 2, {0, 1, 2}), r = b.Polygon(0, 3, {0, 1, 2});
        return std::vector{p, q, r, b.Branch(10, kParams, {p, q, r})};
      },
      [](const Written& c) { return Words{W(8), 1, 2, 3, 5, 4, c.Out(0), c.Out(2), c.Out(1)}; }},
-    {"second-kind branch with two children", [](auto& b) {
+    {"second-kind branch with two children",
+     [](auto& b) {
        const int p = b.Polygon(0, 1, {0, 1, 2}), q = b.Polygon(0, 2, {0, 1, 2});
        return std::vector{p, q, b.Branch(11, kParams, {p, q})};
      },
      [](const Written& c) { return Words{W(10), 1, 2, 3, 5, 4, c.Out(0), c.Out(1)}; }},
-    {"object reference names its object", [](auto& b) {
+    {"object reference names its object",
+     [](auto& b) {
        b.ObjectName("tower");
        const int house = b.ObjectName("house");
        return std::vector{b.ObjectRef({10, 20, 30, 40, 50, 60}, house)};
      },
      [](const Written&) { return Words{W(15), 10, 20, 30, 40, 50, 60, U(-2)}; }},
     {"four-value leaf: second and third swap", [](auto& b) { return std::vector{b.FourValues(1, 2, 3, -4)}; },
-     [](const Written&) { return Words{W(12), 1, 3, 2, U(-4)}; }},
-    {"switch keeps its last child", [](auto& b) {
+     [](const Written&) {
+       return Words{W(12), 1, 3, 2, U(-4)};
+     }},
+    {"switch keeps its last child",
+     [](auto& b) {
        const int p = b.Polygon(0, 1, {0, 1, 2}), q = b.Polygon(0, 2, {0, 1, 2});
        return std::vector{p, q, b.Switch(0, {{10, p}, {20, q}})};
      },
-     [](const Written& c) { return Words{W(11), 1, c.Out(1)}; }},
+     [](const Written& c) {
+       return Words{W(11), 1, c.Out(1)};
+     }},
     {"switch without children is an empty list", [](auto& b) { return std::vector{b.Switch(0, {})}; },
-     [](const Written&) { return Words{W(11), 0}; }},
+     [](const Written&) {
+       return Words{W(11), 0};
+     }},
     {"line becomes a quadrilateral over two lifted corners", [](auto& b) { return std::vector{b.Line(0, 5, 2, 0, 1)}; },
      [](const Written& c) { return Words{W(1), 5, 3, c.V(0), c.V(3), c.V(4), c.V(1)}; }},
 };

@@ -39,7 +39,8 @@ TEST(VertexBlock, MarkersStandBeforeVertices10And20OfEvery500) {
   for (const auto& [count, expectedMarkers] : cases) {
     SCOPED_TRACE(count);
     CT2ObjectBuilder b;
-    for (std::size_t i = 0; i < count; ++i) b.Vertex(static_cast<int>(i), 2 * static_cast<int>(i), -3 * static_cast<int>(i));
+    for (std::size_t i = 0; i < count; ++i)
+      b.Vertex(static_cast<int>(i), 2 * static_cast<int>(i), -3 * static_cast<int>(i));
     std::vector<int> corners{0, static_cast<int>(count - 1)};
     for (int marked : {10, 20, 510, 520})
       if (count > static_cast<std::size_t>(marked)) corners.push_back(marked);
@@ -77,7 +78,8 @@ TEST(VertexBlock, MarkersStandBeforeVertices10And20OfEvery500) {
 TEST(VertexBlock, MarkerAndPlaceholderHoldNoRecordStart) {
   const auto marker = MarkerBytes();
   const auto placeholder = PlaceholderBlock();
-  for (std::size_t i = 0; i + 4 <= kMarkerSize; i += 4) EXPECT_NE(LoadU32(marker.data() + i) & 0xFFFFFF00u, 0x80000000u);
+  for (std::size_t i = 0; i + 4 <= kMarkerSize; i += 4)
+    EXPECT_NE(LoadU32(marker.data() + i) & 0xFFFFFF00u, 0x80000000u);
   for (std::size_t i = 0; i + 4 <= kPlaceholderBlockSize; i += 4)
     EXPECT_NE(LoadU32(placeholder.data() + i) & 0xFFFFFF00u, 0x80000000u);
   EXPECT_EQ(LoadI32(placeholder.data() + 8), 2618176);

@@ -9,7 +9,8 @@ namespace {
 
 std::vector<unsigned char> TrackFile(std::uint32_t span, std::size_t length = 40) {
   std::vector<unsigned char> bytes(length, 0xEE);
-  for (int i = 0; i < 4 && 8 + i < static_cast<int>(length); ++i) bytes[8 + i] = static_cast<unsigned char>(span >> (8 * i));
+  for (int i = 0; i < 4 && 8 + i < static_cast<int>(length); ++i)
+    bytes[8 + i] = static_cast<unsigned char>(span >> (8 * i));
   return bytes;
 }
 
@@ -52,7 +53,10 @@ TEST(TrackGeometry, TrackExtentUsesTheHighSixteenBitsWithSign) {
     std::int32_t extent;
   };
   const Case cases[] = {
-      {0x00320000, 52}, {0x0032FFFF, 52}, {0, 2}, {0xFFFF, 2},
+      {0x00320000, 52},
+      {0x0032FFFF, 52},
+      {0, 2},
+      {0xFFFF, 2},
       {-1, 1},  // high half 0xFFFF, shifted with sign: -1
       {static_cast<std::int32_t>(0x80000000u), -32766},
   };

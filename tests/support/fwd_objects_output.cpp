@@ -58,7 +58,6 @@ Blv2File ReadBlv2File(const std::string& path) {
   return ParseBlv2File(bytes);
 }
 
-
 CWrittenObject::CWrittenObject(ByteBuffer bytes, const WriteOptions& options)
     : path_(dir_ / options.name),
       loaded_(std::make_unique<LoadedObject>(std::move(bytes), Flavour::Forward, options.converter, options.name)) {

@@ -35,7 +35,6 @@ struct Blv2File {
 Blv2File ReadBlv2File(const std::string& path);
 Blv2File ParseBlv2File(Bytes bytes);
 
-
 struct WriteOptions {
   CConverterBase* converter = nullptr;
   std::string name = "thing.3do";
