@@ -135,9 +135,12 @@ bool DecodeStp(Bytes file, StpImage& image) {
   image = StpImage{};
   CStpReader reader(file);
   if (!reader.HasHeader()) return false;
+  // One record byte describes at most 127 pixels: a frame larger than the records could fill is
+  // refused before anything is allocated for it.
+  const std::size_t frame = static_cast<std::size_t>(reader.Width()) * static_cast<std::size_t>(reader.Height());
+  if (frame > 127 * (file.size() - kStpHeaderSize)) return false;
   image.width = reader.Width();
   image.height = reader.Height();
-  const std::size_t frame = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   image.pixels.assign(frame, 0);
   StpRecord r;
   while (reader.Next(r)) {

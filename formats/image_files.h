@@ -113,8 +113,8 @@ struct StpImage {
   bool damaged = false;        // a record was cut short
 };
 
-// False when the bytes are shorter than the header. Pixels beyond the frame are counted but
-// dropped.
+// False when the bytes are shorter than the header or the frame holds more pixels than the
+// records could describe. Pixels beyond the frame are counted but dropped.
 bool DecodeStp(Bytes file, StpImage& image);
 
 // The screenshot frame: a `width` × `height` canvas with the picture's top-left corner at

@@ -61,5 +61,13 @@ TEST(StpDecode, RecordsRunAcrossRowsAndPixelsBeyondTheFrameAreDropped) {
   EXPECT_FALSE(image.damaged);
 }
 
+TEST(StpDecode, FrameLargerThanItsRecordsCouldFillIsRefused) {
+  StpImage image;
+  // 127 pixels per record byte: 2 bytes describe at most 254 pixels.
+  EXPECT_TRUE(DecodeStp(BuildStp(127, 2, {StpSkip(127), StpSkip(127)}), image));
+  EXPECT_FALSE(DecodeStp(BuildStp(65535, 65535, {StpSkip(127), StpSkip(127)}), image));
+  EXPECT_FALSE(DecodeStp(BuildStp(255, 1, {StpSkip(127), StpSkip(127)}), image));
+}
+
 }  // namespace
 }  // namespace tc
