@@ -4,7 +4,9 @@
 // The reverse program carries an older matcher; its differences are choices on the flavour, all of
 // them in palette_matcher.cpp under "Flavour::Reverse": no fixed range, the free entries cleared by
 // the fill itself, SetSourcePalette never building the map, BuildMap always mapping, statistics of
-// written target indices, its own BuildSixteen ranking, and NearestSixteen of black giving 0.
+// written target indices, its own BuildSixteen ranking, and NearestSixteen of black giving 0. The
+// forward program's extras (AddTextureColours, CountSourceColour, NearestInRange, MapToRange) work
+// in either flavour; the reverse program simply never calls them.
 #pragma once
 
 #include <array>
