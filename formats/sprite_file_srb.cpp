@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "formats/sprite_file.h"
 #include "platform/file.h"
@@ -175,8 +176,9 @@ ByteBuffer SrbHeader(const SpriteImage& image, std::int32_t worldWidth, std::int
 }  // namespace
 
 ByteBuffer CSpriteFile::BuildSrb(std::int32_t size) const {
-  const CPaletteMatcher identity(flavour_);
-  const CPaletteMatcher& matcher = palette ? *palette : identity;
+  std::optional<CPaletteMatcher> identity;
+  if (!palette) identity.emplace(flavour_);
+  const CPaletteMatcher& matcher = palette ? *palette : *identity;
   const std::int32_t start = size > 0 ? size : kSrbDefaultWorldSize;
   SpriteImage image;
   switch (KindOf(name_)) {
