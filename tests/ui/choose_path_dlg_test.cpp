@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 
@@ -106,6 +108,30 @@ TEST_F(ChoosePath, ParentAndFolderClicksWalkTheTree) {
   });
   EXPECT_EQ(result, kIdOk);
   EXPECT_EQ(dlg.path, games + "/corbel");
+}
+
+// The list's own notifications: a mouse click (reported when the button is released, so the list
+// may be refilled) and a key press (reported once the key has been handled).
+TEST_F(ChoosePath, MouseClicksAndKeysOnTheListWalkTheTree) {
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.path = games;
+  Run(dlg, [&](CDialog& d) {
+    d.Window()->show();
+    auto* list = d.Window()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->item(2)->text(), "[tracks]");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(Edit(d), games + "/tracks");
+    EXPECT_EQ(Entries(d).front(), "[..]");
+
+    list->setFocus();
+    list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QTest::keyClick(list, Qt::Key_Space);  // selects "[..]"
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Edit(d), games);
+    d.Window()->hide();
+    d.Click(kIdCancel);
+  });
 }
 
 TEST_F(ChoosePath, ParentOfAFolderBelowTheRootIsTheRoot) {

@@ -2,11 +2,15 @@
 // bar behind the progress sink.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "tests/ui/support/scripted_host.h"
+#include "ui/framework/modal_host.h"
 #include "ui/framework/run_display.h"
 
 namespace tc::test {
@@ -199,6 +203,32 @@ TEST_F(DialogLayer, WindowMenuHoldsTheStandardEntriesAndTheAppendedOnes) {
     d.Click(1);
   });
   dlg.DoModal();
+}
+
+// The real host, with the user's clicks queued ahead of its loops: the dialog's loop ends with the
+// result given to EndDialog, and a message box is owned by the dialog that is running.
+TEST_F(DialogLayer, QtHostRunsModalLoopsUntilTheDialogOrTheMessageBoxEnds) {
+  CQtModalHost qtHost;
+  CLayerDlg dlg({&resources, &qtHost, "layer"});
+  QWidget* messageOwner = nullptr;
+  QString messageText;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          messageOwner = box->parentWidget();
+          messageText = box->text();
+          box->accept();
+        }
+    });
+    qtHost.MessageBox("Conversion Completed", "layer", nullptr);
+    dlg.Click(8);
+    dlg.Click(kIdOk);
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdOk);
+  EXPECT_EQ(dlg.option, 0);
+  EXPECT_EQ(messageText, "Conversion Completed");
+  EXPECT_NE(messageOwner, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // message box is answered by the test and the conversion is a recording engine.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QWidget>
 #include <filesystem>
 
@@ -48,6 +50,7 @@ class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
       options.progress->Advance(4);
     }
     if (!messageDuringRun.empty() && services.notifier) services.notifier->ShowMessage(messageDuringRun);
+    if (duringRun) duringRun(options);
     if (dialog) {
       call.statusDuringRun = dialog->GetItemText(CConvertDlg::kStatus);
       call.barVisibleDuringRun = dialog->IsItemVisible(CConvertDlg::kProgress);
@@ -62,6 +65,7 @@ class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
   CDialog* dialog = nullptr;
   std::vector<bool> results;  // one per call, then true
   std::string messageDuringRun;
+  std::function<void(const RunOptions&)> duringRun;
   std::vector<Call> calls;
 };
 
@@ -231,6 +235,25 @@ TEST_F(T2toBlv2Dialog, SuccessfulConversionStoresFoldersAndOptionsAndReportsComp
   EXPECT_EQ(profile.GetInt("Options", "People", -1), 0);
   EXPECT_EQ(profile.GetString("Directories", "T2", ""), source);
   EXPECT_EQ(profile.GetString("Directories", "BLV2", ""), game);
+}
+
+// The window manager's close request reaches the dialog while the run keeps it painted: the run
+// does not end the dialog under itself.
+TEST_F(T2toBlv2Dialog, ACloseRequestDuringARunIsIgnored) {
+  Start([&](CDialog& d) {
+    d.Window()->show();
+    engine.duringRun = [&](const RunOptions& options) {
+      QCoreApplication::postEvent(d.Window(), new QCloseEvent);
+      options.progress->Advance(1);
+      EXPECT_FALSE(d.IsEnded());
+    };
+    AnswerPrompts(disk.path(), disk.path());
+    d.Click(kIdOk);
+    EXPECT_FALSE(d.IsEnded());
+    d.Window()->close();  // after the run the close box works again
+    EXPECT_TRUE(d.IsEnded());
+  });
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Completed"}));
 }
 
 TEST_F(T2toBlv2Dialog, FailedConversionReportsFailedAndWritesNothing) {
