@@ -44,7 +44,7 @@ struct SpanRecord {
   bool operator==(const SpanRecord&) const = default;
 };
 
-// The smallest power of two strictly greater than n (1 for n <= 0).
+// The smallest power of two strictly greater than n (1 for n <= 0), for n below 2^30.
 std::int32_t PowerOfTwoAbove(std::int32_t n);
 
 class CSpriteFile {
