@@ -14,6 +14,7 @@ struct Member {
 };
 
 // A well-formed archive: count, directory (5, size, size, name, offset) and the data in order.
+// Throws std::invalid_argument for a name longer than the directory's 12 characters.
 ByteBuffer BuildArchive(const std::vector<Member>& members);
 
 }  // namespace tc::test
