@@ -18,10 +18,10 @@ constexpr std::size_t kPictureFirstPixel = 12;
 constexpr std::uint8_t kSeeThroughMode = 3;
 
 struct SpriteImage {
-  std::int32_t w = 0, h = 0;     // source extents
-  std::int32_t w2 = 1, h2 = 1;   // stored size, powers of two
+  std::int32_t w = 0, h = 0;    // source extents
+  std::int32_t w2 = 1, h2 = 1;  // stored size, powers of two
   std::int32_t hotspotX = 0, hotspotY = 0;
-  ByteBuffer pixels;             // w2 × h2
+  ByteBuffer pixels;  // w2 × h2
   void Set(std::int64_t row, std::int64_t col, std::uint8_t v) {
     // Pixels outside the stored image (a .pm4 row padded beyond it, say) are dropped.
     if (row >= 0 && col >= 0 && row < h2 && col < w2) pixels[static_cast<std::size_t>(row * w2 + col)] = v;
@@ -129,8 +129,10 @@ void PaintFourBit(Bytes file, const CPaletteMatcher& matcher, SpriteImage& image
 // counts as 1 so the size stays finite. Results beyond the 32-bit range saturate.
 std::int32_t WorldSize(std::int32_t stored, int d, std::int32_t start) {
   const double v = std::trunc((static_cast<double>(stored) / std::max(d, 1)) * 1.3 * start);
-  if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-  if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(v);
 }
 
@@ -157,8 +159,8 @@ ByteBuffer SrbHeader(const SpriteImage& image, std::int32_t worldWidth, std::int
   PutU8(out, kSeeThroughMode);
   PutU32(out, static_cast<std::uint32_t>(Log2(image.w2)));
   PutU32(out, static_cast<std::uint32_t>(Log2(image.h2)));
-  PutU32(out, 0);        // base colour
-  PutU32(out, 1 << 8);   // one level
+  PutU32(out, 0);       // base colour
+  PutU32(out, 1 << 8);  // one level
   PutU8(out, 0);
   PutText(out, "  ");
   PutChunk(out, "PAMB", data + 40);

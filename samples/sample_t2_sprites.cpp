@@ -12,8 +12,10 @@ test::PixelRows Tree() {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 32; ++x) {
       const int dx = x - 16, dy = y - 22;
-      if (dx * dx + dy * dy < 15 * 15) rows[y][x] = static_cast<std::uint8_t>(24 + 8 + (x + 2 * y) % 12);
-      else if (y >= 36 && x >= 14 && x < 18) rows[y][x] = static_cast<std::uint8_t>(24 + 29 + 6);
+      if (dx * dx + dy * dy < 15 * 15)
+        rows[y][x] = static_cast<std::uint8_t>(24 + 8 + (x + 2 * y) % 12);
+      else if (y >= 36 && x >= 14 && x < 18)
+        rows[y][x] = static_cast<std::uint8_t>(24 + 29 + 6);
     }
   return rows;
 }
@@ -30,7 +32,8 @@ test::PixelRows Bush() {
 }  // namespace
 
 void AddT2Sprites(SampleTrack& track) {
-  const test::SrbSprite tree{.worldWidth = 180000, .worldHeight = 360000, .hotspotX = 16, .hotspotY = 63, .rows = Tree()};
+  const test::SrbSprite tree{
+      .worldWidth = 180000, .worldHeight = 360000, .hotspotX = 16, .hotspotY = 63, .rows = Tree()};
   track.members.push_back({"tree.srb", test::BuildSrb(tree)});
   const test::SrbSprite bush{.worldWidth = 120000, .worldHeight = 90000, .rows = Bush()};
   track.members.push_back({"bush.srb", test::BuildSrbSecondLayout(bush, 8.0f, 11.0f)});

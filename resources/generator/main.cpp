@@ -1,7 +1,7 @@
 // Writes the C++ sources that embed the default files of both programs: t2toblv2's ids 152-172
 // and BLV2TOT2's ids 129-147, each file with the size and format its program carries.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -102,15 +102,17 @@ bool WriteTable(const std::string& path, const char* function, const std::vector
   out << "namespace tc {\nnamespace {\n";
   for (const auto& f : files) {
     out << "const std::uint8_t file" << f.id << "[] = {";
-    for (std::size_t i = 0; i < f.bytes.size(); ++i) out << (i == 0 ? "\n" : i % 24 ? "," : ",\n") << unsigned(f.bytes[i]);
+    for (std::size_t i = 0; i < f.bytes.size(); ++i)
+      out << (i == 0 ? "\n" : i % 24 ? "," : ",\n") << unsigned(f.bytes[i]);
     out << "};\n";
   }
   out << "const EmbeddedFile files[] = {";
   for (const auto& f : files) out << "{" << f.id << ", file" << f.id << ", sizeof file" << f.id << "},";
   if (files.empty()) out << "{0, nullptr, 0}";
   out << "};\n}  // namespace\n\n";
-  out << "const ResourceTable& " << function << "() {\n  static const ResourceTable table(std::span<const EmbeddedFile>(files, "
-      << files.size() << "));\n  return table;\n}\n\n}  // namespace tc\n";
+  out << "const ResourceTable& " << function
+      << "() {\n  static const ResourceTable table(std::span<const EmbeddedFile>(files, " << files.size()
+      << "));\n  return table;\n}\n\n}  // namespace tc\n";
   return static_cast<bool>(out);
 }
 

@@ -15,7 +15,8 @@ constexpr int kSize = 256;
 // Deterministic lattice value in [0, 1) for a grid point, wrapping so the texture tiles.
 double Lattice(int x, int y, int cells) {
   std::uint32_t h = static_cast<std::uint32_t>((x % cells + cells) % cells) * 73856093u ^
-                    static_cast<std::uint32_t>((y % cells + cells) % cells) * 19349663u ^ static_cast<std::uint32_t>(cells) * 83492791u;
+                    static_cast<std::uint32_t>((y % cells + cells) % cells) * 19349663u ^
+                    static_cast<std::uint32_t>(cells) * 83492791u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
@@ -46,7 +47,9 @@ int CloudLevel(int x, int y) {
   return static_cast<int>(c * 16);
 }
 
-std::uint16_t Rgb565(Rgb c) { return static_cast<std::uint16_t>(((c.r & 0xF8) << 8) | ((c.g & 0xFC) << 3) | (c.b >> 3)); }
+std::uint16_t Rgb565(Rgb c) {
+  return static_cast<std::uint16_t>(((c.r & 0xF8) << 8) | ((c.g & 0xFC) << 3) | (c.b >> 3));
+}
 
 // Levels 0-7 the sky blue ramp (light half), 8-15 the white ramp.
 int CloudIndex(int level) {

@@ -86,9 +86,13 @@ TEST(PcxToStpRecords, RowIsMarginThenMappedRunsThenBlankToTheWidth) {
   EXPECT_EQ(LoadU16(stp.data()), 8);
   EXPECT_EQ(LoadU16(stp.data() + 2), 3);
   EXPECT_EQ(LoadU32(stp.data() + 4), 0u);
-  EXPECT_EQ(Records(stp), (RecordList{{0x48, 0},                                          // top row
-                                      {0x42, 0}, {0x42, 100}, {0x41, 74}, {0x41, 200}, {0x42, 0},  // picture
-                                      {0x48, 0}}));                                        // to height
+  EXPECT_EQ(Records(stp), (RecordList{{0x48, 0},  // top row
+                                      {0x42, 0},
+                                      {0x42, 100},
+                                      {0x41, 74},
+                                      {0x41, 200},
+                                      {0x42, 0},     // picture
+                                      {0x48, 0}}));  // to height
 }
 
 TEST(PcxToStpRecords, ScaleTwoRepeatsEveryLineAndEveryRunAndClipsNothing) {
@@ -152,8 +156,8 @@ TEST(PcxToStpDamaged, TruncatedOrLyingPicturesAreCutToTheFrame) {
   StpImage cut;
   ASSERT_TRUE(DecodeStp(Stp(cases[0].pcx, {0, 0, 8, 3, 1}), cut));
   EXPECT_EQ(cut.pixels, (ByteBuffer{100, 100, 100, 100, 100, 100, 0, 0,  //
-                                    101, 101, 0, 0, 0, 0, 0, 0,          //
-                                    0, 0, 0, 0, 0, 0, 0, 0}));
+                                    101, 101, 0,   0,   0,   0,   0, 0,  //
+                                    0,   0,   0,   0,   0,   0,   0, 0}));
 }
 
 TEST(PcxToStpFiles, WritesOnceOrFailsWithoutWriting) {

@@ -62,11 +62,9 @@ TEST(SpritePmp, SpansEndAtColourChangesAndAtTheWindowEdge) {
   const ByteBuffer srb = BuildSrb(s);
   sprite.Attach(srb, "Tree.SRB");
   const ByteBuffer pmp = sprite.BuildPmp();
-  EXPECT_EQ(RecordsOf(pmp), (std::vector<SpanRecord>{{126, 127, 128, 5},
-                                                     {127, 126, 127, 7},
-                                                     {127, 129, 129, 9},
-                                                     {128, 126, 127, 3},
-                                                     {128, 128, 129, 4}}));
+  EXPECT_EQ(RecordsOf(pmp),
+            (std::vector<SpanRecord>{
+                {126, 127, 128, 5}, {127, 126, 127, 7}, {127, 129, 129, 9}, {128, 126, 127, 3}, {128, 128, 129, 4}}));
   // maxX - minX, maxY - minY, -minX, -minY; 30; the final byte repeats -minY.
   EXPECT_EQ(ByteBuffer(pmp.begin(), pmp.begin() + 4), (ByteBuffer{3, 2, 130, 130}));
   EXPECT_EQ(LoadU32(pmp.data() + 8), 30u);
@@ -93,8 +91,7 @@ TEST(SpritePmp, PixelsGoThroughThePaletteMap) {
   matcher.SetSourcePalette(test::BuildPcx(source, {{0}}), PaletteKind::Tarrock);
   ASSERT_EQ(matcher.MapIndex(5), 77);
   const SrbSprite s{.hotspotX = 0, .hotspotY = 0, .rows = {{5, 5, 6}}};
-  EXPECT_EQ(RecordsOf(Pmp(BuildSrb(s), &matcher)),
-            (std::vector<SpanRecord>{{127, 127, 128, 77}, {127, 129, 129, 6}}));
+  EXPECT_EQ(RecordsOf(Pmp(BuildSrb(s), &matcher)), (std::vector<SpanRecord>{{127, 127, 128, 77}, {127, 129, 129, 6}}));
 }
 
 TEST(SpritePmp, DamagedSpritesAreCutWithoutReadingPastThem) {

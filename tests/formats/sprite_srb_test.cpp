@@ -57,7 +57,7 @@ TEST(SpriteSrb, StoredSizeIsThePowerOfTwoAboveTheSpanExtent) {
     EXPECT_EQ(At(srb, 44), 0);
     EXPECT_EQ(At(srb, 117), c.w2);  // rowLength, both fields
     EXPECT_EQ(At(srb, 125), c.w2);
-    EXPECT_EQ(At(srb, 121), 1);    // rowCount
+    EXPECT_EQ(At(srb, 121), 1);                   // rowCount
     EXPECT_EQ(At(srb, 73), c.w2 == 128 ? 7 : 6);  // log2 row length
     EXPECT_EQ(At(srb, 24), c.worldWidth) << int(c.last);
   }
@@ -77,8 +77,8 @@ TEST(SpriteSrb, HeaderChunksDescribeTheWholeFile) {
   EXPECT_EQ(code(48), " PIM");
   EXPECT_EQ(At(srb, 56), static_cast<std::int32_t>(data + 84));
   EXPECT_EQ(code(60), "DHPM");
-  EXPECT_EQ(srb[72], 3);            // see-through index 0
-  EXPECT_EQ(At(srb, 85), 256);      // one level
+  EXPECT_EQ(srb[72], 3);        // see-through index 0
+  EXPECT_EQ(At(srb, 85), 256);  // one level
   EXPECT_EQ(code(92), "PAMB");
   EXPECT_EQ(At(srb, 100), static_cast<std::int32_t>(data + 40));
   EXPECT_EQ(code(104), "DHMB");
@@ -151,13 +151,12 @@ TEST_F(LatticeMatcher, DamagedSourcesAreCutNeverReadPast) {
       {"span file claiming 1000 records, holding 2",
        BuildPmpRaw({2, 0, 131, 129}, 4001, {{127, 125, 127, 5}, {127, 126, 126, 6}}), "a.pmp", 144 + 4, 3},
       {"span file of 5 bytes", ByteBuffer{2, 0, 0, 0, 9}, "a.pmp", 145, 0},
-      {"span whose last column lies before its first", BuildPmpRaw({0, 0, 0, 0}, 5, {{127, 130, 120, 5}}), "a.pmp",
-       145, 0},
+      {"span whose last column lies before its first", BuildPmpRaw({0, 0, 0, 0}, 5, {{127, 130, 120, 5}}), "a.pmp", 145,
+       0},
       {"span of width 0 (d = 0)", BuildPmp({{127, 127, 127, 5}}), "a.pmp", 145, 1},
       {"4-bit picture without its colours", ByteBuffer(pm4.begin(), pm4.end() - 32), "a.pm4", 144 + 16 * 2, 0},
       {"4-bit picture cut inside its row", ByteBuffer(pm4.begin(), pm4.begin() + 14), "a.pm4", 144 + 16 * 2, 0},
-      {"16-bit picture cut inside its second row", ByteBuffer(p16.begin(), p16.end() - 2), "a.p16", 144 + 4 * 4,
-       3},
+      {"16-bit picture cut inside its second row", ByteBuffer(p16.begin(), p16.end() - 2), "a.p16", 144 + 4 * 4, 3},
       {"picture of 3 bytes", ByteBuffer{200, 200, 1}, "a.p16", 144 + 256 * 256, 0},
   };
   for (const auto& c : cases) {

@@ -39,9 +39,9 @@ ByteBuffer BuildPcxRaw(const Palette& palette, int width, int height, const Byte
 
 // --- STP pictures ---
 
-ByteBuffer StpSkip(int count);                                   // 0x80 | count
-ByteBuffer StpRun(int count, std::uint8_t colour);               // 0x40 | count, colour
-ByteBuffer StpLiteral(const ByteBuffer& indices);                // count, indices
+ByteBuffer StpSkip(int count);                      // 0x80 | count
+ByteBuffer StpRun(int count, std::uint8_t colour);  // 0x40 | count, colour
+ByteBuffer StpLiteral(const ByteBuffer& indices);   // count, indices
 ByteBuffer BuildStp(int width, int height, const std::vector<ByteBuffer>& records);
 // The records of pixel rows: index 0 as skips, other runs as run records (rows are joined, as the
 // format has no row markers).
@@ -54,7 +54,7 @@ struct SrbSprite {
   std::int32_t worldHeight = kSrbDefaultWorldSize;
   std::int32_t hotspotX = 0;
   std::int32_t hotspotY = 0;
-  PixelRows rows;         // rows of palette indices (first layout) or of 4-bit values (second)
+  PixelRows rows;           // rows of palette indices (first layout) or of 4-bit values (second)
   std::int32_t stride = 0;  // first layout: bytes per stored row, 0 for the width
 };
 
