@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include "tests/ui/support/scripted_host.h"
@@ -22,13 +24,14 @@ const char* kScript =
     "CAPTION \"Layer\"\n"
     "FONT 8, \"DejaVu Sans\"\n"
     "BEGIN\n"
-    "  DEFPUSHBUTTON \"OK\", 1, 5, 5, 40, 14\n"
+    "  DEFPUSHBUTTON \"OK\", 1, 5, 5, 40, 14, tabstop\n"
     "  PUSHBUTTON \"Hidden\", 7, 5, 25, 40, 14, hidden\n"
     "  AUTOCHECKBOX \"Check\", 8, 5, 45, 40, 10\n"
     "  LTEXT \"\", 9, 50, 5, 60, 20\n"
     "  EDITTEXT 10, 50, 30, 60, 14\n"
     "  LISTBOX 11, 50, 50, 60, 25, sort | notify\n"
     "  PROGRESS 12, 5, 60, 40, 8, hidden\n"
+    "  LISTBOX 13, 50, 60, 60, 10\n"
     "END\n";
 
 class CLayerDlg : public CDialog {
@@ -36,6 +39,7 @@ class CLayerDlg : public CDialog {
   explicit CLayerDlg(const UiContext& ui) : CDialog(ui, 50) {
     OnClicked(7, [this] { ++hiddenClicks; });
     OnSelChange(11, [this] { selections.push_back(ListBox(11).GetText(ListBox(11).GetCurSel())); });
+    OnSelChange(13, [this] { selections.push_back("list without notify"); });
   }
   int option = 1;
   int hiddenClicks = 0;
@@ -79,6 +83,9 @@ TEST_F(DialogLayer, DataExchangeLoadsOnInitAndSavesOnOk) {
 TEST_F(DialogLayer, HiddenButtonsCannotBeClickedUntilShown) {
   CLayerDlg dlg(Ui());
   host.Expect([&](CDialog& d) {
+    // Tab reaches tab stops only.
+    EXPECT_TRUE(d.Window()->findChild<QPushButton*>()->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(d.Window()->findChild<QCheckBox*>()->focusPolicy() & Qt::TabFocus);
     EXPECT_FALSE(d.IsItemVisible(7));
     EXPECT_FALSE(d.Click(7));
     d.ShowItem(7, true);
@@ -105,6 +112,11 @@ TEST_F(DialogLayer, ListsSortWithoutRegardToCaseAndNotifyOnlyForTheUsersSelectio
     EXPECT_TRUE(d.SelectItem(11, "[C]"));  // found without regard to case
     EXPECT_FALSE(d.SelectItem(11, "[z]"));
     EXPECT_EQ(dlg.selections, (std::vector<std::string>{"[c]"}));
+
+    d.ListBox(13).AddString("only");
+    EXPECT_TRUE(d.SelectItem(13, 0));  // selected, but the list does not report it
+    EXPECT_EQ(d.ListBox(13).GetCurSel(), 0);
+    EXPECT_EQ(dlg.selections.size(), 1u);
     d.Click(1);
   });
   dlg.DoModal();

@@ -121,7 +121,7 @@ void CDialog::Notify(int id) {
 
 std::string CDialog::LoadString(int id) const { return ui_.resources ? ui_.resources->LoadString(id) : std::string(); }
 
-bool CDialog::CreateFromTemplate() {
+void CDialog::CreateFromTemplate() {
   DestroyWindow();
   window_ = new CDialogWindow(*this, parent_ ? parent_->Window() : nullptr);
   window_->setWindowFlags(WindowFlags(template_->styles));
@@ -164,20 +164,30 @@ bool CDialog::CreateFromTemplate() {
         widget = label;
         break;
       }
-      case ControlKind::ListBox:
-        widget = new CListBoxWidget(window_, (c.styles & kStyleSort) != 0, [this, id] { Notify(id); });
+      case ControlKind::ListBox: {
+        std::function<void()> notify;
+        if (c.styles & kStyleNotify) notify = [this, id] { Notify(id); };
+        auto* list = new CListBoxWidget(window_, (c.styles & kStyleSort) != 0, std::move(notify));
+        list->setVerticalScrollBarPolicy(c.styles & kStyleVScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        if (!(c.styles & kStyleBorder)) list->setFrameShape(QFrame::NoFrame);
+        widget = list;
         break;
+      }
       case ControlKind::ComboBox: {
-        auto* combo = new CComboBoxWidget(window_, (c.styles & kStyleSort) != 0, [this, id] { Notify(id); });
+        auto* combo = new CComboBoxWidget(window_, (c.styles & kStyleSort) != 0, (c.styles & kStyleDropDown) != 0,
+                                          [this, id] { Notify(id); });
         // The template's height is that of the dropped-down list; the closed box is one line.
         combo->setGeometry(r.x, r.y, r.width, combo->sizeHint().height());
         combo->setMaxVisibleItems(std::max(1, r.height / std::max(1, combo->sizeHint().height()) - 1));
         widget = combo;
         break;
       }
-      case ControlKind::Edit:
-        widget = new CEditWidget(window_);
+      case ControlKind::Edit: {
+        auto* edit = new CEditWidget(window_);
+        edit->setFrame((c.styles & kStyleBorder) != 0);
+        widget = edit;
         break;
+      }
       case ControlKind::Icon: {
         auto* label = new QLabel(window_);
         label->setPixmap(LoadIcon(ui_.resources, c.iconId).pixmap(kIconPixels, kIconPixels));
@@ -192,9 +202,10 @@ bool CDialog::CreateFromTemplate() {
     if (c.kind != ControlKind::ComboBox && c.kind != ControlKind::Icon)
       widget->setGeometry(r.x, r.y, r.width, r.height);
     if (c.styles & kStyleHidden) widget->hide();
+    // Tab reaches only the controls marked as tab stops; a click still gives the focus.
+    if ((widget->focusPolicy() & Qt::TabFocus) && !(c.styles & kStyleTabStop)) widget->setFocusPolicy(Qt::ClickFocus);
     if (id != -1) window_->controls[id] = widget;
   }
-  return true;
 }
 
 void CDialog::DestroyWindow() {
@@ -303,6 +314,7 @@ bool CDialog::SelectItem(int id, int index) {
   if (auto* list = dynamic_cast<CListBoxWidget*>(w)) {
     if (index < 0 || index >= list->Count()) return false;
     list->Select(index);
+    if (!list->Notifies()) return true;
   } else if (auto* combo = dynamic_cast<CComboBoxWidget*>(w)) {
     if (index < 0 || index >= combo->Count()) return false;
     combo->Select(index);

@@ -127,7 +127,7 @@ class CDialog {
 
  private:
   friend class CDialogWindow;
-  bool CreateFromTemplate();
+  void CreateFromTemplate();
   void DestroyWindow();
   void Command(int id);
   void Notify(int id);

@@ -156,11 +156,12 @@ void CListBoxWidget::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   if (changedWhilePressed_) {
     changedWhilePressed_ = false;
-    notify_();
+    if (notify_) notify_();
   }
 }
 
 void CListBoxWidget::SelectionChanged() {
+  if (!notify_) return;
   if (pressed_) {
     changedWhilePressed_ = true;
     return;
@@ -171,9 +172,9 @@ void CListBoxWidget::SelectionChanged() {
 
 // --- CComboBoxWidget
 
-CComboBoxWidget::CComboBoxWidget(QWidget* parent, bool sorted, std::function<void()> notify)
+CComboBoxWidget::CComboBoxWidget(QWidget* parent, bool sorted, bool withEdit, std::function<void()> notify)
     : QComboBox(parent), sorted_(sorted) {
-  setEditable(true);
+  setEditable(withEdit);
   setInsertPolicy(QComboBox::NoInsert);
   connect(this, &QComboBox::activated, this, [notify = std::move(notify)](int) { notify(); });
 }

@@ -66,7 +66,9 @@ class CEditWidget : public QLineEdit {
 // the list.
 class CListBoxWidget : public QListWidget {
  public:
+  // notify: absent for a list that does not report selection changes.
   CListBoxWidget(QWidget* parent, bool sorted, std::function<void()> notify);
+  bool Notifies() const { return static_cast<bool>(notify_); }
   void Reset();
   int Add(const std::string& text);
   int Count() const { return static_cast<int>(items_.size()); }
@@ -87,10 +89,10 @@ class CListBoxWidget : public QListWidget {
   bool changedWhilePressed_ = false;
 };
 
-// A drop-down combo box (an edit field and a list) with sorted items.
+// A combo box: with an edit field and a list (drop-down) or the list alone.
 class CComboBoxWidget : public QComboBox {
  public:
-  CComboBoxWidget(QWidget* parent, bool sorted, std::function<void()> notify);
+  CComboBoxWidget(QWidget* parent, bool sorted, bool withEdit, std::function<void()> notify);
   void Reset();
   int Add(const std::string& text);
   int Count() const { return static_cast<int>(items_.size()); }

@@ -29,13 +29,13 @@ enum Style : unsigned {
   kStyleSort = 1u << 1,         // list and combo boxes keep their items sorted
   kStyleNotify = 1u << 2,       // list box reports selection changes
   kStyleDropDown = 1u << 3,     // combo box with an edit field and a drop-down list
-  kStyleAutoHScroll = 1u << 4,  // edit scrolls horizontally
+  kStyleAutoHScroll = 1u << 4,  // edit scrolls horizontally (every edit does on this platform)
   kStyleVScroll = 1u << 5,
   kStyleBorder = 1u << 6,
   kStyleTabStop = 1u << 7,
   kStyleSysMenu = 1u << 8,      // dialog: has a system menu
   kStyleMinimizeBox = 1u << 9,  // dialog: can be minimised
-  kStyleModalFrame = 1u << 10,
+  kStyleModalFrame = 1u << 10,  // dialog: a dialog frame (every dialog has one on this platform)
 };
 
 struct DialogRect {
