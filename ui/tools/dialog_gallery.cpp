@@ -50,9 +50,17 @@ class CIdleForwardEngine : public t2toblv2::IForwardEngine {
   }
 };
 
+class CIdleReverseConversion : public blv2tot2::IReverseConversion {
+ public:
+  void SetPalettePcxPath(const std::string&) override {}
+  bool Convert(const std::string&, const std::string&, bool, IProgressSink*) override { return false; }
+};
+
 class CIdleReverseEngine : public blv2tot2::IReverseEngine {
  public:
-  std::unique_ptr<blv2tot2::IReverseConversion> CreateConverter(ConverterServices) override { return nullptr; }
+  std::unique_ptr<blv2tot2::IReverseConversion> CreateConverter(ConverterServices) override {
+    return std::make_unique<CIdleReverseConversion>();
+  }
   void InstallPatches(const std::string&, const std::string&, IProfile&) override {}
 };
 
