@@ -27,6 +27,8 @@ void AddForwardCommand(CLI::App& app, CommandContext& context);
 CLI::App& AddSampleCommand(CLI::App& app);
 void AddSampleT2Command(CLI::App& sample, CommandContext& context);
 void AddDemoCommand(CLI::App& app, CommandContext& context);
+void AddReverseCommand(CLI::App& app, CommandContext& context);
+void AddSampleBlv2Command(CLI::App& sample, CommandContext& context);
 
 // One forward conversion as the forward command runs it: messages on stderr, then "Conversion
 // Completed" or "Conversion Failed". Returns the exit code.
@@ -39,5 +41,17 @@ struct ForwardArguments {
   bool quiet = false;
 };
 int RunForward(const ForwardArguments& args);
+
+// One reverse conversion as the reverse command runs it, with the same output contract.
+struct ReverseArguments {
+  std::string trackFolder;
+  std::string gameFolder;
+  bool trees = false;
+  std::string pcxPalette;   // empty: the default palette
+  std::string patchFolder;  // empty: the program's own folder
+  bool noPatches = false;
+  bool quiet = false;
+};
+int RunReverse(const ReverseArguments& args);
 
 }  // namespace tc::cli

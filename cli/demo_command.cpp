@@ -6,6 +6,9 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/text_file.h"
+#include "reverse/reverse_converter.h"
+#include "samples/sample_blv2.h"
 #include "samples/sample_writer.h"
 
 namespace tc::cli {
@@ -61,6 +64,35 @@ int RunForwardDemo(const std::string& workFolder) {
   return result;
 }
 
+// The reverse part of the demo: the Belvane sample converted into the Tarrock 2 folder beside it.
+int RunReverseDemo(const std::string& workFolder) {
+  std::string error;
+  const auto layout = WriteSample(MakeSampleBlv2(), SampleTarrockGame(), workFolder, &error);
+  if (!layout) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("Belvane sample track: %s\n", layout->trackFolder.c_str());
+  std::fflush(stdout);
+  ReverseArguments args;
+  args.trackFolder = layout->trackFolder;
+  args.gameFolder = layout->gameFolder;
+  args.trees = true;
+  args.patchFolder = layout->patchFolder;
+  const int result = RunReverse(args);
+  const std::string trackName = CReverseConverter::ArchiveNameFor(ToLower(LastComponent(layout->trackFolder)));
+  const std::string target = ResolvePath(layout->gameFolder + kSepText + "tracks" + kSepText + trackName);
+  std::printf("Tarrock 2 track folder: %s\n", target.c_str());
+  ListArchive(target + kSepText + trackName + ".dat");
+  ListFolder(target);
+  std::printf("Calendar of %s:\n", layout->gameFolder.c_str());
+  CStdioFile calendar;
+  if (calendar.Open(layout->gameFolder + kSepText + "calendar", CStdioFile::Mode::Read))
+    for (std::string line; calendar.ReadLine(line);) std::printf("  %s\n", line.c_str());
+  std::fflush(stdout);
+  return result;
+}
+
 }  // namespace
 
 void AddDemoCommand(CLI::App& app, CommandContext& context) {
@@ -76,7 +108,9 @@ void AddDemoCommand(CLI::App& app, CommandContext& context) {
       return;
     }
     std::printf("Work folder: %s\n", work.c_str());
-    context.exitCode = RunForwardDemo(work);
+    const int forward = RunForwardDemo(work);
+    const int reverse = RunReverseDemo(WithoutTrailingSep(work) + kSepText + "reverse");
+    context.exitCode = forward != kExitOk ? forward : reverse;
   });
 }
 

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   CLI::App& sample = AddSampleCommand(app);
   AddSampleT2Command(sample, context);
   AddDemoCommand(app, context);
+  AddReverseCommand(app, context);
+  AddSampleBlv2Command(sample, context);
 
   try {
     app.parse(argc, argv);

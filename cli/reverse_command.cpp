@@ -1,0 +1,86 @@
+// trackconv reverse: one Belvane track folder into a Tarrock 2 game folder, then the reverse
+// program's patch installer; and trackconv sample blv2, the sample Belvane track.
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "platform/paths.h"
+#include "resources/embedded_files.h"
+#include "reverse/reverse_converter.h"
+#include "samples/sample_blv2.h"
+
+namespace tc::cli {
+
+namespace {
+
+// A track name becomes the folder and archive name and prefixes member names such as
+// "<name>.trk", which must fit the archive's 12 characters: 1 to 8 letters, digits, '_' or '-'.
+std::string CheckBlv2TrackName(const std::string& name) {
+  if (name.empty() || name.size() > 8) return "a track name has 1 to 8 characters";
+  for (const unsigned char c : name)
+    if (!std::isalnum(c) && c != '_' && c != '-') return "a track name has only letters, digits, '_' and '-'";
+  return {};
+}
+
+}  // namespace
+
+int RunReverse(const ReverseArguments& args) {
+  CConsole console(stderr, !args.quiet && StderrIsTerminal());
+  ReverseRunOptions options;
+  options.convertTrees = args.trees;
+  options.palettePcxPath = args.pcxPalette;
+  options.progress = &console;
+  options.installPatches = !args.noPatches;
+  if (!args.patchFolder.empty()) options.patchFolder = WithTrailingSep(args.patchFolder);
+  console.SetStatus("Converting...");
+  console.ShowProgress(true);
+  // The reverse program's installer always takes its patch folder from its own folder (or the one
+  // chosen here), never from a profile.
+  const ConverterServices services{&console, &ReverseEmbeddedFiles(), nullptr};
+  const bool converted = RunReverseConversion(args.trackFolder, args.gameFolder, options, services);
+  console.ShowProgress(false);
+  console.ShowMessage(converted ? "Conversion Completed" : "Conversion Failed");
+  return converted ? kExitOk : kExitFailed;
+}
+
+void AddReverseCommand(CLI::App& app, CommandContext& context) {
+  auto args = std::make_shared<ReverseArguments>();
+  auto* cmd = app.add_subcommand("reverse", "Convert a Belvane track folder into a Tarrock 2 track");
+  cmd->add_option("blv2-track-folder", args->trackFolder, "The Belvane track folder (its name is the track's)")
+      ->required();
+  cmd->add_option("t2-game-folder", args->gameFolder, "The Tarrock 2 game folder (the one holding tarrock2.exe)")
+      ->required();
+  cmd->add_flag("--trees", args->trees, "Convert trees (objects that use sprites)");
+  cmd->add_option("--pcx-palette", args->pcxPalette, "A PCX picture whose palette becomes the target palette");
+  auto* patches = cmd->add_option("--patches", args->patchFolder, "Take the patch files from this folder");
+  auto* noPatches = cmd->add_flag("--no-patches", args->noPatches, "Install no patch files");
+  patches->excludes(noPatches);
+  cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
+  cmd->callback([&context, args] { context.exitCode = RunReverse(*args); });
+}
+
+void AddSampleBlv2Command(CLI::App& sample, CommandContext& context) {
+  auto folder = std::make_shared<std::string>();
+  auto name = std::make_shared<std::string>(kSampleBlv2TrackName);
+  auto* cmd = sample.add_subcommand("blv2", "A Belvane track folder and a Tarrock 2 game folder beside it");
+  cmd->add_option("folder", *folder, "Where to write the sample (created when missing)")->required();
+  cmd->add_option("--name", *name, "The track's folder name (LORASHHQ becomes the track lorash)")
+      ->capture_default_str()
+      ->check(CLI::Validator(CheckBlv2TrackName, "NAME"));
+  cmd->callback([&context, folder, name] {
+    std::string error;
+    const auto layout = WriteSample(MakeSampleBlv2(*name), SampleTarrockGame(), *folder, &error);
+    if (!layout) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      context.exitCode = kExitFailed;
+      return;
+    }
+    std::printf("Belvane track folder: %s\nTarrock 2 game folder: %s\n", layout->trackFolder.c_str(),
+                layout->gameFolder.c_str());
+    context.exitCode = kExitOk;
+  });
+}
+
+}  // namespace tc::cli
