@@ -135,7 +135,7 @@ class CStatement {
     return tokens_[pos_++].text;
   }
   bool Comma() {
-    if (AtEnd() || tokens_[pos_].kind != Token::Kind::Comma) return Fail<bool>("expected ','").has_value();
+    if (AtEnd() || tokens_[pos_].kind != Token::Kind::Comma) return Refuse("expected ','");
     ++pos_;
     return true;
   }
@@ -143,18 +143,18 @@ class CStatement {
   // Style words separated by "|".
   bool Styles(unsigned& styles) {
     while (true) {
-      if (AtEnd() || tokens_[pos_].kind != Token::Kind::Word) return Fail<bool>("expected a style").has_value();
+      if (AtEnd() || tokens_[pos_].kind != Token::Kind::Word) return Refuse("expected a style");
       const unsigned flag = StyleFlag(tokens_[pos_].text);
-      if (flag == 0) return Fail<bool>("unknown style '" + tokens_[pos_].text + "'").has_value();
+      if (flag == 0) return Refuse("unknown style '" + tokens_[pos_].text + "'");
       styles |= flag;
       ++pos_;
       if (AtEnd()) return true;
-      if (tokens_[pos_].kind != Token::Kind::Bar) return Fail<bool>("expected '|'").has_value();
+      if (tokens_[pos_].kind != Token::Kind::Bar) return Refuse("expected '|'");
       ++pos_;
     }
   }
   bool End() {
-    if (!AtEnd()) return Fail<bool>("unexpected '" + tokens_[pos_].text + "'").has_value();
+    if (!AtEnd()) return Refuse("unexpected '" + tokens_[pos_].text + "'");
     return true;
   }
 
@@ -174,8 +174,12 @@ class CStatement {
 
   template <typename T>
   std::optional<T> Fail(const std::string& message) {
-    if (error_->empty()) *error_ = message;
+    Refuse(message);
     return std::nullopt;
+  }
+  bool Refuse(const std::string& message) {
+    if (error_->empty()) *error_ = message;
+    return false;
   }
 
   const std::vector<Token>& tokens_;
