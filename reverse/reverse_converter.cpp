@@ -23,10 +23,10 @@ struct DefaultFile {
 
 // The files a Tarrock 2 track needs, in the order they are written.
 constexpr DefaultFile kDefaultFiles[] = {
-    {135, "DEFAULT.ST1", false}, {138, "EVENT1.PCX", false},  {139, "EVENT2.PCX", false},
-    {140, "TRKSHOT.PCX", false}, {141, "TRKLOGO.PCX", false}, {146, "BIGLOGO1.PCX", false},
-    {147, "BIGLOGO2.PCX", false}, {129, "CLD03.MIP", true},   {129, "PAGE03.MIP", true},
-    {134, "CLD03.MI4", true},    {134, "PAGE03.MI4", true},   {132, "sunny.pcx", true},
+    {135, "DEFAULT.ST1", false},  {138, "EVENT1.PCX", false},  {139, "EVENT2.PCX", false},
+    {140, "TRKSHOT.PCX", false},  {141, "TRKLOGO.PCX", false}, {146, "BIGLOGO1.PCX", false},
+    {147, "BIGLOGO2.PCX", false}, {129, "CLD03.MIP", true},    {129, "PAGE03.MIP", true},
+    {134, "CLD03.MI4", true},     {134, "PAGE03.MI4", true},   {132, "sunny.pcx", true},
     {132, "cloudy.pcx", true},
 };
 
@@ -64,9 +64,9 @@ bool CReverseConverter::Convert(const std::string& trackFolder, const std::strin
                                 IProgressSink* progress) {
   convertTrees_ = convertTrees;
   progress_ = progress;
-  paletteMatcher_.ResetMap();                                     // 1.1
+  paletteMatcher_.ResetMap();                                         // 1.1
   if (!DeriveNamesAndFolders(trackFolder, gameFolder)) return false;  // 1.2, 1.3
-  CreateTargetFolder();                                           // 1.3
+  CreateTargetFolder();                                               // 1.3
   // A file error raised while an open file is read or written ends the run here. It also covers
   // the source settings of step 1, so a read error there cannot escape the run.
   try {

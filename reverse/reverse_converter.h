@@ -29,20 +29,20 @@ class CReverseConverter : public CConverterBase {
  private:
   // The steps of Convert, in the order they run.
   bool DeriveNamesAndFolders(const std::string& trackFolder, const std::string& gameFolder);  // 1
-  void CreateTargetFolder();                  // 1
-  bool WriteDefaultFiles();                   // 2
-  bool LoadSourceArchive();                   // 3
-  void StartProgress();                       // 3
-  void RenameMembers();                       // 4
-  void ExtractTrackFiles();                   // 5
-  void ConvertPalettePictures();              // 6
-  void ConvertObjects(bool trackObjects);     // 7, 8
-  void ConvertTextures();                     // 9
-  void ConvertSprites();                      // 10
-  bool PackArchive();                         // 11
-  void ConvertRacingLines();                  // 12
-  void ConvertCalendarSettingsAndRecords();   // 13
-  void SignalSuccess();                       // 14
+  void CreateTargetFolder();                                                                  // 1
+  bool WriteDefaultFiles();                                                                   // 2
+  bool LoadSourceArchive();                                                                   // 3
+  void StartProgress();                                                                       // 3
+  void RenameMembers();                                                                       // 4
+  void ExtractTrackFiles();                                                                   // 5
+  void ConvertPalettePictures();                                                              // 6
+  void ConvertObjects(bool trackObjects);                                                     // 7, 8
+  void ConvertTextures();                                                                     // 9
+  void ConvertSprites();                                                                      // 10
+  bool PackArchive();                                                                         // 11
+  void ConvertRacingLines();                                                                  // 12
+  void ConvertCalendarSettingsAndRecords();                                                   // 13
+  void SignalSuccess();                                                                       // 14
 
   void MatchPalette(Bytes sunny);
   void ConvertTexture(std::size_t index);

@@ -10,10 +10,10 @@ namespace {
 constexpr std::size_t kPaletteTail = 769;  // the palette marker and the 768 palette bytes
 
 // The 16-colour table of the header, red, green, blue per entry.
-constexpr std::uint8_t kHeaderColours[48] = {
-    0,    0,    0,    0,    0,    0xAA, 0,    0xAA, 0,    0,    0xAA, 0xAA, 0xAA, 0,    0,    0xAA,
-    0,    0xAA, 0xAA, 0xAA, 0,    0xAA, 0xAA, 0xAA, 0x30, 0x30, 0x30, 0x55, 0x55, 0xFF, 0x55, 0xFF,
-    0x55, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF};
+constexpr std::uint8_t kHeaderColours[48] = {0,    0,    0,    0,    0,    0xAA, 0,    0xAA, 0,    0,    0xAA, 0xAA,
+                                             0xAA, 0,    0,    0xAA, 0,    0xAA, 0xAA, 0xAA, 0,    0xAA, 0xAA, 0xAA,
+                                             0x30, 0x30, 0x30, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0x55, 0xFF, 0xFF,
+                                             0xFF, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF};
 
 ByteBuffer PcxHeaderFor(std::uint16_t width, std::uint16_t height, std::uint16_t bytesPerLine) {
   ByteBuffer h(kPcxHeaderSize, 0);
@@ -53,7 +53,9 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
   while (rows < height && reader.Next(record)) {
     const std::uint32_t n = static_cast<std::uint32_t>(record.count);
     switch (record.kind) {
-      case StpRecord::Kind::Skip: out.insert(out.end(), n, 0); break;
+      case StpRecord::Kind::Skip:
+        out.insert(out.end(), n, 0);
+        break;
       case StpRecord::Kind::Run:
         // A run of no pixels writes nothing: the pair (0xC0, colour) would read as two pixels.
         if (n > 0) out.insert(out.end(), {static_cast<std::uint8_t>(0xC0 | n), colour});

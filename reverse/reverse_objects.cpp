@@ -136,8 +136,8 @@ bool WriteBlv2Layout(CObjectFile& object, const std::string& path, bool convertT
 bool WriteT2Layout(CObjectFile& object, const std::string& path) {
   // The vertex section as the source states it; the reader has checked that it lies in the file.
   const std::uint32_t vertexSize = U32Or(object.image, 20);
-  const Bytes vertexSection = InRange(object.image.size(), 24, vertexSize) ? object.image.subspan(24, vertexSize)
-                                                                           : Bytes();
+  const Bytes vertexSection =
+      InRange(object.image.size(), 24, vertexSize) ? object.image.subspan(24, vertexSize) : Bytes();
   object.ReserveOutput(object.stream.size());
   reverse_objects::WriteT2Records(object);
   const ByteBuffer file = reverse_objects::BuildT2File(object, vertexSection, nullptr);

@@ -23,7 +23,7 @@ struct StringBlock {
   // The slot of name `index` of a list, kNone outside it.
   static std::uint32_t Slot(const std::vector<std::uint32_t>& slots, std::int64_t index) {
     return index >= 0 && static_cast<std::uint64_t>(index) < slots.size() ? slots[static_cast<std::size_t>(index)]
-                                                                         : kNone;
+                                                                          : kNone;
   }
 };
 StringBlock BuildStringBlock(const CObjectFile& object, bool convertTrees);

@@ -23,13 +23,20 @@ bool IsRecordOf(const CObjectNode& node, std::uint8_t code) { return IsRecord(no
 // The T2 texture mode of a material from the flags of the last textured polygon.
 std::uint32_t TextureMode(std::uint32_t flags) {
   switch (flags) {
-    case 1: return 0;
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    case 32: return 5;
-    case 64: return 11;
-    default: return 0;
+    case 1:
+      return 0;
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    case 8:
+      return 3;
+    case 32:
+      return 5;
+    case 64:
+      return 11;
+    default:
+      return 0;
   }
 }
 
@@ -64,31 +71,56 @@ class CRecordWriter {
   void WriteNode(CObjectNode& node) {
     if (!IsRecord(node)) return;
     switch (node.code) {
-      case kBlv2FlatPolygon: WritePolygon(node, false); break;
-      case kBlv2TexturedPolygon: WritePolygon(node, true); break;
-      case kBlv2Sprite: WriteSprite(node); break;
-      case kBlv2Material: WriteMaterial(node); break;
-      case kBlv2Branch1: WriteBranch(node, kT2Branch1, {FirstChild(node)}); break;
-      case kBlv2Branch2: WriteBranch(node, kT2Branch2, {Ref(node.Word(6)), Ref(node.Word(7))}); break;
+      case kBlv2FlatPolygon:
+        WritePolygon(node, false);
+        break;
+      case kBlv2TexturedPolygon:
+        WritePolygon(node, true);
+        break;
+      case kBlv2Sprite:
+        WriteSprite(node);
+        break;
+      case kBlv2Material:
+        WriteMaterial(node);
+        break;
+      case kBlv2Branch1:
+        WriteBranch(node, kT2Branch1, {FirstChild(node)});
+        break;
+      case kBlv2Branch2:
+        WriteBranch(node, kT2Branch2, {Ref(node.Word(6)), Ref(node.Word(7))});
+        break;
       case kBlv2Branch3:
         WriteBranch(node, kT2Branch3, {LaterRef(node.Word(6)), LaterRef(node.Word(8)), LaterRef(node.Word(7))});
         break;
       case kBlv2SecondBranch3:
-        WriteBranch(node, kT2SecondBranch3,
-                    {LaterRef(node.Word(6)), LaterRef(node.Word(8)), LaterRef(node.Word(7))});
+        WriteBranch(node, kT2SecondBranch3, {LaterRef(node.Word(6)), LaterRef(node.Word(8)), LaterRef(node.Word(7))});
         break;
       case kBlv2Branch4:
-        WriteBranch(node, kT2Branch4,
-                    {Ref(node.Word(6)), Ref(node.Word(8)), Ref(node.Word(9)), Ref(node.Word(7))});
+        WriteBranch(node, kT2Branch4, {Ref(node.Word(6)), Ref(node.Word(8)), Ref(node.Word(9)), Ref(node.Word(7))});
         break;
-      case kBlv2SecondBranch2: WriteBranch(node, kT2SecondBranch2, {Ref(node.Word(6)), Ref(node.Word(7))}); break;
-      case kBlv2List: node.sectionInfo ? WriteSectionList(node) : WriteList(node); break;
-      case kBlv2FourValues: WriteFourValues(node); break;
-      case kBlv2Switch: WriteSwitch(node); break;
-      case kBlv2ObjectRef: WriteObjectRef(node); break;
-      case kBlv2ChildTable: WriteChildTable(node); break;
-      case kBlv2SectionInfo: WriteSectionInfo(node); break;
-      default: break;
+      case kBlv2SecondBranch2:
+        WriteBranch(node, kT2SecondBranch2, {Ref(node.Word(6)), Ref(node.Word(7))});
+        break;
+      case kBlv2List:
+        node.sectionInfo ? WriteSectionList(node) : WriteList(node);
+        break;
+      case kBlv2FourValues:
+        WriteFourValues(node);
+        break;
+      case kBlv2Switch:
+        WriteSwitch(node);
+        break;
+      case kBlv2ObjectRef:
+        WriteObjectRef(node);
+        break;
+      case kBlv2ChildTable:
+        WriteChildTable(node);
+        break;
+      case kBlv2SectionInfo:
+        WriteSectionInfo(node);
+        break;
+      default:
+        break;
     }
   }
 

@@ -24,16 +24,35 @@ class CT2Rewriter {
  private:
   void WriteNode(CObjectNode& node) {
     switch (node.code) {
-      case kT2Polygon: WritePolygon(node); break;
-      case kT2List: WriteList(node); break;
-      case kT2Branch1: WriteFlatBranch(node); break;
-      case kT2Branch3: WriteBranch(node, false, 3); break;
-      case kT2SecondBranch3: WriteBranch(node, true, 3); break;
-      case kT2SecondBranch2: WriteBranch(node, false, 2); break;
-      case kT2FourValues: WriteFourValues(node); break;
-      case kT2ValueList: WriteCopy(node); break;
-      case kT2Switch: WriteSwitch(node); break;
-      default: break;  // materials, sprites, 2- and 4-child branches, references: nothing
+      case kT2Polygon:
+        WritePolygon(node);
+        break;
+      case kT2List:
+        WriteList(node);
+        break;
+      case kT2Branch1:
+        WriteFlatBranch(node);
+        break;
+      case kT2Branch3:
+        WriteBranch(node, false, 3);
+        break;
+      case kT2SecondBranch3:
+        WriteBranch(node, true, 3);
+        break;
+      case kT2SecondBranch2:
+        WriteBranch(node, false, 2);
+        break;
+      case kT2FourValues:
+        WriteFourValues(node);
+        break;
+      case kT2ValueList:
+        WriteCopy(node);
+        break;
+      case kT2Switch:
+        WriteSwitch(node);
+        break;
+      default:
+        break;  // materials, sprites, 2- and 4-child branches, references: nothing
     }
   }
 

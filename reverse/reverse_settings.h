@@ -12,7 +12,7 @@ namespace tc {
 
 // The lap record holders WriteLapRecords chooses from, by (random number & 3).
 inline constexpr std::array<const char*, 4> kDriverNames = {"Rolf_Tamsin", "Ivo_Stennett", "Ned_Carraway",
-                                                             "Moss_Penhallow"};
+                                                            "Moss_Penhallow"};
 
 class CReverseSettings {
  public:

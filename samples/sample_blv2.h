@@ -11,9 +11,9 @@
 namespace tc {
 
 inline constexpr const char* kSampleBlv2TrackName = "LORASHHQ";
-inline constexpr const char* kSampleTarrockFolder = "Tarrock2";      // the reverse sample's target game
+inline constexpr const char* kSampleTarrockFolder = "Tarrock2";  // the reverse sample's target game
 inline constexpr const char* kSampleTarrockExe = "TARROCK2.EXE";
-inline constexpr const char* kSampleTarrockTracks = "TRACKS";       // the game's tracks folder
+inline constexpr const char* kSampleTarrockTracks = "TRACKS";  // the game's tracks folder
 
 // Where the Belvane sample is written: its Tarrock 2 game folder.
 inline SampleGame SampleTarrockGame() { return {kSampleTarrockFolder, kSampleTarrockTracks}; }

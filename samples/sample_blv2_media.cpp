@@ -14,7 +14,8 @@ namespace {
 Palette SkyPalette() {
   Palette p{};
   for (int i = 1; i < 256; ++i)
-    p[i] = {static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(64 + i * 3 / 4), static_cast<std::uint8_t>(255 - i / 3)};
+    p[i] = {static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(64 + i * 3 / 4),
+            static_cast<std::uint8_t>(255 - i / 3)};
   return p;
 }
 
@@ -30,8 +31,12 @@ test::PixelRows Ring(int width, int height, std::uint8_t colour) {
   return rows;
 }
 
-std::uint16_t Rgb565(int r, int g, int b) { return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }
-std::uint16_t Rgb555(int r, int g, int b) { return static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)); }
+std::uint16_t Rgb565(int r, int g, int b) {
+  return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+std::uint16_t Rgb555(int r, int g, int b) {
+  return static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
 
 test::Level16 Level16Of(std::uint32_t size, std::uint16_t base) {
   test::Level16 level{size, size, {}};
@@ -55,11 +60,13 @@ void AddBlv2Pictures(SampleTrack& track) {
 }
 
 void AddBlv2Textures(SampleTrack& track) {
-  auto checker = [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(((x / 2 + y / 2) % 2) ? 60 : 70); };
-  track.members.push_back({"asphalt.mip", test::BuildFlat8({test::PatternLevel(16, 16, checker),
-                                                            test::PatternLevel(8, 8, checker),
-                                                            test::PatternLevel(4, 4, checker)},
-                                                           60)});
+  auto checker = [](std::uint32_t x, std::uint32_t y) {
+    return static_cast<std::uint8_t>(((x / 2 + y / 2) % 2) ? 60 : 70);
+  };
+  track.members.push_back(
+      {"asphalt.mip", test::BuildFlat8({test::PatternLevel(16, 16, checker), test::PatternLevel(8, 8, checker),
+                                        test::PatternLevel(4, 4, checker)},
+                                       60)});
   std::array<std::uint16_t, 16> greens{}, bricks{};
   for (int k = 0; k < 16; ++k) {
     greens[k] = Rgb565(20 + k * 4, 90 + k * 9, 20 + k * 2);
@@ -71,9 +78,9 @@ void AddBlv2Textures(SampleTrack& track) {
   track.members.push_back(
       {"wall.mi4", test::BuildFlat4({{test::PatternLevel(16, 8, stripes), bricks}}, 0, test::Trailer::Rgb555)});
   // Five 16-bit levels, of which the stock-car texture keeps three.
-  track.members.push_back({"sand.m16", test::BuildFlat16({Level16Of(16, Rgb565(200, 180, 120)), Level16Of(8, 0x8000),
-                                                          Level16Of(4, 0x9000), Level16Of(2, 0xA000),
-                                                          Level16Of(1, 0xB000)})});
+  track.members.push_back(
+      {"sand.m16", test::BuildFlat16({Level16Of(16, Rgb565(200, 180, 120)), Level16Of(8, 0x8000), Level16Of(4, 0x9000),
+                                      Level16Of(2, 0xA000), Level16Of(1, 0xB000)})});
   track.members.push_back(
       {"skyindex.mip", test::BuildFlat8({test::PatternLevel(16, 8, [](std::uint32_t x, std::uint32_t y) {
          return static_cast<std::uint8_t>(100 + y * 4 + x % 4);
@@ -97,8 +104,7 @@ void AddBlv2Sprites(SampleTrack& track) {
   track.members.push_back({"bush.pm4", test::BuildPm4(5, 5, bush, 10, leaves)});
 
   std::vector<std::vector<std::uint16_t>> flag;
-  for (int y = 0; y < 5; ++y)
-    flag.push_back({Rgb555(250, 250, 250), 0, Rgb555(200, 20, 20), Rgb555(20, 20, 200), 0});
+  for (int y = 0; y < 5; ++y) flag.push_back({Rgb555(250, 250, 250), 0, Rgb555(200, 20, 20), Rgb555(20, 20, 200), 0});
   track.members.push_back({"flag.p16", test::BuildP16(2, 4, flag, 5)});
 }
 

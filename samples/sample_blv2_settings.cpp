@@ -35,10 +35,10 @@ ByteBuffer LineFile(std::uint32_t records, std::int32_t lateral) {
 
 void AddBlv2Settings(SampleTrack& track, const std::string& name) {
   // Without the stock-car version line and with tyre keys: the speeds are rescaled.
-  track.trackFiles.push_back({ToUpper(name) + ".TXT", CrLf({"TTYPE 2", "LENGT 2500", "BLAP 24000", "THEAT 1 2 3",
-                                                            "TCFF 1 2 3 4", "TCFR 5 6 7 8", "TIRE2 1 2 3",
-                                                            "SPDWY 1 0", "PACEA 1 2 3 4 5 6", "QUAL 0 10",
-                                                            "RELS 90", "CARS 12 12", "LAPS 50"})});
+  track.trackFiles.push_back(
+      {ToUpper(name) + ".TXT",
+       CrLf({"TTYPE 2", "LENGT 2500", "BLAP 24000", "THEAT 1 2 3", "TCFF 1 2 3 4", "TCFR 5 6 7 8", "TIRE2 1 2 3",
+             "SPDWY 1 0", "PACEA 1 2 3 4 5 6", "QUAL 0 10", "RELS 90", "CARS 12 12", "LAPS 50"})});
   track.trackFiles.push_back({"records.txt", CrLf({"FASTN Someone_Fast", "FASTT 24500", "OTHER 1"})});
   track.trackFiles.push_back({"RACE.LP", LineFile(60, 0)});
   track.trackFiles.push_back({"PIT.LP", LineFile(20, 300000)});

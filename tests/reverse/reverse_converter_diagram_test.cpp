@@ -22,9 +22,7 @@ ByteBuffer Picture() {
   return picture;
 }
 
-ByteBuffer Data(const ByteBuffer& pcx) {
-  return ByteBuffer(pcx.begin() + kPcxHeaderSize, pcx.end() - 769);
-}
+ByteBuffer Data(const ByteBuffer& pcx) { return ByteBuffer(pcx.begin() + kPcxHeaderSize, pcx.end() - 769); }
 
 TEST(DiagramToPcx, HeaderDescribesAnEightBitPictureOfTheDiagramsSize) {
   const auto pcx = BuildDiagramPcx(BuildStp(89, 2, {StpSkip(89), StpSkip(89)}), Picture(), 76);

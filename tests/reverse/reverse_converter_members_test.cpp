@@ -64,12 +64,13 @@ ByteBuffer WrittenBy(const ByteBuffer& member, const std::string& name, bool mip
 }
 
 TEST(ReverseMembers, TexturesGiveAMipAndAnMi4EachListedOnceAndSkyGivesTheCloudCopies) {
-  const ByteBuffer flat8 = test::BuildFlat8({test::PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t) { return x; })});
-  const ByteBuffer flat4 = test::BuildFlat4(
-      {{test::PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t y) { return (x + y) & 15; }), {}}},
-      0, test::Trailer::Rgb555);
-  const ByteBuffer flat16 = test::BuildFlat16({{2, 2, {0xF800, 0x07E0, 0x001F, 0xFFFF}}, {1, 1, {0x1234}},
-                                               {1, 1, {0x4321}}, {1, 1, {0}}, {1, 1, {0}}});
+  const ByteBuffer flat8 =
+      test::BuildFlat8({test::PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t) { return x; })});
+  const ByteBuffer flat4 =
+      test::BuildFlat4({{test::PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t y) { return (x + y) & 15; }), {}}},
+                       0, test::Trailer::Rgb555);
+  const ByteBuffer flat16 = test::BuildFlat16(
+      {{2, 2, {0xF800, 0x07E0, 0x001F, 0xFFFF}}, {1, 1, {0x1234}}, {1, 1, {0x4321}}, {1, 1, {0}}, {1, 1, {0}}});
   MemberRun run;
   run.track.WriteArchive({{"road.mip", flat8}, {"road.mi4", flat4}, {"skyindex.m16", flat16}, {".mip", flat8}});
   ASSERT_TRUE(run.Convert());

@@ -41,12 +41,12 @@ TEST(ReverseSample, ConvertsWithTreesIntoTheRenamedTrack) {
   EXPECT_EQ(run.notifier.messages, Names{});
   const std::string archive = run.Target("lorash.dat");
   const Names names = test::ArchiveMemberNames(archive);
-  EXPECT_EQ(Names(names.begin() + 6, names.end()),
-            (Names{"lorash.trk",   "__002.3do",    "__003.3do",    "__004.3do",    "__005.3do",    "sky.3do",
-                   "horiz.3do",    "__008.3do",    "__009.3do",    "lorash.3do",   "asphalt.mip",  "asphalt.mi4",
-                   "grass.mip",    "grass.mi4",    "wall.mip",     "wall.mi4",     "sand.mip",     "sand.mi4",
-                   "skyindex.mip", "skyindex.mi4", "cldindex.mip", "cldindex.mi4", "tree.srb",     "bush.srb",
-                   "flag.srb"}));
+  EXPECT_EQ(
+      Names(names.begin() + 6, names.end()),
+      (Names{"lorash.trk",   "__002.3do", "__003.3do",  "__004.3do",   "__005.3do",    "sky.3do",      "horiz.3do",
+             "__008.3do",    "__009.3do", "lorash.3do", "asphalt.mip", "asphalt.mi4",  "grass.mip",    "grass.mi4",
+             "wall.mip",     "wall.mi4",  "sand.mip",   "sand.mi4",    "skyindex.mip", "skyindex.mi4", "cldindex.mip",
+             "cldindex.mi4", "tree.srb",  "bush.srb",   "flag.srb"}));
   // Every object reads back as a T2 object with its records.
   for (const auto& name : names) {
     if (name.find(".3do") == std::string::npos) continue;

@@ -67,7 +67,8 @@ ByteBuffer TrackObject(const std::vector<std::string>& objects) {
   CBlv2ObjectBuilder b;
   b.objectNames = objects;
   std::vector<std::uint32_t> refs;
-  for (std::size_t i = 0; i < objects.size(); ++i) refs.push_back(b.ObjectRef({0, 0, 0, 0, 0, 0}, static_cast<std::uint32_t>(i)));
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    refs.push_back(b.ObjectRef({0, 0, 0, 0, 0, 0}, static_cast<std::uint32_t>(i)));
   b.List(refs);
   return b.Build();
 }
@@ -87,8 +88,10 @@ std::vector<Member> FullTrack(const std::string& track = "cedar") {
       {"tree.3do", TreeObject()},
       {"sky.3do", HouseObject()},
       {track + ".3do", TrackObject({"house", "tree"})},
-      {"road.mip", test::BuildFlat8({test::PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t y) { return x + y; })})},
-      {"skyindex.mi4", test::BuildFlat4({{test::PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t) { return x; }), {}}})},
+      {"road.mip",
+       test::BuildFlat8({test::PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t y) { return x + y; })})},
+      {"skyindex.mi4",
+       test::BuildFlat4({{test::PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t) { return x; }), {}}})},
       {"grass.m16", test::BuildFlat16({{2, 2, {0xF800, 0x07E0, 0x001F, 0xFFFF}}})},
       {"tree.pmp", Pmp()},
   };
@@ -126,10 +129,11 @@ TEST(ReverseConverter, WholeRunPacksEveryKindOfMemberInStepOrder) {
   EXPECT_EQ(run.progress.advanced, 12);  // all but notes.txt
 
   const std::string archivePath = run.Disk("cedar.dat");
-  EXPECT_EQ(test::ArchiveMemberNames(archivePath),
-            (Names{"CLD03.MIP", "PAGE03.MIP", "CLD03.MI4", "PAGE03.MI4", "sunny.pcx", "cloudy.pcx", "cedar.trk",
-                   "__006.3do", "__007.3do", "sky.3do", "cedar.3do", "road.mip", "road.mi4", "skyindex.mip",
-                   "skyindex.mi4", "cldindex.mip", "cldindex.mi4", "grass.mip", "grass.mi4", "tree.srb"}));
+  EXPECT_EQ(
+      test::ArchiveMemberNames(archivePath),
+      (Names{"CLD03.MIP",    "PAGE03.MIP",   "CLD03.MI4",    "PAGE03.MI4", "sunny.pcx", "cloudy.pcx", "cedar.trk",
+             "__006.3do",    "__007.3do",    "sky.3do",      "cedar.3do",  "road.mip",  "road.mi4",   "skyindex.mip",
+             "skyindex.mi4", "cldindex.mip", "cldindex.mi4", "grass.mip",  "grass.mi4", "tree.srb"}));
   EXPECT_EQ(test::ArchiveMember(archivePath, "cedar.trk"), ByteBuffer(40, 9));
   EXPECT_EQ(test::ArchiveMember(archivePath, "CLD03.MIP"), CReverseResources::BytesOf(129));
   EXPECT_EQ(test::ArchiveMember(archivePath, "PAGE03.MI4"), CReverseResources::BytesOf(134));
@@ -156,14 +160,15 @@ TEST(ReverseConverter, WholeRunPacksEveryKindOfMemberInStepOrder) {
   const ByteBuffer expectedSrb = sprite.BuildSrb(150000);
   const ByteBuffer srb = test::ArchiveMember(archivePath, "tree.srb");
   ASSERT_GE(srb.size(), 32u);
-  EXPECT_EQ(ByteBuffer(srb.begin() + 24, srb.begin() + 32), ByteBuffer(expectedSrb.begin() + 24, expectedSrb.begin() + 32));
+  EXPECT_EQ(ByteBuffer(srb.begin() + 24, srb.begin() + 32),
+            ByteBuffer(expectedSrb.begin() + 24, expectedSrb.begin() + 32));
 
   run.converter.reset();
   for (const char* kept : {"DEFAULT.ST1", "EVENT1.PCX", "EVENT2.PCX", "TRKSHOT.PCX", "TRKLOGO.PCX", "BIGLOGO1.PCX",
                            "BIGLOGO2.PCX", "cedar.dat"})
     EXPECT_TRUE(TestFileExists(run.Disk(kept))) << kept;
-  for (const char* packed : {"CLD03.MIP", "sunny.pcx", "cedar.trk", "__006.3do", "cedar.3do", "road.mi4",
-                             "cldindex.mi4", "tree.srb"})
+  for (const char* packed :
+       {"CLD03.MIP", "sunny.pcx", "cedar.trk", "__006.3do", "cedar.3do", "road.mi4", "cldindex.mi4", "tree.srb"})
     EXPECT_FALSE(TestFileExists(run.Disk(packed))) << packed;
   EXPECT_FALSE(TestFileExists(run.Disk("notes.txt")));
   EXPECT_EQ(ReverseTrack::Snapshot(run.track.sourceDir), sourceBefore);
@@ -266,9 +271,7 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
        },
        [](const ReverseRun& r) { return Names{"Failed To Open " + r.Target("PAGE03.MI4") + " For Writing"}; }},
       {"a missing source archive", 0, [](ReverseRun&) {},
-       [](const ReverseRun& r) {
-         return Names{"Failed To Open " + r.track.sourceDir + "/cedar.DAT For Reading"};
-       }},
+       [](const ReverseRun& r) { return Names{"Failed To Open " + r.track.sourceDir + "/cedar.DAT For Reading"}; }},
       {"a write error while a member is extracted", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());

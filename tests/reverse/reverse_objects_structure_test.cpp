@@ -36,8 +36,8 @@ struct Structure : ::testing::Test {
   bool written = false;
 
   void SetUp() override {
-    ASSERT_EQ(converter.archive.LoadImage(test::BuildArchive(
-                  {{"road.mip", {0}}, {"house.3do", HeaderOnly(0)}, {"pine.3do", HeaderOnly(1)}})),
+    ASSERT_EQ(converter.archive.LoadImage(
+                  test::BuildArchive({{"road.mip", {0}}, {"house.3do", HeaderOnly(0)}, {"pine.3do", HeaderOnly(1)}})),
               CTrackArchive::LoadResult::Loaded);
   }
 

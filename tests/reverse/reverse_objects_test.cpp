@@ -100,7 +100,7 @@ struct TextureCase {
 };
 
 TEST_F(ReverseObjects, TexturedPolygonAndTheMaterialModeOfItsFlags) {
-  const TextureCase cases[] = {{32, true, 5}, {16, true, 0}, {1, true, 0}, {2, true, 1},
+  const TextureCase cases[] = {{32, true, 5}, {16, true, 0}, {1, true, 0},   {2, true, 1},
                                {4, true, 2},  {8, true, 3},  {64, true, 11}, {0, false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);

@@ -22,9 +22,8 @@ TEST_F(Calendar, TrackTakesThePlaceOfThePlaceholderAndTheOldCalendarIsKept) {
   const Lines before{"1 12 11 0 0 KESTONE KESTONE Round_1", "17 12 99 0 0 XXXXXXXX"};
   WriteCalendar(before);
   Add();
-  EXPECT_EQ(ReadLinesOf(f.Game("calendar")),
-            (Lines{"1 12 11 0 0 KESTONE KESTONE Round_1", "17 12 12 0 0 LORASH LORASH Round_17",
-                   "18 12 99 0 0 XXXXXXXX"}));
+  EXPECT_EQ(ReadLinesOf(f.Game("calendar")), (Lines{"1 12 11 0 0 KESTONE KESTONE Round_1",
+                                                    "17 12 12 0 0 LORASH LORASH Round_17", "18 12 99 0 0 XXXXXXXX"}));
   EXPECT_EQ(ReadLinesOf(f.Game("calendar.old")), before);
   EXPECT_FALSE(TestFileExists(f.Game("calendar.tmp")));
   EXPECT_TRUE(f.notifier.messages.empty());
@@ -46,9 +45,8 @@ TEST_F(Calendar, NameThatIsPartOfAnotherTracksNameIsStillEntered) {
   WriteCalendar({"3 12 12 0 0 LORASHX LORASHX Round_3", "4 12 99 0 0 XXXXXXXX"});
   Add();
   EXPECT_TRUE(f.notifier.messages.empty());
-  EXPECT_EQ(ReadLinesOf(f.Game("calendar")),
-            (Lines{"3 12 12 0 0 LORASHX LORASHX Round_3", "4 12 12 0 0 LORASH LORASH Round_4",
-                   "5 12 99 0 0 XXXXXXXX"}));
+  EXPECT_EQ(ReadLinesOf(f.Game("calendar")), (Lines{"3 12 12 0 0 LORASHX LORASHX Round_3",
+                                                    "4 12 12 0 0 LORASH LORASH Round_4", "5 12 99 0 0 XXXXXXXX"}));
 }
 
 TEST_F(Calendar, LinesAfterThePlaceholderAreCarriedOver) {

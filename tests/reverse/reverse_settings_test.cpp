@@ -124,7 +124,7 @@ TEST_F(Settings, LineFileWithoutRecordsLeavesLapTimesUnscaled) {
 TEST_F(Settings, UnreadableLineFileWritesNothingAndKeepsScale) {
   f.converter.scale = 0.7;
   settings.ConvertLineFile(f.Source("RACE.LP"), f.Target("RACE.LP"));  // missing
-  WriteTestFile(f.Source("PIT.LP"), ByteBuffer{1, 0});                  // too short for its count
+  WriteTestFile(f.Source("PIT.LP"), ByteBuffer{1, 0});                 // too short for its count
   settings.ConvertLineFile(f.Source("PIT.LP"), f.Target("PIT.LP"));
   EXPECT_FALSE(test::TestFileExists(f.Target("RACE.LP")));
   EXPECT_FALSE(test::TestFileExists(f.Target("PIT.LP")));
@@ -164,10 +164,10 @@ TEST_F(Settings, TranslatesTheWorkedExample) {
   WriteSource("cedar.txt", {"TTYPE 2", "BLAP 20000", "THEAT 1 2", "SPDWY 1 0", "PACEA 1 2 3 4 5 6", "RELS 90"});
   f.converter.scale = 0.8;
   EXPECT_TRUE(settings.TranslateSettings());
-  EXPECT_EQ(ReadLinesOf(f.Target("cedar.txt")),
-            (std::vector<std::string>{"FVERS 2", "TTYPE 2", "BLAP 25000", "PITSP 65", "SPDWY 1 0",
-                                      "PACEA 1 2 45000 -45000 0 50", "RELS 100", "COLOR 44 244", "ASTRN 140",
-                                      "APOWR 120"}));
+  EXPECT_EQ(
+      ReadLinesOf(f.Target("cedar.txt")),
+      (std::vector<std::string>{"FVERS 2", "TTYPE 2", "BLAP 25000", "PITSP 65", "SPDWY 1 0",
+                                "PACEA 1 2 45000 -45000 0 50", "RELS 100", "COLOR 44 244", "ASTRN 140", "APOWR 120"}));
   EXPECT_FALSE(test::TestFileExists(f.Target("cedar.tmp")));
 }
 

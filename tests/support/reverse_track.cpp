@@ -37,13 +37,16 @@ Palette CReverseResources::DefaultT2Palette() {
 
 ByteBuffer CReverseResources::BytesOf(std::uint32_t id) {
   switch (id) {
-    case 129: return BuildFlat8({PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t y) { return x + 4 * y; })});
+    case 129:
+      return BuildFlat8({PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t y) { return x + 4 * y; })});
     case 134: {
       Level4 level{PatternLevel(4, 4, [](std::uint32_t x, std::uint32_t) { return x; }), {}};
       return BuildFlat4({level});
     }
-    case 135: return ByteBuffer(144, 35);
-    case 132: return BuildPcx(DefaultT2Palette(), {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    case 135:
+      return ByteBuffer(144, 35);
+    case 132:
+      return BuildPcx(DefaultT2Palette(), {{1, 2, 3, 4}, {5, 6, 7, 8}});
     default: {
       // The menu pictures: a few pixels of their own id over the lattice palette.
       const auto v = static_cast<std::uint8_t>(id);

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "samples/sample_blv2.h"
 #include "samples/sample_writer.h"
 #include "tests/ui/support/scripted_host.h"
 #include "ui/blv2tot2/convert_app.h"
@@ -91,6 +92,29 @@ TEST_F(ConversionThroughDialogs, SampleTrackIntoBelvaneAndBackIntoTarrock2) {
   EXPECT_TRUE(FileExists(t2Game + "/tracks/" + trackName + "/" + trackName + ".dat"));
   EXPECT_EQ(reverseProfile.GetString("Directories", "T2", ""), t2Game);
   EXPECT_EQ(reverseProfile.GetString("Directories", "BLV2", ""), belvaneTrack);
+}
+
+TEST_F(ConversionThroughDialogs, BelvaneSampleIntoTarrock2WithoutTrees) {
+  std::string error;
+  const auto sample = WriteSample(MakeSampleBlv2(), SampleTarrockGame(), disk / "blv2", &error);
+  ASSERT_TRUE(sample) << error;
+  CIniProfile profile(CIniProfile::PathForProgram("BLV2TOT2"));
+  profile.WriteString("Directories", "BLV2", sample->trackFolder);
+  profile.WriteString("Directories", "T2", sample->gameFolder);
+  host.Expect([&](CDialog& d) {
+    host.Expect(AcceptConfirmed(sample->trackFolder, "Track directory found"));
+    host.Expect(AcceptConfirmed(sample->gameFolder, "Tarrock2 Directory Found"));
+    host.Expect(Press(kIdCancel));  // "No": leave the trees out
+    d.Click(kIdOk);
+    d.Click(kIdCancel);
+  });
+  blv2tot2::CReverseEngine engine;
+  blv2tot2::CConvertApp app(ReverseUi(), profile, engine);
+  app.InitInstance({});
+
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Completed"}));
+  // The special folder LORASHHQ becomes the track lorash.
+  EXPECT_TRUE(FileExists(ResolvePath(sample->gameFolder + "/tracks/lorash/lorash.dat")));
 }
 
 TEST_F(ConversionThroughDialogs, ATrackFolderWithoutItsArchiveReportsTheMissingFileThenFailed) {
