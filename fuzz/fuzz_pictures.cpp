@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the picture readers: the PCX header, palette and scan-line decoder, the
-// STP record reader and decoder, and PcxToStp (in memory and through files). The first byte
+// STP record reader and decoder, and PcxToStp through files. The first byte
 // chooses the screenshot frame: one of the two the forward driver draws, or a small one of the
 // input's choosing with an odd corner and scale.
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include "formats/image_files.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ tc::StpFrame ChooseFrame(tc::fuzz::CFuzzParts& in) {
   const int top = static_cast<int>(in.Byte()) - 64;
   const int width = in.Byte();
   const int height = in.Byte();
-  const int scale = in.Byte() % 4;  // 0 included: a frame no caller draws must still be refused cleanly
+  const int scale = in.Byte() % 4;  // 0 too: no caller draws it, and it must not break the builder
   return {left, top, width, height, scale};
 }
 
@@ -43,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tc::fuzz::Require(stp.pixels.size() == std::size_t(stp.width) * std::size_t(stp.height),
                       "a decoded STP holds width x height pixels");
 
-  tc::ByteBuffer built;
-  if (tc::BuildStpFromPcx(bytes, frame, built)) {
-    // What PcxToStp writes must read back as a whole STP picture of the frame's size.
+  // PcxToStp as the driver calls it, through files; what it writes must read back as a whole STP
+  // picture of the frame's size.
+  tc::fuzz::RemoveScratchFile(stpPath);
+  tc::fuzz::PutScratchFile(pcxPath, bytes);
+  if (tc::PcxToStp(pcxPath, stpPath, frame.left, frame.top, frame.width, frame.height, frame.scale)) {
+    tc::ByteBuffer built;
+    tc::fuzz::Require(tc::ReadWholeFile(stpPath, built), "PcxToStp leaves its file");
     tc::StpImage back;
     tc::fuzz::Require(tc::DecodeStp(built, back) && !back.damaged, "a built STP reads back whole");
     tc::fuzz::Require(back.width == frame.width && back.height == frame.height, "a built STP has the frame's size");
   }
-
-  tc::fuzz::RemoveScratchFile(stpPath);
-  tc::fuzz::PutScratchFile(pcxPath, bytes);
-  (void)tc::PcxToStp(pcxPath, stpPath, frame.left, frame.top, frame.width, frame.height, frame.scale);
   return 0;
 }
