@@ -6,7 +6,7 @@ tc_module(platform
   TESTS tests/platform/*_test.cpp)
 
 tc_module(archive
-  SOURCES formats/track_archive*.cpp formats/converter_base*.cpp
+  SOURCES formats/track_archive*.cpp formats/converter_base*.cpp formats/settings_files*.cpp
   DEPS platform
   SUPPORT tests/support/archive_*.cpp
   TESTS tests/formats/track_archive*_test.cpp tests/formats/converter_base*_test.cpp)

@@ -50,6 +50,10 @@ class CConverterBase {
   bool PackOutputs();
   // Loads the source archive and sizes entryValues so that every entry index has a slot.
   CTrackArchive::LoadResult LoadArchive(const std::string& path, std::string* damage = nullptr);
+  // LoadArchive with the drivers' messages: "Failed To Open <path> For Reading", or a damaged
+  // archive (a count, size, offset or name that does not fit the file, or a member name that is a
+  // path rather than a file name) refused with what is wrong with it.
+  bool OpenSourceArchive(const std::string& path);
 
   Flavour flavour() const { return flavour_; }
   INotifier& Notifier() { return *services_.notifier; }

@@ -160,31 +160,7 @@ bool CForwardConverter::WriteSetupFiles() {
 }
 
 bool CForwardConverter::LoadSourceArchive() {
-  const std::string path = sourceFolder + trackName + ".DAT";
-  std::string damage;
-  switch (LoadArchive(path, &damage)) {
-    case CTrackArchive::LoadResult::CannotOpen:
-      Notifier().ShowMessage("Failed To Open " + path + " For Reading");
-      return false;
-    case CTrackArchive::LoadResult::Damaged:
-      // A count, size, offset or name that does not fit the file: refused, never read past.
-      Notifier().ShowMessage("Damaged track archive " + path + ": " + damage);
-      return false;
-    case CTrackArchive::LoadResult::Loaded:
-      break;
-  }
-  // Every member is written as targetFolder + its name, so a name that is a path would write
-  // outside the target track folder: such an archive is refused as damaged.
-  for (std::size_t i = 0; i < archive.Count(); ++i) {
-    const std::string name = archive.EntryName(i);
-    if (Contains(name, "/") || Contains(name, "\\") || name == "." || name == "..") {
-      Notifier().ShowMessage(
-          Format("Damaged track archive %s: entry %zu (%s) names a path, not a file", path.c_str(), i, name.c_str()));
-      archive.Clear();
-      return false;
-    }
-  }
-  return true;
+  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
 }
 
 void CForwardConverter::StartProgress() {

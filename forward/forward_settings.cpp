@@ -16,7 +16,6 @@
 namespace tc {
 
 using settings_detail::CScratchFile;
-using settings_detail::TruncToInt32;
 
 namespace {
 
@@ -28,39 +27,6 @@ bool IsDropped(const std::string& line) {
   for (const char* key : kDroppedKeys)
     if (StartsWith(line, key)) return true;
   return false;
-}
-
-std::int32_t ClampToInt32(long v) {
-  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
-}
-
-// Up to `max` decimal integers after the key, read as the C library's scanner does: each skips
-// blanks, and the scan stops at the first text that is not a number.
-std::vector<long> ScanNumbers(const std::string& text, std::size_t max) {
-  std::vector<long> numbers;
-  const char* p = text.c_str();
-  while (numbers.size() < max) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p) break;
-    // Values are 32-bit in the games' files.
-    numbers.push_back(ClampToInt32(v));
-    p = end;
-  }
-  return numbers;
-}
-
-// Lines of a text file, or nothing when it cannot be opened.
-std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
-  CStdioFile file;
-  if (!file.Open(path, CStdioFile::Mode::Read)) return std::nullopt;
-  std::vector<std::string> lines;
-  std::string line;
-  while (file.ReadLine(line)) lines.push_back(line);
-  file.Close();
-  return lines;
 }
 
 // Writes text into the scratch file and copies it over target; the scratch file goes away with

@@ -11,43 +11,6 @@ namespace tc {
 
 namespace settings_detail {
 
-namespace {
-constexpr std::size_t kCountSize = 4;
-constexpr std::size_t kRecordSize = 12;
-}  // namespace
-
-std::optional<LineFile> ParseLineFile(Bytes bytes) {
-  LineFile file;
-  if (!GetU32(bytes, 0, file.storedCount)) return std::nullopt;
-  const std::size_t present = (bytes.size() - kCountSize) / kRecordSize;
-  const std::size_t count = std::min<std::size_t>(file.storedCount, present);
-  file.records.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = bytes.data() + kCountSize + kRecordSize * i;
-    file.records[i] = {LoadI32(p), LoadI32(p + 4), LoadI32(p + 8)};
-  }
-  return file;
-}
-
-ByteBuffer SerializeLineFile(const std::vector<LineRecord>& records) {
-  ByteBuffer out;
-  out.reserve(kCountSize + kRecordSize * records.size());
-  PutU32(out, static_cast<std::uint32_t>(records.size()));
-  for (const auto& r : records) {
-    PutI32(out, r.value0);
-    PutI32(out, r.value1);
-    PutI32(out, r.value2);
-  }
-  return out;
-}
-
-std::int32_t TruncToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
-}
-
 CScratchFile::~CScratchFile() {
   if (created_) DeleteFile(path_);
 }
@@ -60,20 +23,7 @@ std::string UniqueNameBeside(const std::string& path) {
 
 }  // namespace settings_detail
 
-using settings_detail::LineFile;
-using settings_detail::LineRecord;
-using settings_detail::ParseLineFile;
-using settings_detail::SerializeLineFile;
-using settings_detail::TruncToInt32;
-
 namespace {
-
-// The line file at path, or nothing when it cannot be opened or has no whole count.
-std::optional<LineFile> ReadLineFile(const std::string& path) {
-  ByteBuffer bytes;
-  if (!ReadWholeFile(path, bytes)) return std::nullopt;
-  return ParseLineFile(bytes);
-}
 
 bool WriteLineFile(const std::string& path, const std::vector<LineRecord>& records) {
   return WriteWholeFile(path, SerializeLineFile(records));

@@ -45,10 +45,6 @@ std::string NormalFolder(const std::string& folder) {
   return std::filesystem::path(ResolvePath(WithoutTrailingSep(folder))).lexically_normal().string();
 }
 
-bool NamesAPath(const std::string& name) {
-  return Contains(name, "/") || Contains(name, "\\") || name == "." || name == "..";
-}
-
 }  // namespace
 
 CReverseConverter::CReverseConverter(ConverterServices services)
@@ -133,31 +129,7 @@ bool CReverseConverter::WriteDefaultFiles() {
 }
 
 bool CReverseConverter::LoadSourceArchive() {
-  const std::string path = sourceFolder + trackName + ".DAT";
-  std::string damage;
-  switch (LoadArchive(path, &damage)) {
-    case CTrackArchive::LoadResult::CannotOpen:
-      Notifier().ShowMessage("Failed To Open " + path + " For Reading");
-      return false;
-    case CTrackArchive::LoadResult::Damaged:
-      // A count, size, offset or name that does not fit the file: refused, never read past.
-      Notifier().ShowMessage("Damaged track archive " + path + ": " + damage);
-      return false;
-    case CTrackArchive::LoadResult::Loaded:
-      break;
-  }
-  // Every member is written as targetFolder + its name, so a name that is a path would write
-  // outside the target track folder: such an archive is refused as damaged.
-  for (std::size_t i = 0; i < archive.Count(); ++i) {
-    const std::string name = archive.EntryName(i);
-    if (NamesAPath(name)) {
-      Notifier().ShowMessage(
-          Format("Damaged track archive %s: entry %zu (%s) names a path, not a file", path.c_str(), i, name.c_str()));
-      archive.Clear();
-      return false;
-    }
-  }
-  return true;
+  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
 }
 
 void CReverseConverter::StartProgress() {

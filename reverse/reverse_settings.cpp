@@ -15,16 +15,6 @@ namespace tc {
 
 namespace reverse_detail {
 
-std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
-  CStdioFile file;
-  if (!file.Open(path, CStdioFile::Mode::Read)) return std::nullopt;
-  std::vector<std::string> lines;
-  std::string line;
-  while (file.ReadLine(line)) lines.push_back(line);
-  file.Close();
-  return lines;
-}
-
 bool WriteText(const std::string& path, const std::string& text) {
   CStdioFile out;
   if (!out.Open(path, CStdioFile::Mode::Write)) return false;
@@ -54,8 +44,6 @@ bool ReplaceThroughTemporary(const std::string& temporary, const std::string& te
 
 }  // namespace reverse_detail
 
-using reverse_detail::ReadLines;
-using reverse_detail::TruncToInt32;
 
 namespace {
 
@@ -72,28 +60,6 @@ bool IsDropped(const std::string& line) {
   for (const char* key : kDroppedKeys)
     if (StartsWith(line, key)) return true;
   return false;
-}
-
-long ClampToInt32(long v) {
-  if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  return v;
-}
-
-// Up to `max` decimal integers, read as the C library's scanner reads "%ld %ld ...": each skips
-// blanks, and the scan stops at the first text that is not a number. Values are 32-bit in the
-// games' files, so larger ones are clamped.
-std::vector<long> ScanNumbers(const std::string& text, std::size_t max) {
-  std::vector<long> numbers;
-  const char* p = text.c_str();
-  while (numbers.size() < max) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p) break;
-    numbers.push_back(ClampToInt32(v));
-    p = end;
-  }
-  return numbers;
 }
 
 // The pace line of the stock cars: kept when it has four values whose third and fourth cancel,

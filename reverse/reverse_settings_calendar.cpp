@@ -52,7 +52,7 @@ void CReverseSettings::AddToCalendar() {
   const std::string calendar = game + "calendar";
   const std::string name = ToUpper(converter_.archiveName);
   if (name.empty()) return;
-  const auto lines = reverse_detail::ReadLines(calendar);
+  const auto lines = ReadLines(calendar);
   if (!lines) return;
 
   std::string text;

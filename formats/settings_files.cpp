@@ -1,0 +1,84 @@
+#include "formats/settings_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/file.h"
+#include "platform/text_file.h"
+
+namespace tc {
+
+namespace {
+constexpr std::size_t kCountSize = 4;
+constexpr std::size_t kRecordSize = 12;
+}  // namespace
+
+std::optional<LineFile> ParseLineFile(Bytes bytes) {
+  LineFile file;
+  if (!GetU32(bytes, 0, file.storedCount)) return std::nullopt;
+  const std::size_t present = (bytes.size() - kCountSize) / kRecordSize;
+  file.records.resize(std::min<std::size_t>(file.storedCount, present));
+  for (std::size_t i = 0; i < file.records.size(); ++i) {
+    const std::uint8_t* p = bytes.data() + kCountSize + kRecordSize * i;
+    file.records[i] = {LoadI32(p), LoadI32(p + 4), LoadI32(p + 8)};
+  }
+  return file;
+}
+
+std::optional<LineFile> ReadLineFile(const std::string& path) {
+  ByteBuffer bytes;
+  if (!ReadWholeFile(path, bytes)) return std::nullopt;
+  return ParseLineFile(bytes);
+}
+
+ByteBuffer SerializeLineFile(const std::vector<LineRecord>& records) {
+  ByteBuffer out;
+  out.reserve(kCountSize + kRecordSize * records.size());
+  PutU32(out, static_cast<std::uint32_t>(records.size()));
+  for (const auto& r : records) {
+    PutI32(out, r.value0);
+    PutI32(out, r.value1);
+    PutI32(out, r.value2);
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
+  CStdioFile file;
+  if (!file.Open(path, CStdioFile::Mode::Read)) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string line;
+  while (file.ReadLine(line)) lines.push_back(line);
+  file.Close();
+  return lines;
+}
+
+std::int32_t TruncToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t ClampToInt32(long value) {
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+std::vector<long> ScanNumbers(const std::string& text, std::size_t max) {
+  std::vector<long> numbers;
+  const char* p = text.c_str();
+  while (numbers.size() < max) {
+    char* end = nullptr;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p) break;
+    numbers.push_back(ClampToInt32(v));
+    p = end;
+  }
+  return numbers;
+}
+
+}  // namespace tc
