@@ -59,6 +59,10 @@ bool CConverterBase::IsRegistered(const std::string& path) const {
   return false;
 }
 
+void CConverterBase::UnregisterOutput(const std::string& path) {
+  std::erase_if(outputFiles, [&](const std::string& p) { return EqualsNoCase(p, path); });
+}
+
 void CConverterBase::SetEntryValue(const std::string& name, std::int32_t value) {
   const std::string key = ToLower(name.substr(0, 8)) + ".p";
   for (std::size_t i = 0; i < archive.Count(); ++i) {

@@ -42,6 +42,8 @@ class CConverterBase {
   bool ExtractEntry(std::size_t entryIndex, bool registerOutput);
   void RegisterOutput(const std::string& path);
   bool IsRegistered(const std::string& path) const;
+  // Takes a path (compared without regard to case) off the output list again.
+  void UnregisterOutput(const std::string& path);
   // entryValues[first entry whose name begins with lower(name, up to 8 characters) + ".p"] = value.
   void SetEntryValue(const std::string& name, std::int32_t value);
   std::int32_t EntryValue(std::size_t index) const;

@@ -273,6 +273,9 @@ void CForwardConverter::ConvertTextures() {
         texture.SetPalette(&paletteMatcher_);
         written = texture.WriteFlat8(targetFolder + mip) && texture.WriteFlat4(targetFolder + mi4);
         DeleteFile(targetFolder + mip);
+        // A texture named after the track was also extracted and registered as an own file: its
+        // 4-bit form takes its place, instead of the deleted file failing the packing of the track.
+        UnregisterOutput(targetFolder + mip);
       }
       if (written) RegisterOutput(targetFolder + mi4);
     } else {

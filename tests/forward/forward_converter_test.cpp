@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/forward_track.h"
+#include "tests/support/texture_builder.h"
 
 namespace tc {
 namespace {
@@ -110,6 +111,24 @@ TEST(ForwardConverter, WholeRunPacksTheRegisteredFilesInOrderAndLeavesTheSourceA
     EXPECT_FALSE(TestFileExists(run.Disk(unused))) << unused;
   EXPECT_TRUE(TestFileExists(archivePath));
   EXPECT_EQ(ForwardTrack::Snapshot(run.track.sourceDir), sourceBefore);
+}
+
+// With the 4-bit option a texture named after the track is extracted as an own file and then
+// replaced by its 4-bit form; the run packs that form instead of failing on the deleted file.
+TEST(ForwardConverter, FourBitOptionPacksATrackNamedTextureAsItsFourBitForm) {
+  ForwardRun run;
+  const auto level = test::PatternLevel(8, 8, [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x + y); });
+  run.track.WriteArchive({{"brambel.mip", test::BuildChunkedTexture({level})}});
+  run.track.PlaceSky();
+  ConversionOptions options;
+  options.sourceDir = run.track.sourceDir;
+  options.targetDir = run.track.gameDir;
+  options.fourBitTextures = true;
+  ASSERT_TRUE(run.converter->Convert(options));
+  EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
+  const auto names = MemberNames(run.Disk("brambel.dat"));
+  EXPECT_NE(std::find(names.begin(), names.end(), "brambel.mi4"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "brambel.mip"), names.end());
 }
 
 TEST(ForwardConverter, TheTrackTypeChoosesTheSetupFiles) {
