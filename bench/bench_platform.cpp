@@ -24,7 +24,7 @@ void BM_WriteNewFiles(benchmark::State& state) {
     std::filesystem::create_directory(target);
     state.ResumeTiming();
     for (int i = 0; i < count; ++i) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "/m%05d.bin", i);
       if (!WriteWholeFile(target + name, bytes)) state.SkipWithError("a file could not be written");
     }
