@@ -92,7 +92,7 @@ bool CTextureFile::WriteFlat8(const std::string& path) {
 // The image copied with its base colour and body remapped; the copy is kept for WriteFlat4.
 bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
   const auto header = ReadFlatHeader(image_);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   if (header->End() > image_.size()) return Refuse(Describe("body", header->End(), image_.size()));
   if (header->FirstPixel() > header->End()) return Refuse("level table runs past the body");
 
@@ -206,7 +206,7 @@ bool CTextureFile::WriteFlat4FromChunked(const std::string& path) {
 bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
   const Bytes source = Current();
   const auto header = ReadFlatHeader(source);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   const std::uint64_t need = header->FirstPixel() + static_cast<std::uint64_t>(header->width) * header->height;
   if (need > source.size()) return Refuse(Describe("first level", need, source.size()));
   palette_->BuildSixteen();
@@ -218,7 +218,7 @@ bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
 bool CTextureFile::RebuildFlat4(const std::string& path) {
   if (!NeedFlat(TextureDepth::Bits4)) return false;
   const auto header = ReadFlatHeader(image_);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width, h = header->height;
   const int e = std::min(PowerOfTwoAtLeast(w).exponent, PowerOfTwoAtLeast(h).exponent);
   const std::uint32_t n = static_cast<std::uint32_t>(std::clamp(e - 1, 0, 4));

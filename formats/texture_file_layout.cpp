@@ -27,6 +27,9 @@ std::optional<FlatHeader> ReadFlatHeader(Bytes image) {
   h.height = LoadU32(image.data() + 12);
   h.levelCount = LoadU32(image.data() + 16);
   h.baseColour = LoadU32(image.data() + 20);
+  // A first level without pixels is no texture; its row count alone would drive the writers'
+  // row loops up to four billion times.
+  if (h.width == 0 || h.height == 0) return std::nullopt;
   return h;
 }
 
@@ -52,6 +55,9 @@ std::vector<ChunkedLevel> WalkChunkedLevels(Bytes image, std::uint32_t levelCoun
     level.rowLength = LoadU32(h + 25);
     level.rowCount = LoadU32(h + 29);
     level.rowLength2 = LoadU32(h + 33);
+    // A level without pixels ends the chain: it needs no bytes, so nothing else would stop a row
+    // loop over its row count.
+    if (level.Width() == 0 || level.rowLength == 0 || level.rowCount == 0) break;
     if (level.End() > limit) break;
     levels.push_back(level);
     start = level.End();

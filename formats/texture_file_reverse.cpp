@@ -76,7 +76,7 @@ bool CTextureFile::WriteChunkedRemapped(const std::string& path) {
 
 bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
   const auto header = ReadFlatHeader(image_);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   std::uint32_t w = header->width, h = header->height;
   if (w == 0 || h == 0) return Refuse("empty first level");
   const std::uint32_t n = ChunkedLevelCount(header->levelCount);
@@ -108,7 +108,7 @@ bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
 
 bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
   const auto header = ReadFlatHeader(image_);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   std::uint32_t w = header->width, h = header->height;
   if (w == 0 || h == 0) return Refuse("empty first level");
   const std::uint32_t n = ChunkedLevelCount(header->levelCount);
@@ -147,7 +147,7 @@ bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
 bool CTextureFile::WriteTransposedMip(const std::string& path) {
   if (!NeedFlat(TextureDepth::Bits8) || !NeedPalette()) return false;
   const auto header = ReadFlatHeader(image_);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width;
   const std::uint64_t rows = header->height + 2ull;  // the level and its two repeated rows
   const std::uint64_t need = header->FirstPixel() + rows * w;
@@ -175,7 +175,7 @@ bool CTextureFile::WriteTransposedMip(const std::string& path) {
 // The first level's pixels and colour table unchanged; no palette is needed.
 bool CTextureFile::CopyFirstLevel4(const std::string& path) {
   const auto header = ReadFlatHeader(image_);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   const std::uint64_t bytes = FourBitRowBytes(header->width) * header->height + kColourTableSize;
   if (header->FirstPixel() + bytes > image_.size())
     return Refuse(Short("first level", header->FirstPixel() + bytes, image_.size()));
@@ -191,7 +191,7 @@ bool CTextureFile::CopyFirstLevel4(const std::string& path) {
 
 bool CTextureFile::QuantizeFirstLevel16(const std::string& path) {
   const auto header = ReadFlatHeader(image_);
-  if (!header) return Refuse("flat header incomplete");
+  if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width, h = header->height;
   const std::uint64_t need = header->FirstPixel() + 2ull * w * h;
   if (need > image_.size()) return Refuse(Short("first level", need, image_.size()));

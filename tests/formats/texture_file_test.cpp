@@ -396,3 +396,40 @@ TEST_F(Fixture, Rebuild4BitRefusesWhatIsNotAComplete4BitLevel) {
 
 }  // namespace
 }  // namespace tc
+
+namespace tc {
+namespace {
+
+// Levels without pixels need no bytes, so only their own check keeps the writers from looping
+// over a row count of four billion: every writer of both programs refuses them.
+TEST(TextureEmptyLevels, ZeroWidthLevelsAreRefusedByEveryWriter) {
+  ByteBuffer chunkedZeroWidth = test::BuildChunkedTexture({PatternLevel(2, 2, [](std::uint32_t, std::uint32_t) {
+    return std::uint8_t(1);
+  })});
+  SetU32(chunkedZeroWidth, 44 + 25, 0);            // row length
+  SetU32(chunkedZeroWidth, 44 + 29, 0xFFFFFFFFu);  // row count
+  ByteBuffer chunkedZeroSecond = chunkedZeroWidth;
+  SetU32(chunkedZeroSecond, 44 + 25, 1);  // only the repeated row length is 0
+  SetU32(chunkedZeroSecond, 44 + 33, 0);
+  ByteBuffer flatZeroWidth = BuildFlat8({Numbered(2, 2, 5)});
+  SetU32(flatZeroWidth, 8, 0);
+  SetU32(flatZeroWidth, 12, 0xFFFFFFFFu);
+  for (const ByteBuffer* image : {&chunkedZeroWidth, &chunkedZeroSecond, &flatZeroWidth}) {
+    for (const Flavour flavour : {Flavour::Forward, Flavour::Reverse}) {
+      TempFolder out;
+      CPaletteMatcher m = test::MatcherWithMap(flavour);
+      CTextureFile t(flavour);
+      t.Attach(*image, "wall.mip");
+      t.SetPalette(&m);
+      if (flavour == Flavour::Forward) {
+        EXPECT_FALSE(t.WriteFlat8(out / "wall.mip") && t.WriteFlat4(out / "wall.mi4"));
+      } else {
+        EXPECT_FALSE(t.WriteTargetMip(out / "wall.mip") && t.WriteTargetMi4(out / "wall.mi4"));
+      }
+      EXPECT_FALSE(test::TestFileExists(out / "wall.mi4"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tc
