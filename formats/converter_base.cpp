@@ -1,14 +1,22 @@
 #include "formats/converter_base.h"
 
+#include <filesystem>
+
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tc {
 
 namespace {
 constexpr std::size_t kEntryValueSlots = 1024;
+
+// Lexically normal form of a resolved folder, for telling whether two folders are the same.
+std::string NormalFolder(const std::string& folder) {
+  return std::filesystem::path(ResolvePath(WithoutTrailingSep(folder))).lexically_normal().string();
 }
+}  // namespace
 
 CConverterBase::CConverterBase(Flavour flavour, ConverterServices services)
     : entryValues(kEntryValueSlots, 0), flavour_(flavour), services_(services) {}
@@ -86,6 +94,18 @@ CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, s
   // One slot per entry index, so no index of the archive falls outside the table.
   if (entryValues.size() < archive.Count()) entryValues.resize(archive.Count(), 0);
   return result;
+}
+
+bool CConverterBase::CheckRunFolders(const std::string& givenSourceFolder) {
+  if (trackName.empty()) {
+    Notifier().ShowMessage("No track folder name in " + givenSourceFolder);
+    return false;
+  }
+  if (NormalFolder(sourceFolder) == NormalFolder(targetFolder)) {
+    Notifier().ShowMessage("The target track folder " + targetFolder + " is the source track folder");
+    return false;
+  }
+  return true;
 }
 
 bool CConverterBase::OpenSourceArchive(const std::string& path) {

@@ -56,6 +56,11 @@ class CConverterBase {
   // archive (a count, size, offset or name that does not fit the file, or a member name that is a
   // path rather than a file name) refused with what is wrong with it.
   bool OpenSourceArchive(const std::string& path);
+  // After the folders are derived: false, with a message, when the given source folder names no
+  // track, or when the target track folder is the source folder (its loose outputs are deleted
+  // after packing and its archive may have the source archive's name, which would destroy the
+  // source track).
+  bool CheckRunFolders(const std::string& givenSourceFolder);
 
   Flavour flavour() const { return flavour_; }
   INotifier& Notifier() { return *services_.notifier; }

@@ -1,6 +1,5 @@
 #include "forward/forward_converter.h"
 
-#include <filesystem>
 #include <new>
 
 #include "formats/image_files.h"
@@ -35,11 +34,6 @@ std::uint32_t DefaultSetupId(std::int32_t trackType) {
   if (trackType == 0 || trackType == 1) return 172;
   if (trackType == 2 || trackType == 3) return 169;
   return 166;
-}
-
-// Lexically normal form of a resolved folder, for telling whether two folders are the same.
-std::string NormalFolder(const std::string& folder) {
-  return std::filesystem::path(ResolvePath(WithoutTrailingSep(folder))).lexically_normal().string();
 }
 
 // The four racing lines whose speeds are rescaled; every other line file is copied.
@@ -112,17 +106,7 @@ bool CForwardConverter::DeriveNamesAndFolders() {
   gameFolder = options_.targetDir;
   targetFolder = WithoutTrailingSep(options_.targetDir) + kSepText + "tracks" + kSepText + trackName + kSepText;
   settings.trackLength = 2000;
-  if (trackName.empty()) {
-    Notifier().ShowMessage("No track folder name in " + options_.sourceDir);
-    return false;
-  }
-  // The target track folder's loose outputs are deleted after packing, and its archive has the
-  // source archive's name: a target that is the source folder would destroy the source track.
-  if (NormalFolder(sourceFolder) == NormalFolder(targetFolder)) {
-    Notifier().ShowMessage("The target track folder " + targetFolder + " is the source track folder");
-    return false;
-  }
-  return true;
+  return CheckRunFolders(options_.sourceDir);
 }
 
 void CForwardConverter::CreateTargetFolder() {

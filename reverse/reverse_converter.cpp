@@ -1,6 +1,5 @@
 #include "reverse/reverse_converter.h"
 
-#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -39,11 +38,6 @@ constexpr SpecialFolder kSpecialFolders[] = {{"sandhq", "sandholm"}, {"brahq", "
 constexpr std::uint32_t kDefaultPaletteId = 132;
 constexpr std::uint8_t kLargeDiagramColour = 76;
 constexpr std::uint8_t kSmallDiagramColour = 97;
-
-// Lexically normal form of a resolved folder, for telling whether two folders are the same.
-std::string NormalFolder(const std::string& folder) {
-  return std::filesystem::path(ResolvePath(WithoutTrailingSep(folder))).lexically_normal().string();
-}
 
 }  // namespace
 
@@ -104,17 +98,7 @@ bool CReverseConverter::DeriveNamesAndFolders(const std::string& trackFolderIn, 
   sourceFolder = trackFolder + kSepText;
   gameFolder = gameFolderIn;
   targetFolder = WithoutTrailingSep(gameFolderIn) + kSepText + "tracks" + kSepText + archiveName + kSepText;
-  if (trackName.empty()) {
-    Notifier().ShowMessage("No track folder name in " + trackFolderIn);
-    return false;
-  }
-  // The loose outputs of the target folder are deleted after packing, and its archive may have the
-  // source archive's name: a target that is the source folder would destroy the source track.
-  if (NormalFolder(sourceFolder) == NormalFolder(targetFolder)) {
-    Notifier().ShowMessage("The target track folder " + targetFolder + " is the source track folder");
-    return false;
-  }
-  return true;
+  return CheckRunFolders(trackFolderIn);
 }
 
 void CReverseConverter::CreateTargetFolder() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/cli/trackconv_runner.h"
 #include "tests/support/platform_recording.h"
 
 namespace {
@@ -14,31 +15,9 @@ using tc::test::ReadTestFile;
 using tc::test::TempFolder;
 using tc::test::TestFileExists;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs trackconv with its own profile folder and standard input closed.
-Outcome Trackconv(const TempFolder& folder, const std::string& arguments) {
-  const std::string out = folder / "stdout.txt", err = folder / "stderr.txt";
-  const std::string command = "XDG_CONFIG_HOME=" + Quote(folder / "config") + " " + Quote(TRACKCONV_BINARY) + " " +
-                              arguments + " <&- >" + Quote(out) + " 2>" + Quote(err);
-  const int status = std::system(command.c_str());
-  Outcome o;
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const auto o1 = ReadTestFile(out), e1 = ReadTestFile(err);
-  o.out.assign(o1.begin(), o1.end());
-  o.err.assign(e1.begin(), e1.end());
-  return o;
-}
+using tc::test::Outcome;
+using tc::test::Quote;
+using tc::test::Trackconv;
 
 TEST(Trackconv, UsageErrorsExitWithTwo) {
   TempFolder folder;
