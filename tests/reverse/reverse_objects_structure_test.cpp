@@ -22,13 +22,6 @@ using test::T2File;
 
 ByteBuffer Text(std::string_view s) { return ByteBuffer(s.begin(), s.end()); }
 
-ByteBuffer HeaderOnly(std::uint32_t spriteNames) {
-  CBlv2ObjectBuilder b;
-  for (std::uint32_t i = 0; i < spriteNames; ++i) b.spriteNames.push_back("s");
-  b.FourValues(0, 0, 0, 0);
-  return b.Build();
-}
-
 struct Structure : ::testing::Test {
   test::TempFolder temp;
   test::RecordingNotifier notifier;
@@ -36,8 +29,9 @@ struct Structure : ::testing::Test {
   bool written = false;
 
   void SetUp() override {
-    ASSERT_EQ(converter.archive.LoadImage(
-                  test::BuildArchive({{"road.mip", {0}}, {"house.3do", HeaderOnly(0)}, {"pine.3do", HeaderOnly(1)}})),
+    ASSERT_EQ(converter.archive.LoadImage(test::BuildArchive({{"road.mip", {0}},
+                                                              {"house.3do", test::BlvObjectWithSprites(0)},
+                                                              {"pine.3do", test::BlvObjectWithSprites(1)}})),
               CTrackArchive::LoadResult::Loaded);
   }
 

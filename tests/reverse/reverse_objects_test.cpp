@@ -22,14 +22,6 @@ using test::T2File;
 
 ByteBuffer Text(std::string_view s) { return ByteBuffer(s.begin(), s.end()); }
 
-// A BLV2 object header with the given sprite-name count, for the archive's other objects.
-ByteBuffer HeaderOnly(std::uint32_t spriteNames) {
-  CBlv2ObjectBuilder b;
-  for (std::uint32_t i = 0; i < spriteNames; ++i) b.spriteNames.push_back("s");
-  b.FourValues(0, 0, 0, 0);
-  return b.Build();
-}
-
 struct ReverseObjects : ::testing::Test {
   test::TempFolder temp;
   test::RecordingNotifier notifier;
@@ -265,7 +257,10 @@ TEST_F(ReverseObjects, SwitchAndChildTable) {
 }
 
 TEST_F(ReverseObjects, ObjectReferencesWithAndWithoutTrees) {
-  Archive({{"road.mip", {0}}, {"house.3do", HeaderOnly(0)}, {"pine.3do", HeaderOnly(1)}, {"sky.3do", HeaderOnly(0)}});
+  Archive({{"road.mip", {0}},
+           {"house.3do", test::BlvObjectWithSprites(0)},
+           {"pine.3do", test::BlvObjectWithSprites(1)},
+           {"sky.3do", test::BlvObjectWithSprites(0)}});
   CBlv2ObjectBuilder b;
   b.objectNames = {"pine", "house", "sky", "ghost"};
   const std::vector<std::uint32_t> q{1, 2, 3, 4, 5, 6};

@@ -1,5 +1,7 @@
 #include "tests/support/rev_objects_output.h"
 
+#include "tests/support/object_builder.h"
+
 namespace tc::test {
 
 namespace {
@@ -77,6 +79,13 @@ std::uint32_t ExpectedRecords::AddWithPairs(std::uint8_t code, const std::vector
     PutU16(bytes, static_cast<std::uint16_t>(v));
   }
   return offset;
+}
+
+ByteBuffer BlvObjectWithSprites(std::uint32_t spriteNames) {
+  CBlv2ObjectBuilder b;
+  for (std::uint32_t i = 0; i < spriteNames; ++i) b.spriteNames.push_back("s");
+  b.FourValues(0, 0, 0, 0);
+  return b.Build();
 }
 
 }  // namespace tc::test

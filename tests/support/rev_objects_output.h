@@ -24,6 +24,10 @@ struct T2File {
   std::size_t trailingSpaces = 0;
 };
 
+// A BLV2 object with the given sprite-name count and one four-value leaf: the header that the
+// trees rule looks at for the archive's other objects.
+ByteBuffer BlvObjectWithSprites(std::uint32_t spriteNames);
+
 // Nothing when the bytes are not laid out as the writer lays them out (tags, sizes, padding).
 std::optional<T2File> ParseT2File(const ByteBuffer& file, std::string* why = nullptr);
 
