@@ -2,9 +2,8 @@
 // file with an Add...Command function declared here, plus one registration line in main.cpp.
 #pragma once
 
-#include <string>
-
 #include <CLI/CLI.hpp>
+#include <string>
 
 #include "forward/forward_converter.h"
 
@@ -39,6 +38,8 @@ struct ForwardArguments {
   bool people = false;
   PatchChoice patches;
   bool quiet = false;
+  bool skipDamaged = false;  // leave refused members out, with a warning each
+  bool verbose = false;      // print every note of the readers
 };
 int RunForward(const ForwardArguments& args);
 
@@ -51,6 +52,8 @@ struct ReverseArguments {
   std::string patchFolder;  // empty: the program's own folder
   bool noPatches = false;
   bool quiet = false;
+  bool skipDamaged = false;
+  bool verbose = false;
 };
 int RunReverse(const ReverseArguments& args);
 

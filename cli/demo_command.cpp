@@ -17,13 +17,13 @@ namespace {
 
 void ListArchive(const std::string& path) {
   CTrackArchive archive;
-  std::string damage;
-  switch (archive.Load(path, &damage)) {
+  CDiagnostics notes;
+  switch (archive.Load(path, &notes)) {
     case CTrackArchive::LoadResult::CannotOpen:
       std::printf("No archive %s\n", path.c_str());
       return;
     case CTrackArchive::LoadResult::Damaged:
-      std::printf("Damaged archive %s: %s\n", path.c_str(), damage.c_str());
+      std::printf("Damaged archive %s: %s\n", path.c_str(), notes.First() ? notes.First()->reason.c_str() : "");
       return;
     case CTrackArchive::LoadResult::Loaded:
       break;
@@ -36,7 +36,8 @@ void ListArchive(const std::string& path) {
 void ListFolder(const std::string& folder) {
   std::printf("Files of %s:\n", folder.c_str());
   for (const auto& found : FindFiles(folder, "*.*"))
-    if (!found.isFolder) std::printf("  %-13s %10llu\n", found.name.c_str(), static_cast<unsigned long long>(found.size));
+    if (!found.isFolder)
+      std::printf("  %-13s %10llu\n", found.name.c_str(), static_cast<unsigned long long>(found.size));
 }
 
 // The forward part of the demo: the Tarrock 2 sample converted into the Belvane folder beside it.
@@ -55,8 +56,7 @@ int RunForwardDemo(const std::string& workFolder) {
   args.patches = {PatchChoice::Source::Folder, layout->patchFolder};
   const int result = RunForward(args);
   const std::string trackName = ToLower(LastComponent(layout->trackFolder));
-  const std::string target =
-      ResolvePath(layout->gameFolder + kSepText + "tracks" + kSepText + trackName);
+  const std::string target = ResolvePath(layout->gameFolder + kSepText + "tracks" + kSepText + trackName);
   std::printf("Belvane track folder: %s\n", target.c_str());
   ListArchive(target + kSepText + trackName + ".dat");
   ListFolder(target);

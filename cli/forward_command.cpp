@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/run_report.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "resources/embedded_files.h"
@@ -21,10 +22,14 @@ int RunForward(const ForwardArguments& args) {
   options.progress = &console;
   options.display = &console;
   options.patches = args.patches;
+  options.skipDamaged = args.skipDamaged;
+  CDiagnostics notes;
+  options.notes = &notes;
   const ConverterServices services{&console, &ForwardEmbeddedFiles(), profile ? &*profile : nullptr};
   const bool converted = RunConversion(args.trackFolder, args.gameFolder, options, services);
   console.ShowProgress(false);
-  console.ShowMessage(converted ? "Conversion Completed" : "Conversion Failed");
+  if (args.verbose) ShowNotes(console, notes);
+  console.ShowMessage(LastLine(converted, notes));
   return converted ? kExitOk : kExitFailed;
 }
 
@@ -43,6 +48,8 @@ void AddForwardCommand(CLI::App& app, CommandContext& context) {
   auto* noPatches = cmd->add_flag("--no-patches", *noPatchesSet, "Install no patch files");
   patches->excludes(noPatches);
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
+  cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
+  cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
   cmd->callback([&context, args, patchFolder, patches, noPatchesSet] {
     if (patches->count() > 0) {
       args->patches = {PatchChoice::Source::Folder, WithTrailingSep(*patchFolder)};

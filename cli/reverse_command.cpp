@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/run_report.h"
 #include "platform/paths.h"
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
@@ -34,6 +35,9 @@ int RunReverse(const ReverseArguments& args) {
   options.progress = &console;
   options.installPatches = !args.noPatches;
   if (!args.patchFolder.empty()) options.patchFolder = WithTrailingSep(args.patchFolder);
+  options.skipDamaged = args.skipDamaged;
+  CDiagnostics notes;
+  options.notes = &notes;
   console.SetStatus("Converting...");
   console.ShowProgress(true);
   // The reverse program's installer always takes its patch folder from its own folder (or the one
@@ -41,7 +45,8 @@ int RunReverse(const ReverseArguments& args) {
   const ConverterServices services{&console, &ReverseEmbeddedFiles(), nullptr};
   const bool converted = RunReverseConversion(args.trackFolder, args.gameFolder, options, services);
   console.ShowProgress(false);
-  console.ShowMessage(converted ? "Conversion Completed" : "Conversion Failed");
+  if (args.verbose) ShowNotes(console, notes);
+  console.ShowMessage(LastLine(converted, notes));
   return converted ? kExitOk : kExitFailed;
 }
 
@@ -58,6 +63,8 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
   auto* noPatches = cmd->add_flag("--no-patches", args->noPatches, "Install no patch files");
   patches->excludes(noPatches);
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
+  cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
+  cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
   cmd->callback([&context, args] { context.exitCode = RunReverse(*args); });
 }
 

@@ -5,9 +5,15 @@ tc_module(platform
   SUPPORT tests/support/platform_*.cpp
   TESTS tests/platform/*_test.cpp)
 
+# The readers' one sink for what they find wrong with a member.
+tc_module(diagnostics
+  SOURCES formats/diagnostics*.cpp
+  DEPS platform
+  TESTS tests/formats/diagnostics*_test.cpp)
+
 tc_module(archive
   SOURCES formats/track_archive*.cpp formats/converter_base*.cpp formats/settings_files*.cpp
-  DEPS platform
+  DEPS platform diagnostics
   SUPPORT tests/support/archive_*.cpp
   TESTS tests/formats/track_archive*_test.cpp tests/formats/converter_base*_test.cpp)
 
@@ -20,7 +26,7 @@ tc_module(palette
 
 tc_module(texture
   SOURCES formats/texture_file*.cpp
-  DEPS palette
+  DEPS palette diagnostics
   SUPPORT tests/support/texture_*.cpp
   TESTS tests/formats/texture_*_test.cpp)
 

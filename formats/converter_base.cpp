@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -29,7 +30,7 @@ CConverterBase::~CConverterBase() {
 std::optional<Bytes> CConverterBase::FindEmbeddedData(std::uint32_t id) {
   std::optional<Bytes> found;
   if (services_.resources) found = services_.resources->Find(id);
-  if (!found) Notifier().ShowMessage(Format("Failed to find resource %u", id));
+  if (!found) Notifier().ShowMessage(Format(messages::kFailedToFindResource, id));
   return found;
 }
 
@@ -44,7 +45,7 @@ bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool 
   if (!registerOutput && FileExists(path)) return true;
   CFile f;
   if (!f.Open(path, CFile::Mode::Write)) {
-    Notifier().ShowMessage("Failed To Open " + path + " For Writing");
+    Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
     return false;
   }
   f.Write(bytes);
@@ -89,8 +90,8 @@ bool CConverterBase::PackOutputs() {
   return CTrackArchive::Pack(outputFiles, targetFolder + archiveName + ".dat", Notifier());
 }
 
-CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, std::string* damage) {
-  const auto result = archive.Load(path, damage);
+CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, CDiagnostics* notes) {
+  const auto result = archive.Load(path, notes);
   // One slot per entry index, so no index of the archive falls outside the table.
   if (entryValues.size() < archive.Count()) entryValues.resize(archive.Count(), 0);
   return result;
@@ -98,24 +99,27 @@ CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, s
 
 bool CConverterBase::CheckRunFolders(const std::string& givenSourceFolder) {
   if (trackName.empty()) {
-    Notifier().ShowMessage("No track folder name in " + givenSourceFolder);
+    Notifier().ShowMessage(Format(messages::kNoTrackFolderName, givenSourceFolder.c_str()));
     return false;
   }
   if (NormalFolder(sourceFolder) == NormalFolder(targetFolder)) {
-    Notifier().ShowMessage("The target track folder " + targetFolder + " is the source track folder");
+    Notifier().ShowMessage(Format(messages::kTargetIsSource, targetFolder.c_str()));
     return false;
   }
   return true;
 }
 
 bool CConverterBase::OpenSourceArchive(const std::string& path) {
-  std::string damage;
-  switch (LoadArchive(path, &damage)) {
+  CDiagnostics notes;
+  const auto loaded = LoadArchive(path, &notes);
+  diagnostics.Append(notes);
+  switch (loaded) {
     case CTrackArchive::LoadResult::CannotOpen:
-      Notifier().ShowMessage("Failed To Open " + path + " For Reading");
+      Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, path.c_str()));
       return false;
     case CTrackArchive::LoadResult::Damaged:
-      Notifier().ShowMessage("Damaged track archive " + path + ": " + damage);
+      Notifier().ShowMessage(
+          Format(messages::kDamagedArchive, path.c_str(), notes.First() ? notes.First()->reason.c_str() : ""));
       return false;
     case CTrackArchive::LoadResult::Loaded:
       break;
@@ -125,13 +129,48 @@ bool CConverterBase::OpenSourceArchive(const std::string& path) {
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
     if (Contains(name, "/") || Contains(name, "\\") || name == "." || name == "..") {
-      Notifier().ShowMessage(
-          Format("Damaged track archive %s: entry %zu (%s) names a path, not a file", path.c_str(), i, name.c_str()));
+      const std::string why = Format(messages::kEntryNamesAPath, i, name.c_str());
+      diagnostics.Refuse(LastComponent(path), why);
+      Notifier().ShowMessage(Format(messages::kDamagedArchive, path.c_str(), why.c_str()));
       archive.Clear();
       return false;
     }
   }
   return true;
+}
+
+void CConverterBase::RefuseMember(const std::string& member, const std::string& reason,
+                                  std::optional<std::uint64_t> offset) {
+  diagnostics.Refuse(member, reason, offset);
+  ShowRefusal(member, reason);
+}
+
+void CConverterBase::RefuseMember(const std::string& member, const CDiagnostics& readerNotes,
+                                  const std::string& fallback) {
+  // A writer that refused the member has said why: its first refusal is the member's, counted and
+  // shown once; a second writer's refusal of the same member stays a note. Without one, the
+  // reader's first note is why it could not go on.
+  const DiagnosticNote* why = nullptr;
+  for (const auto& note : readerNotes.Notes()) {
+    if (note.kind == DiagnosticNote::Kind::Refused && !why) {
+      why = &note;
+      continue;
+    }
+    const auto kind = note.kind == DiagnosticNote::Kind::Refused ? DiagnosticNote::Kind::Cut : note.kind;
+    diagnostics.Add(kind, note.member, note.reason, note.offset);
+  }
+  if (!why) why = readerNotes.First();
+  RefuseMember(member, why ? why->reason : fallback, why ? why->offset : std::nullopt);
+}
+
+void CConverterBase::ShowRefusal(const std::string& member, const std::string& reason) {
+  Notifier().ShowMessage(
+      Format(skipDamaged ? messages::kLeftOutMember : messages::kCannotConvertMember, member.c_str(), reason.c_str()));
+}
+
+void CConverterBase::FailOutput(const std::string& path) {
+  outputFailed_ = true;
+  Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
 }
 
 }  // namespace tc

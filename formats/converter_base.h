@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/diagnostics.h"
 #include "formats/flavour.h"
 #include "formats/track_archive.h"
 #include "platform/bytes.h"
@@ -51,7 +52,7 @@ class CConverterBase {
   std::int32_t SpriteWidth(const std::string& name);
   bool PackOutputs();
   // Loads the source archive and sizes entryValues so that every entry index has a slot.
-  CTrackArchive::LoadResult LoadArchive(const std::string& path, std::string* damage = nullptr);
+  CTrackArchive::LoadResult LoadArchive(const std::string& path, CDiagnostics* notes = nullptr);
   // LoadArchive with the drivers' messages: "Failed To Open <path> For Reading", or a damaged
   // archive (a count, size, offset or name that does not fit the file, or a member name that is a
   // path rather than a file name) refused with what is wrong with it.
@@ -61,6 +62,23 @@ class CConverterBase {
   // after packing and its archive may have the source archive's name, which would destroy the
   // source track).
   bool CheckRunFolders(const std::string& givenSourceFolder);
+
+  // A member that its reader or writer refused (damaged, or of a kind no writer accepts): the
+  // user is told which and why. Unless skipDamaged, the run then fails before packing; with it,
+  // the member is left out and the run goes on.
+  void RefuseMember(const std::string& member, const std::string& reason,
+                    std::optional<std::uint64_t> offset = std::nullopt);
+  // RefuseMember with the reason its reader or writer gave (`fallback` when they left none),
+  // after their other notes have joined the run's.
+  void RefuseMember(const std::string& member, const CDiagnostics& readerNotes, const std::string& fallback);
+  // The notes of a member's reader join the run's (what a verbose run prints).
+  void TakeNotes(const CDiagnostics& readerNotes) { diagnostics.Append(readerNotes); }
+  // A member's output file that could not be created: shown with the path, and the run fails
+  // before packing whatever skipDamaged says (the member is not damaged; the disk is).
+  void FailOutput(const std::string& path);
+  // False when a member was refused without skipDamaged or an output failed: the run ends there.
+  bool MembersAccepted() const { return !outputFailed_ && (skipDamaged || RefusedCount() == 0); }
+  std::size_t RefusedCount() const { return diagnostics.Count(DiagnosticNote::Kind::Refused); }
 
   Flavour flavour() const { return flavour_; }
   INotifier& Notifier() { return *services_.notifier; }
@@ -76,8 +94,16 @@ class CConverterBase {
   std::map<std::string, std::int32_t> spriteWidths;  // forward program only
   std::vector<std::int32_t> entryValues;             // at least 1024 slots, all 0 at construction
   double scale = 1.0;
+  // Every note of the run's readers, the refused members among them.
+  CDiagnostics diagnostics;
+  // Leave refused members out with a warning instead of failing the run (trackconv's
+  // --skip-damaged; the desktop programs keep the default).
+  bool skipDamaged = false;
 
  private:
+  void ShowRefusal(const std::string& member, const std::string& reason);
+
+  bool outputFailed_ = false;
   Flavour flavour_;
   ConverterServices services_;
 };

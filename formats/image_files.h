@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/diagnostics.h"
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
 
@@ -128,10 +129,12 @@ struct StpFrame {
 };
 
 // Builds the STP picture of an 8-bit PCX in memory (false when the bytes are no 8-bit picture).
-bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp);
+// `notes`, when given, hears why a picture gave no STP and where a truncated one was cut.
+bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnostics* notes = nullptr,
+                     std::string_view name = {});
 // Reads the picture, builds the STP and writes it with one write. False when the picture
 // cannot be read or is not 8-bit (nothing is written), or the STP file cannot be created.
 bool PcxToStp(const std::string& pcxPath, const std::string& stpPath, int left, int top, int width, int height,
-              int scale);
+              int scale, CDiagnostics* notes = nullptr);
 
 }  // namespace tc

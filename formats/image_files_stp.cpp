@@ -3,6 +3,8 @@
 
 #include "formats/image_files.h"
 #include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 namespace tc {
 
@@ -42,10 +44,16 @@ void PutPictureRow(ByteBuffer& out, const std::vector<PcxRun>& runs, const StpFr
 
 }  // namespace
 
-bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp) {
+bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnostics* notes, std::string_view name) {
   PcxHeader header;
-  if (!ReadPcxHeader(pcx, header) || pcx.size() < kPcxHeaderSize + kPcxPaletteSize) return false;
-  if (header.bitsPerPixel != 8) return false;
+  if (!ReadPcxHeader(pcx, header) || pcx.size() < kPcxHeaderSize + kPcxPaletteSize) {
+    if (notes) notes->Cut(name, Format("%zu bytes, too short for a picture with a palette", pcx.size()));
+    return false;
+  }
+  if (header.bitsPerPixel != 8) {
+    if (notes) notes->Cut(name, Format("a %d-bit picture, not 8-bit", header.bitsPerPixel));
+    return false;
+  }
   CPaletteMatcher matcher(Flavour::Forward);
   PrepareScreenshotMatcher(matcher, pcx);
 
@@ -61,7 +69,11 @@ bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp) {
   CPcxLineDecoder decoder(pcx);
   std::vector<PcxRun> runs;
   const int lines = header.bytesPerLine > 0 ? header.Height() : 0;
-  for (int line = 0; line < lines && !decoder.AtEnd(); ++line) {
+  for (int line = 0; line < lines; ++line) {
+    if (decoder.AtEnd()) {
+      if (notes) notes->Cut(name, Format("scan lines end after %d of %d lines", line, lines), decoder.Position());
+      break;
+    }
     const std::size_t start = decoder.Position();
     for (int k = 0; k < frame.scale; ++k) {
       decoder.Rewind(start);
@@ -75,11 +87,12 @@ bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp) {
 }
 
 bool PcxToStp(const std::string& pcxPath, const std::string& stpPath, int left, int top, int width, int height,
-              int scale) {
+              int scale, CDiagnostics* notes) {
   ByteBuffer pcx;
   if (!ReadWholeFile(pcxPath, pcx)) return false;
   ByteBuffer stp;
-  if (!BuildStpFromPcx(pcx, StpFrame{left, top, width, height, scale}, stp)) return false;
+  if (!BuildStpFromPcx(pcx, StpFrame{left, top, width, height, scale}, stp, notes, LastComponent(pcxPath)))
+    return false;
   return WriteWholeFile(stpPath, stp);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/converter_base.h"
+#include "formats/messages.h"
 #include "formats/object_records.h"
 #include "platform/text.h"
 
@@ -216,14 +217,14 @@ void CObjectFile::WalkT2Stream() {
         return;
       }
       // The reverse program says so and reads the record as if the word were 0.
-      Notify(Format("Not a valid T2 code at %lx", fileOffset));
+      Notify(Format(messages::kNotValidT2Code, fileOffset));
     }
     const std::optional<std::uint64_t> size = T2RecordSize(stream, off, flavour_);
     if (!size) {
       // A code without a size still becomes the root, unlinked; the walk cannot go past it.
       CObjectNode& node = CreateNode(static_cast<std::uint32_t>(off), stream.subspan(off, 5));
       Register(node);
-      if (flavour_ == Flavour::Reverse) Notify(Format("Unkown code %d", node.code));
+      if (flavour_ == Flavour::Reverse) Notify(Format(messages::kUnkownCode, node.code));
       NoteDamage(Format("code %d at %lx has no size", node.code, fileOffset));
       return;
     }
@@ -231,7 +232,8 @@ void CObjectFile::WalkT2Stream() {
       NoteDamage(Format("record at %lx runs past the stream", fileOffset));
       return;
     }
-    CObjectNode& node = CreateNode(static_cast<std::uint32_t>(off), stream.subspan(off, static_cast<std::size_t>(*size)));
+    CObjectNode& node =
+        CreateNode(static_cast<std::uint32_t>(off), stream.subspan(off, static_cast<std::size_t>(*size)));
     LinkT2Record(*this, node);
     Register(node);
     off += static_cast<std::size_t>(*size);
@@ -248,8 +250,9 @@ void CObjectFile::ScanBlv2Stream() {
     nodeStore_.pop_back();  // nothing refers to an unregistered node
     if (result == Blv2Parse::Cut) {
       NoteDamage(Format("record of code %d at %zx runs past the data block", code, off));
-    } else if (flavour_ == Flavour::Reverse && code != 0) {
-      Notify(Format("Unknown code %d", code));
+    } else if (code != 0) {
+      if (flavour_ == Flavour::Reverse) Notify(Format(messages::kUnknownCode, code));
+      NoteDamage(Format("record of unknown code %d at %zx skipped", code, off));
     }
   }
 }
@@ -381,11 +384,7 @@ void CObjectFile::Notify(const std::string& text) {
   if (converter) converter->Notifier().ShowMessage(text);
 }
 
-void CObjectFile::NoteDamage(std::string what) {
-  if (damage.size() >= kMaxDamageNotes) return;
-  if (damage.size() == kMaxDamageNotes - 1) what = "further damage not listed";
-  damage.push_back(name.empty() ? std::move(what) : name + ": " + what);
-}
+void CObjectFile::NoteDamage(std::string what) { diagnostics.Cut(name, std::move(what)); }
 
 Bytes CObjectFile::RawBlockAt(std::size_t offset) {
   if (offset >= stream.size()) return {};

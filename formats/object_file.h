@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/diagnostics.h"
 #include "formats/flavour.h"
 #include "platform/bytes.h"
 
@@ -169,10 +170,11 @@ class CObjectFile {
   CObjectNode* placeholder = nullptr;  // stands for a T2 list entry of -1; code 0, not in `nodes`
   bool sectioned = false;
   std::int32_t trackSpan = 0;
-  // Why the reader stopped early or left something out (for tests and verbose runs; not shown).
-  // At most kMaxDamageNotes entries, the last saying that more were left out.
-  static constexpr std::size_t kMaxDamageNotes = 64;
-  std::vector<std::string> damage;
+  // Why the reader stopped early or left something out, stamped with the member's name (for the
+  // driver's refusals and verbose runs). At most kMaxDamageNotes notes, the last saying that more
+  // were left out.
+  static constexpr std::size_t kMaxDamageNotes = CDiagnostics::kReaderLimit;
+  CDiagnostics diagnostics{kMaxDamageNotes};
 
   // --- set by the caller before writing -----------------------------------------------------
   bool peopleTextures = false;

@@ -50,12 +50,45 @@ void CSpriteFile::Attach(Bytes image, const std::string& name) {
   secondLayout_ = false;
   depth_ = 8;
   firstPixel_ = kSrbHeaderSize;
+  diagnostics_.Clear();
   if (flavour_ == Flavour::Reverse) {
     CopyBounded(image, 0, kReverseHeaderCopy, header_.data());
+    if (image.size() < kReverseHeaderCopy) {
+      diagnostics_.Refuse(name_,
+                          Format("%zu bytes, shorter than its %zu-byte header", image.size(), kReverseHeaderCopy));
+      return;
+    }
+    CheckPictureSize();
     return;
   }
   CopyBounded(image, 0, kForwardHeaderCopy, header_.data());
   if (LoadU32(header_.data() + 8) == kSrbSecondLayoutContent) AttachSecondLayout();
+  if (image.size() < firstPixel_)
+    diagnostics_.Refuse(name_, Format("%zu bytes, shorter than its %zu-byte header", image.size(), firstPixel_));
+}
+
+// A .pm4 or .p16 picture states its size in its first two bytes and holds every row (and the
+// .pm4 its 16 colours): without them its pixels and colours would be guessed, so it is refused.
+// A span file is read record by record instead and cut to the records present.
+void CSpriteFile::CheckPictureSize() {
+  const std::uint64_t w = header_[0], h = header_[1];
+  std::uint64_t need = 0;
+  if (Contains(name_, ".pm4")) {
+    need = kPmpHeaderSize + ((w + 7) & ~std::uint64_t{7}) / 2 * h + 32;
+  } else if (Contains(name_, ".p16")) {
+    need = kPmpHeaderSize + ((w + 1) & ~std::uint64_t{1}) * 2 * h;
+  } else {
+    const std::uint64_t claimed = LoadU32(header_.data() + 4) / 4;
+    const std::uint64_t present = (image_.size() - kPmpHeaderSize) / 4;
+    if (claimed > present)
+      diagnostics_.Cut(name_, Format("claims %llu span records, %llu present", static_cast<unsigned long long>(claimed),
+                                     static_cast<unsigned long long>(present)));
+    return;
+  }
+  if (image_.size() < need)
+    diagnostics_.Refuse(name_, Format("%zu bytes, its %llu x %llu picture needs %llu", image_.size(),
+                                      static_cast<unsigned long long>(w), static_cast<unsigned long long>(h),
+                                      static_cast<unsigned long long>(need)));
 }
 
 void CSpriteFile::AttachSecondLayout() {
@@ -94,7 +127,12 @@ std::vector<SpanRecord> CSpriteFile::ScanSpans() const {
   const std::size_t size = image_.size();
   for (std::int64_t y = y0; y < y1; ++y) {
     const std::uint64_t rowStart = firstPixel_ + static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(stride);
-    if (rowStart > size || !InRange(size, rowStart + x0, static_cast<std::size_t>(x1 - x0))) break;
+    if (rowStart > size || !InRange(size, rowStart + x0, static_cast<std::size_t>(x1 - x0))) {
+      diagnostics_.Cut(name_,
+                       Format("rows from %lld on lie beyond the %zu bytes present", static_cast<long long>(y), size),
+                       rowStart);
+      break;
+    }
     std::uint8_t c = 0;
     std::int64_t first = x0;
     for (std::int64_t x = x0; x < x1; ++x) {

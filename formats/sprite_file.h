@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/diagnostics.h"
 #include "formats/flavour.h"
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
@@ -54,8 +55,14 @@ class CSpriteFile {
   // Binds a sprite file (forward program) or a span file / picture (reverse program). The bytes
   // stay the caller's. Forward: copies the first 144 bytes, and for the second layout moves its
   // image and level headers into the first layout's places and truncates its floats. Reverse:
-  // copies the first 12 bytes.
+  // copies the first 12 bytes. Bytes too few for the header (and, for a .pm4 or .p16 picture,
+  // for the pixels and colours its size needs) refuse the sprite: see Refused().
   void Attach(Bytes image, const std::string& name);
+  // True when the attached bytes cannot be read as a sprite; Diagnostics() says why. The writers
+  // still work on such a sprite (missing bytes read as 0), but the drivers leave it out.
+  bool Refused() const { return diagnostics_.Count(DiagnosticNote::Kind::Refused) > 0; }
+  // The refusal, and the rows or records cut because the bytes end early, stamped with the name.
+  const CDiagnostics& Diagnostics() const { return diagnostics_; }
 
   // Forward program: the span file of the attached sprite file.
   ByteBuffer BuildPmp();
@@ -82,6 +89,7 @@ class CSpriteFile {
   std::vector<SpanRecord> ScanSpans() const;
   void FinishSpans(std::vector<SpanRecord>& records, ByteBuffer& out);
   void AttachSecondLayout();
+  void CheckPictureSize();
 
   Flavour flavour_;
   Bytes image_;
@@ -91,6 +99,8 @@ class CSpriteFile {
   bool secondLayout_ = false;
   int depth_ = 8;
   double spanScale_ = 1.0;
+  // Mutable: the const builders note the rows and records they cut.
+  mutable CDiagnostics diagnostics_{CDiagnostics::kReaderLimit};
 };
 
 }  // namespace tc

@@ -45,7 +45,7 @@ void CTextureFile::Attach(Bytes image, const std::string& name, std::size_t size
   name_ = ToLower(name);
   image_ = image;
   mapped_.clear();
-  damage_.clear();
+  diagnostics_.Clear();
   skyFill_ = false;
   if (BeginsWith(image, kChunkedSignature, sizeof kChunkedSignature)) {
     kind_ = TextureKind::Chunked;
@@ -67,7 +67,7 @@ TextureDepth CTextureFile::Depth() const {
 }
 
 bool CTextureFile::Refuse(std::string why) {
-  damage_ = name_ + ": " + why;
+  diagnostics_.Refuse(name_, std::move(why));
   return false;
 }
 
@@ -118,6 +118,9 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
   const auto noRows = std::find_if(levels.begin(), levels.end(), [](const ChunkedLevel& l) { return l.rowCount == 0; });
   levels.erase(noRows, levels.end());
   if (levels.empty()) return Refuse("no complete level within " + std::to_string(limit) + " bytes");
+  if (levels.size() < header->levelCount)
+    diagnostics_.Cut(name_, Format("%zu of %u levels within %llu bytes", levels.size(), header->levelCount,
+                                   static_cast<unsigned long long>(limit)));
 
   const std::uint8_t skyIndex = palette_->NearestTarget(143, 203, 239);
   auto mapped = [&](std::uint8_t p) { return (skyFill_ && p == 0) ? skyIndex : palette_->MapIndex(p); };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/diagnostics.h"
 #include "formats/flavour.h"
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
@@ -28,7 +29,7 @@ PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n);
 
 // Every writer builds its output in memory and writes it with one write. It returns true when the
 // file was written and false when the image cannot give that output (nothing is written then and
-// Damage() says why); a file that cannot be created raises FileError. No writer reads past the
+// the refusal in Diagnostics() says why); a file that cannot be created raises FileError. No writer reads past the
 // attached image: a level the image does not hold completely is not written.
 class CTextureFile {
  public:
@@ -44,7 +45,10 @@ class CTextureFile {
   TextureDepth Depth() const;
   bool SkyFill() const { return skyFill_; }
   const std::string& Name() const { return name_; }
-  const std::string& Damage() const { return damage_; }
+  // What the writers refused or cut since the last Attach, stamped with the texture's name.
+  const CDiagnostics& Diagnostics() const { return diagnostics_; }
+  // The last of them as one line; empty when there is none.
+  std::string Damage() const { return diagnostics_.Last() ? diagnostics_.Last()->Text() : std::string(); }
 
   // Forward program (WriteFlat8 also serves the reverse program for flat 8-bit sources).
   bool WriteFlat8(const std::string& path);
@@ -84,7 +88,7 @@ class CTextureFile {
   bool skyFill_ = false;
   ByteBuffer mapped_;
   CPaletteMatcher* palette_ = nullptr;
-  std::string damage_;
+  CDiagnostics diagnostics_{CDiagnostics::kReaderLimit};
 };
 
 }  // namespace tc

@@ -25,19 +25,19 @@ std::size_t NameLength(const std::uint8_t* field) {
 
 }  // namespace
 
-CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, std::string* damage) {
+CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnostics* notes) {
   Clear();
   ByteBuffer image;
   if (!ReadWholeFile(path, image)) return LoadResult::CannotOpen;
-  return LoadImage(std::move(image), damage);
+  return LoadImage(std::move(image), notes, LastComponent(path));
 }
 
-CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, std::string* damage) {
+CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, CDiagnostics* notes, const std::string& name) {
   Clear();
   // Every count, size, offset and name is checked against the file before it is used, so a
   // damaged archive is refused instead of being read past its end.
-  auto refuse = [&](const std::string& why) {
-    if (damage) *damage = why;
+  auto refuse = [&](const std::string& why, std::optional<std::uint64_t> offset = std::nullopt) {
+    if (notes) notes->Refuse(name, why, offset);
     return LoadResult::Damaged;
   };
   if (image.size() < 2) return refuse("the file is shorter than its entry count");
@@ -47,12 +47,13 @@ CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, std::string
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = image.data() + 2 + kArchiveEntrySize * i;
     if (NameLength(e + kNameField) == kArchiveNameField)
-      return refuse(Format("the name of entry %zu has no terminator", i));
+      return refuse(Format("the name of entry %zu has no terminator", i), 2 + kArchiveEntrySize * i);
     const std::uint32_t size = LoadU32(e + kSizeField);
     const std::uint32_t offset = LoadU32(e + kOffsetField);
     if (!InRange(image.size(), offset, size))
       return refuse(Format("entry %zu (%s) claims %u bytes at offset %u beyond the end of the file", i,
-                           reinterpret_cast<const char*>(e + kNameField), size, offset));
+                           reinterpret_cast<const char*>(e + kNameField), size, offset),
+                    2 + kArchiveEntrySize * i);
   }
   image_ = std::move(image);
   count_ = count;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/diagnostics.h"
 #include "platform/bytes.h"
 #include "platform/user.h"
 
@@ -21,10 +22,11 @@ class CTrackArchive {
   enum class LoadResult { Loaded, CannotOpen, Damaged };
 
   // Reads the whole file with one read. A count, size, offset or name that does not fit the
-  // file makes the archive Damaged (with a description in `damage`) and leaves it empty.
-  LoadResult Load(const std::string& path, std::string* damage = nullptr);
-  // The same checks on an image already in memory (tests, fuzzing).
-  LoadResult LoadImage(ByteBuffer image, std::string* damage = nullptr);
+  // file makes the archive Damaged (refused in `notes`, with what is wrong and where) and leaves
+  // it empty.
+  LoadResult Load(const std::string& path, CDiagnostics* notes = nullptr);
+  // The same checks on an image already in memory (tests, fuzzing); `name` stamps the notes.
+  LoadResult LoadImage(ByteBuffer image, CDiagnostics* notes = nullptr, const std::string& name = {});
   void Clear();
 
   std::size_t Count() const { return count_; }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "formats/image_files.h"
+#include "formats/messages.h"
 #include "formats/object_file.h"
 #include "formats/palette_matcher.h"
 #include "formats/sprite_file.h"
@@ -59,6 +60,7 @@ CForwardConverter::CForwardConverter(ConverterServices services)
 
 bool CForwardConverter::Convert(const ConversionOptions& options) {
   options_ = options;
+  skipDamaged = options.skipDamaged;
   if (!DeriveNamesAndFolders()) return false;  // 1
   CreateTargetFolder();                         // 1
   // 3: a file error raised while an open file is read or written ends the run here. It also
@@ -79,6 +81,7 @@ bool CForwardConverter::Convert(const ConversionOptions& options) {
     ConvertTrackObjects();                      // 15
     ConvertTextures();                          // 16
     CopySkyObject();                            // 17
+    if (!AcceptMembers()) return false;         // before 18
     if (!PackArchive()) return false;           // 18
     ConvertRacingLines();                       // 19
     AdjustRacingLines();                        // 20
@@ -132,8 +135,9 @@ void CForwardConverter::CopyTrackPictures() {
 }
 
 void CForwardConverter::WriteTrackScreenshots() {
-  // Without an 8-bit track picture the default screenshots of step 4 stay.
-  PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "ltshotc.stp", 136, 30, 320, 240, 1);
+  // Without an 8-bit track picture the default screenshots of step 4 stay; why, and where a
+  // truncated picture was cut, is noted once.
+  PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "ltshotc.stp", 136, 30, 320, 240, 1, &diagnostics);
   PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "htshotc.stp", 250, 110, 640, 480, 2);
 }
 
@@ -164,13 +168,24 @@ void CForwardConverter::ExtractOwnFiles() {
 }
 
 void CForwardConverter::ReadTrackGeometry(const std::string& trackFilePath) {
-  // A ".trk" that cannot be read (or is shorter than its header) gives no span and no extent.
-  if (trackGeometry_.LoadTrackFile(trackFilePath)) settings.trackExtent = TrackExtentOf(*trackGeometry_.Span());
+  // A ".trk" that cannot be read (or is shorter than its header) gives no span and no extent; the
+  // file itself is still packed.
+  if (trackGeometry_.LoadTrackFile(trackFilePath))
+    settings.trackExtent = TrackExtentOf(*trackGeometry_.Span());
+  else
+    diagnostics.Cut(LastComponent(trackFilePath), "no track geometry read: the track objects get no track span");
 }
 
 void CForwardConverter::MatchSkyPalette() {
   for (std::size_t i = 0; i < archive.Count(); ++i) {
-    if (!Contains(archive.EntryName(i), "sunny.pcx")) continue;
+    const std::string name = archive.EntryName(i);
+    if (!Contains(name, "sunny.pcx")) continue;
+    // A sky picture too short to hold a palette gives no source colours to match.
+    if (archive.EntrySize(i) < kPaletteBytes) {
+      RefuseMember(name, Format("%u bytes, too short to hold a %zu-byte palette", archive.EntrySize(i), kPaletteBytes));
+      Advance(1);
+      continue;
+    }
     // The default Belvane sky picture is the target palette and also the reference of its
     // 152 fixed colours.
     if (const auto belvaneSky = FindEmbeddedData(154)) {
@@ -192,9 +207,16 @@ void CForwardConverter::ConvertSprites() {
     if (!ContainsAfterStart(name, ".srb")) continue;
     CSpriteFile sprite(Flavour::Forward);
     sprite.Attach(archive.EntryData(i), name);
+    if (sprite.Refused()) {
+      RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
+      Advance(1);
+      continue;
+    }
     sprite.palette = &paletteMatcher_;
     const std::string pmpPath = targetFolder + name.substr(0, name.find(".srb")) + ".pmp";
+    // A span file that cannot be created is registered all the same: packing then names it.
     sprite.WritePmp(pmpPath);
+    TakeNotes(sprite.Diagnostics());
     spriteWidths[name] = sprite.ScaledSize().first;
     RegisterOutput(pmpPath);
     Advance(1);
@@ -206,13 +228,30 @@ void CForwardConverter::ConvertSceneryObjects() {
     const std::string name = archive.EntryName(i);
     if (!Contains(name, ".3do") || StartsWith(name, archiveName)) continue;
     CObjectFile object(Flavour::Forward);
-    // Only objects in the stock-car layout are translated; BLV2 and version-4 ones are not packed.
-    if (object.ReadHeader(archive.EntryData(i), name, this) == ObjectHeader::T2) {
-      object.Prepare();
-      object.paletteMatcher = &paletteMatcher_;
-      object.peopleTextures = options_.peopleTextures;
-      WriteTranslated(object, targetFolder + name);
-      if (HasObjectToWrite(object)) RegisterOutput(targetFolder + name);
+    // Only objects in the stock-car layout are translated; BLV2 and version-4 ones are left out
+    // on purpose (the target game has its own), and an object that cannot be read is refused.
+    switch (object.ReadHeader(archive.EntryData(i), name, this)) {
+      case ObjectHeader::T2:
+        object.Prepare();
+        if (!HasObjectToWrite(object)) {
+          RefuseMember(name, object.diagnostics, "no records to translate");
+          break;
+        }
+        object.paletteMatcher = &paletteMatcher_;
+        object.peopleTextures = options_.peopleTextures;
+        WriteTranslated(object, targetFolder + name);
+        TakeNotes(object.diagnostics);
+        RegisterOutput(targetFolder + name);
+        break;
+      case ObjectHeader::Blv2:
+        diagnostics.LeftOut(name, "a scenery object already in the Belvane layout");
+        break;
+      case ObjectHeader::Version4:
+        diagnostics.LeftOut(name, "a version-4 scenery object");
+        break;
+      case ObjectHeader::Unreadable:
+        RefuseMember(name, object.diagnostics, "not a 3D object");
+        break;
     }
     Advance(1);
   }
@@ -223,22 +262,31 @@ void CForwardConverter::ConvertTrackObjects() {
     const std::string name = archive.EntryName(i);
     if (!Contains(name, ".3do") || !StartsWith(name, archiveName)) continue;
     CObjectFile object(Flavour::Forward);
-    object.ReadHeader(archive.EntryData(i), name, this);  // either layout is written
+    // Either layout is written. A track object with nothing to translate (unreadable, version 4,
+    // or without records) is refused: the track cannot be driven without it.
+    const ObjectHeader header = object.ReadHeader(archive.EntryData(i), name, this);
     object.Prepare();
+    if (!HasObjectToWrite(object)) {
+      RefuseMember(
+          name, object.diagnostics,
+          header == ObjectHeader::Version4 ? "a version-4 object, which cannot be read" : "no records to translate");
+      Advance(1);
+      continue;
+    }
     object.paletteMatcher = &paletteMatcher_;
     object.SetTrackGeometry(trackGeometry_.Span());
     object.peopleTextures = options_.peopleTextures;
     WriteTranslated(object, targetFolder + name);
-    // An object without records writes no file and stays out of the archive rather than failing
-    // the packing; a file that could not be created is registered, so packing names it.
-    if (HasObjectToWrite(object)) RegisterOutput(targetFolder + name);
+    TakeNotes(object.diagnostics);
+    // A file that could not be created is registered, so packing names it.
+    RegisterOutput(targetFolder + name);
     Advance(1);
   }
 }
 
 void CForwardConverter::ConvertTextures() {
-  // A texture its writer refuses as damaged is left out of the archive (the writer has written
-  // nothing), rather than registered and failing the packing of the whole track.
+  // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has written
+  // nothing: it is named and refused rather than registered and failing the packing unexplained.
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
     if (!ContainsAfterStart(name, ".mip")) continue;
@@ -248,8 +296,10 @@ void CForwardConverter::ConvertTextures() {
       const std::string base = name.substr(0, name.size() - 3);
       const std::string mip = base + "mip", mi4 = base + "mi4";
       bool written = false;
+      std::string member = name;
       if (const auto existing = archive.FindEntryData(mi4)) {
         // The archive's own 4-bit version is used, with its levels regenerated.
+        member = mi4;
         texture.Attach(*existing, mi4, bytes.size());
         written = texture.RebuildFlat4(targetFolder + mi4);
       } else {
@@ -261,12 +311,19 @@ void CForwardConverter::ConvertTextures() {
         // 4-bit form takes its place, instead of the deleted file failing the packing of the track.
         UnregisterOutput(targetFolder + mip);
       }
-      if (written) RegisterOutput(targetFolder + mi4);
+      if (written)
+        RegisterOutput(targetFolder + mi4);
+      else
+        RefuseMember(member, texture.Diagnostics(), "no texture written");
     } else {
       texture.Attach(bytes, name, bytes.size());
       texture.SetPalette(&paletteMatcher_);
-      if (texture.WriteFlat8(targetFolder + name)) RegisterOutput(targetFolder + name);
+      if (texture.WriteFlat8(targetFolder + name))
+        RegisterOutput(targetFolder + name);
+      else
+        RefuseMember(name, texture.Diagnostics(), "no texture written");
     }
+    if (texture.Diagnostics().Count(DiagnosticNote::Kind::Refused) == 0) TakeNotes(texture.Diagnostics());
     Advance(2);
   }
 }
@@ -277,6 +334,8 @@ void CForwardConverter::CopySkyObject() {
   CopyFile(targetFolder + "horiz.3do", targetFolder + "sky.3do");
   RegisterOutput(targetFolder + "sky.3do");
 }
+
+bool CForwardConverter::AcceptMembers() { return MembersAccepted(); }
 
 bool CForwardConverter::PackArchive() { return PackOutputs(); }
 
@@ -330,7 +389,8 @@ bool RunConversion(const std::string& sourceDir, const std::string& targetDir, c
   {
     CForwardConverter converter(services);
     converted = converter.Convert(
-        {sourceDir, targetDir, options.fourBitTextures, options.peopleTextures, options.progress});
+        {sourceDir, targetDir, options.fourBitTextures, options.peopleTextures, options.progress, options.skipDamaged});
+    if (options.notes) options.notes->Append(converter.diagnostics);
     if (converted) {
       if (options.display) {
         options.display->SetStatus("Patching...");

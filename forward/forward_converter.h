@@ -18,6 +18,8 @@ struct ConversionOptions {
   bool fourBitTextures = false;
   bool peopleTextures = false;
   IProgressSink* progress = nullptr;
+  // Leave members the readers refuse out (each named in a message) instead of failing the run.
+  bool skipDamaged = false;
 };
 
 class CForwardConverter : public CConverterBase {
@@ -50,6 +52,7 @@ class CForwardConverter : public CConverterBase {
   void ConvertTrackObjects();                  // 15
   void ConvertTextures();                      // 16
   void CopySkyObject();                        // 17
+  bool AcceptMembers();                        // refused members fail the run before 18
   bool PackArchive();                          // 18
   void ConvertRacingLines();                   // 19
   void AdjustRacingLines();                    // 20
@@ -79,6 +82,8 @@ struct RunOptions {
   IProgressSink* progress = nullptr;
   IRunDisplay* display = nullptr;  // may be absent
   PatchChoice patches;
+  bool skipDamaged = false;       // see ConversionOptions
+  CDiagnostics* notes = nullptr;  // may be absent: receives every note of the run's readers
 };
 
 // The run wrapper: Convert, then on success the patch installer, then the converter is destroyed

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "formats/messages.h"
 #include "forward/patch_installer.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -71,6 +72,7 @@ bool CReverseConverter::Convert(const std::string& trackFolder, const std::strin
     ConvertObjects(true);                    // 8
     ConvertTextures();                       // 9
     ConvertSprites();                        // 10
+    if (!AcceptMembers()) return false;
     if (!PackArchive()) return false;        // 11
     ConvertRacingLines();                    // 12
     ConvertCalendarSettingsAndRecords();     // 13
@@ -132,8 +134,11 @@ void CReverseConverter::ExtractTrackFiles() {
     if ((!Contains(name, archiveName) && !unrenamed) || Contains(name, ".3do")) continue;
     Advance(1);
     // A member named like the new archive would be overwritten by the packing and then deleted as
-    // a loose copy, taking the new archive with it: it is left out.
-    if (EqualsNoCase(name, ownArchive)) continue;
+    // a loose copy, taking the new archive with it: it cannot be kept, and is named.
+    if (EqualsNoCase(name, ownArchive)) {
+      RefuseMember(name, "named like the new track archive, which would replace it");
+      continue;
+    }
     ExtractEntry(i, true);  // a failure has shown its message; the run goes on
   }
 }
@@ -142,11 +147,11 @@ void CReverseConverter::ConvertPalettePictures() {
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
     if (Contains(name, "sunny.pcx")) {
-      MatchPalette(archive.EntryData(i));
+      MatchPalette(name, archive.EntryData(i));
     } else if (Contains(name, "hdiagram.stp")) {
-      DiagramToPcx(archive.EntryData(i), targetFolder + "trkshot.pcx", kLargeDiagramColour);
+      ConvertDiagram(i, "trkshot.pcx", kLargeDiagramColour);
     } else if (Contains(name, "ldiagram.stp")) {
-      DiagramToPcx(archive.EntryData(i), targetFolder + "event1.pcx", kSmallDiagramColour);
+      ConvertDiagram(i, "event1.pcx", kSmallDiagramColour);
     } else {
       continue;
     }
@@ -154,16 +159,29 @@ void CReverseConverter::ConvertPalettePictures() {
   }
 }
 
-void CReverseConverter::MatchPalette(Bytes sunny) {
+void CReverseConverter::ConvertDiagram(std::size_t index, const std::string& picture, std::uint8_t colour) {
+  CDiagnostics notes;
+  const std::string name = archive.EntryName(index);
+  DiagramToPcx(archive.EntryData(index), targetFolder + picture, colour, &notes, name);
+  if (notes.Count(DiagnosticNote::Kind::Refused) > 0)
+    RefuseMember(name, notes, "unreadable diagram");
+  else
+    TakeNotes(notes);
+}
+
+void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
   // A sky picture too short to hold a palette gives no source colours: mapping from it would turn
   // every colour black, so the map stays the identity and the pictures keep the default palette.
-  if (!paletteMatcher_.SetSourcePalette(sunny, PaletteKind::Belvane)) return;
+  if (!paletteMatcher_.SetSourcePalette(sunny, PaletteKind::Belvane)) {
+    RefuseMember(name, Format("%zu bytes, too short to hold a %zu-byte palette", sunny.size(), kPaletteBytes));
+    return;
+  }
   bool targetSet = false;
   if (!palettePcxPath.empty()) {
     targetSet = paletteMatcher_.LoadTargetPalette(palettePcxPath, PaletteKind::Tarrock, true);
     // A palette picture that cannot be read leaves no target palette to store; rather than
     // blackening the sky pictures, the run says so and takes the default palette.
-    if (!targetSet) Notifier().ShowMessage("Failed To Open " + palettePcxPath + " For Reading");
+    if (!targetSet) Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, palettePcxPath.c_str()));
   }
   if (!targetSet) {
     const auto fallback = Services().resources ? Services().resources->Find(kDefaultPaletteId) : std::nullopt;
@@ -173,6 +191,8 @@ void CReverseConverter::MatchPalette(Bytes sunny) {
   paletteMatcher_.StoreTargetPalette(targetFolder + "sunny.pcx");
   paletteMatcher_.StoreTargetPalette(targetFolder + "cloudy.pcx");
 }
+
+bool CReverseConverter::AcceptMembers() { return MembersAccepted(); }
 
 bool CReverseConverter::PackArchive() { return PackOutputs(); }
 
@@ -220,7 +240,9 @@ bool RunReverseConversion(const std::string& trackFolder, const std::string& gam
   {
     CReverseConverter converter(services);
     converter.palettePcxPath = options.palettePcxPath;
+    converter.skipDamaged = options.skipDamaged;
     converted = converter.Convert(trackFolder, gameFolder, options.convertTrees, options.progress);
+    if (options.notes) options.notes->Append(converter.diagnostics);
     if (converted && options.installPatches) {
       // The installer's result does not change the outcome; a file error in it is shown, not raised.
       try {

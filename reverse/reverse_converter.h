@@ -39,12 +39,14 @@ class CReverseConverter : public CConverterBase {
   void ConvertObjects(bool trackObjects);                                                     // 7, 8
   void ConvertTextures();                                                                     // 9
   void ConvertSprites();                                                                      // 10
+  bool AcceptMembers();                                                                       // before 11
   bool PackArchive();                                                                         // 11
   void ConvertRacingLines();                                                                  // 12
   void ConvertCalendarSettingsAndRecords();                                                   // 13
   void SignalSuccess();                                                                       // 14
 
-  void MatchPalette(Bytes sunny);
+  void MatchPalette(const std::string& name, Bytes sunny);
+  void ConvertDiagram(std::size_t index, const std::string& picture, std::uint8_t colour);
   void ConvertTexture(std::size_t index);
   void Advance(int n);
 
@@ -62,6 +64,9 @@ struct ReverseRunOptions {
   IProgressSink* progress = nullptr;
   bool installPatches = true;
   std::optional<std::string> patchFolder;  // absent: the program's own folder
+  // Leave members the readers refuse out (each named in a message) instead of failing the run.
+  bool skipDamaged = false;
+  CDiagnostics* notes = nullptr;  // may be absent: receives every note of the run's readers
 };
 
 // The run as the reverse program's dialog makes it: Convert, then on success the patch installer

@@ -2,6 +2,7 @@
 
 #include "formats/image_files.h"
 #include "platform/file.h"
+#include "platform/text.h"
 
 namespace tc {
 
@@ -33,13 +34,22 @@ ByteBuffer PcxHeaderFor(std::uint16_t width, std::uint16_t height, std::uint16_t
 
 }  // namespace
 
-std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour) {
+std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour, CDiagnostics* notes,
+                                          std::string_view name) {
   CStpReader reader(diagram);
-  if (!reader.HasHeader() || picture.size() < kPaletteTail) return std::nullopt;
+  if (!reader.HasHeader()) {
+    if (notes)
+      notes->Refuse(name, Format("%zu bytes, shorter than its %zu-byte header", diagram.size(), kStpHeaderSize));
+    return std::nullopt;
+  }
+  if (picture.size() < kPaletteTail) return std::nullopt;
   // A diagram without a size has no picture to draw (and no line could ever end).
   const std::uint32_t width = static_cast<std::uint32_t>(reader.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(reader.Height());
-  if (width == 0 || height == 0) return std::nullopt;
+  if (width == 0 || height == 0) {
+    if (notes) notes->Refuse(name, Format("a diagram of %u x %u pixels has nothing to draw", width, height));
+    return std::nullopt;
+  }
   const bool odd = width % 2 == 1;
   const std::uint32_t bytesPerLine = width + (odd ? 1 : 0);
 
@@ -77,15 +87,21 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
   }
   // A diagram whose records end early is completed with background, so the picture always
   // holds all its lines.
+  // Records may stop before trailing background; only a record cut short by the end of the bytes
+  // is damage.
+  if (reader.Damaged() && notes)
+    notes->Cut(name, Format("last record cut short after %llu of %llu picture bytes",
+                            static_cast<unsigned long long>(decoded), static_cast<unsigned long long>(frameBytes)));
   if (decoded < frameBytes) out.insert(out.end(), static_cast<std::size_t>(frameBytes - decoded), 0);
   PutBytes(out, picture.last(kPaletteTail));
   return out;
 }
 
-bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour) {
+bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour, CDiagnostics* notes,
+                  std::string_view name) {
   ByteBuffer picture;
   if (!ReadWholeFile(picturePath, picture)) return false;
-  const auto pcx = BuildDiagramPcx(diagram, picture, colour);
+  const auto pcx = BuildDiagramPcx(diagram, picture, colour, notes, name);
   if (!pcx) return false;
   return WriteWholeFile(picturePath, *pcx);
 }

@@ -6,18 +6,23 @@
 #include <optional>
 #include <string>
 
+#include "formats/diagnostics.h"
 #include "platform/bytes.h"
 
 namespace tc {
 
 // The PCX picture of a diagram: every drawn pixel the colour given, every background pixel 0,
 // followed by the 769 bytes (marker and palette) that end the existing picture. Nothing when the
-// picture is too short to end with a palette or the diagram has no header or no size.
-std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour);
+// picture is too short to end with a palette or the diagram has no header or no size. `notes`,
+// when given, hears a diagram refused (no header, no size) and one whose records end early,
+// stamped with `name`.
+std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour,
+                                          CDiagnostics* notes = nullptr, std::string_view name = {});
 
 // Rewrites the existing picture at the path with the diagram, keeping its palette. Nothing
 // happens when the picture cannot be read (false) or the diagram gives no picture; a write error
 // raises FileError.
-bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour);
+bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour, CDiagnostics* notes = nullptr,
+                  std::string_view name = {});
 
 }  // namespace tc

@@ -21,7 +21,18 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
     object.ReadHeader(archive.EntryData(i), name, this);
     object.Prepare();
     object.paletteMatcher = &paletteMatcher_;
-    if (WriteReverse(object, path, convertTrees_)) RegisterOutput(path);
+    if (!object.root) {
+      // Nothing could be read from it: refused, with why the reader stopped.
+      RefuseMember(name, object.diagnostics, "no records to translate");
+    } else if (object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !convertTrees_) {
+      // Trees are converted only on request: left out on purpose.
+      diagnostics.LeftOut(name, "an object with sprites (a tree), converted only with trees");
+    } else if (WriteReverse(object, path, convertTrees_)) {
+      TakeNotes(object.diagnostics);
+      RegisterOutput(path);
+    } else {
+      FailOutput(path);
+    }
     Advance(1);
   }
 }
@@ -44,12 +55,17 @@ void CReverseConverter::ConvertTexture(std::size_t index) {
   CTextureFile texture(Flavour::Reverse);
   texture.Attach(archive.EntryData(index), name);
   texture.SetPalette(&paletteMatcher_);
-  // A texture its writer refuses as damaged writes nothing and is left out of the archive, rather
-  // than registered and failing the packing of the whole track.
+  // A texture its writer refuses as damaged writes nothing and is named and refused, rather than
+  // registered and failing the packing of the whole track unexplained. A member one of whose two
+  // outputs was written is refused all the same: the track would miss the other.
   const bool mipWritten = texture.WriteTargetMip(mip);
   if (mipWritten) RegisterOutput(mip);
   const bool mi4Written = texture.WriteTargetMi4(mi4);
   if (mi4Written) RegisterOutput(mi4);
+  if (!mipWritten || !mi4Written)
+    RefuseMember(name, texture.Diagnostics(), "no texture written");
+  else
+    TakeNotes(texture.Diagnostics());
   if (!StartsWith(name, "skyindex")) return;
   // The cloud texture is the sky texture of this run, never an older file of that name.
   if (mipWritten && CopyFile(mip, targetFolder + "cldindex.mip")) RegisterOutput(targetFolder + "cldindex.mip");
@@ -65,9 +81,15 @@ void CReverseConverter::ConvertSprites() {
     sprite.Attach(archive.EntryData(i), name);
     sprite.palette = &paletteMatcher_;
     const std::string path = targetFolder + name.substr(0, name.size() - 3) + "srb";
-    // A sprite file that cannot be created stays out of the archive (registering it would fail the
-    // packing of the whole track on a file that does not exist).
-    if (sprite.WriteSrb(path, EntryValue(i))) RegisterOutput(path);
+    if (sprite.Refused()) {
+      RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
+    } else if (sprite.WriteSrb(path, EntryValue(i))) {
+      TakeNotes(sprite.Diagnostics());
+      RegisterOutput(path);
+    } else {
+      // A sprite file that cannot be created fails the run with its name.
+      FailOutput(path);
+    }
     Advance(1);
   }
 }

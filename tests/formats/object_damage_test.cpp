@@ -131,7 +131,7 @@ TEST(ObjectDamage, T2RecordRunningPastTheStreamEndsTheWalk) {
   LoadedObject l(b.Build());
   ASSERT_EQ(l.object.nodes.size(), 1u);
   EXPECT_EQ(l.object.root, l.object.nodes[0]);
-  EXPECT_FALSE(l.object.damage.empty());
+  EXPECT_FALSE(l.object.diagnostics.Empty());
 }
 
 TEST(ObjectDamage, T2HeaderLengthBeyondTheFileIsCutToIt) {
@@ -145,7 +145,7 @@ TEST(ObjectDamage, T2HeaderLengthBeyondTheFileIsCutToIt) {
   LoadedObject l(file);
   ASSERT_EQ(l.header, ObjectHeader::T2);
   EXPECT_EQ(l.object.nodes.size(), 1u);
-  EXPECT_FALSE(l.object.damage.empty());
+  EXPECT_FALSE(l.object.diagnostics.Empty());
 }
 
 TEST(ObjectDamage, T2VertexIndicesOutsideTheTableLinkNothing) {
@@ -167,7 +167,7 @@ TEST(ObjectDamage, T2VertexIndicesOutsideTheTableLinkNothing) {
   EXPECT_EQ(o.nodes[sw]->children.size(), 1u);
   EXPECT_TRUE(o.nodes[line]->vertices.empty());
   EXPECT_EQ(o.vertices.size(), 3u);  // only the textured corner's copy was added
-  EXPECT_FALSE(o.damage.empty());
+  EXPECT_FALSE(o.diagnostics.Empty());
 }
 
 TEST(ObjectDamage, Blv2RecordsClaimingMoreWordsThanThereAreAreSkipped) {
@@ -186,7 +186,7 @@ TEST(ObjectDamage, Blv2RecordsClaimingMoreWordsThanThereAreAreSkipped) {
   ASSERT_EQ(o.nodes.size(), 2u);
   EXPECT_EQ(o.root, o.nodeByOffset.at(list));
   EXPECT_EQ(o.root->children.size(), 1u);
-  EXPECT_EQ(o.damage.size(), 3u);
+  EXPECT_EQ(o.diagnostics.Notes().size(), 3u);
 }
 
 TEST(ObjectDamage, Blv2OffsetsOutsideTheDataBlockLinkNothing) {

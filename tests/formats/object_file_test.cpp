@@ -54,7 +54,7 @@ TEST_P(T2SectionLayouts, ReadTheSameAsTheUsualOrder) {
   EXPECT_EQ(o.textureNames[0].name, "Road");
   ASSERT_EQ(o.spriteNames.size(), 1u);
   EXPECT_EQ(o.spriteNames[0].name, "tree");
-  EXPECT_TRUE(o.damage.empty());
+  EXPECT_TRUE(o.diagnostics.Empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Objects, T2SectionLayouts,
@@ -197,7 +197,7 @@ TEST_P(UnreadableObjects, AreReportedAndNotWalked) {
     EXPECT_FALSE(l.prepared);
     EXPECT_EQ(l.object.root, nullptr);
     EXPECT_TRUE(l.object.nodes.empty());
-    EXPECT_FALSE(l.object.damage.empty());
+    EXPECT_FALSE(l.object.diagnostics.Empty());
   }
 }
 
@@ -303,7 +303,7 @@ TEST(ObjectNames, AnOverlongStringIsCutAndManyRecordsKeepFewDamageNotes) {
   EXPECT_EQ(l.object.spriteNames[0].name, std::string(CObjectFile::kMaxNameLength, 'a'));
   EXPECT_EQ(l.object.StringAt(100), std::string(200, 'a'));
   EXPECT_EQ(l.object.nodes.size(), 200u);
-  EXPECT_EQ(l.object.damage.size(), CObjectFile::kMaxDamageNotes);  // one per bad vertex index, capped
+  EXPECT_EQ(l.object.diagnostics.Notes().size(), CObjectFile::kMaxDamageNotes);  // one per bad vertex index, capped
 }
 
 // An object whose root refers to an external object twice (the same root) and to a second one.

@@ -395,7 +395,7 @@ TEST(T2Attributes, AGraphWithTooManyPathsStopsWithoutHanging) {
   LoadedObject l(b.Build());
   EXPECT_TRUE(l.prepared);
   EXPECT_EQ(l.object.nodes.size(), 41u);
-  EXPECT_FALSE(l.object.damage.empty());
+  EXPECT_FALSE(l.object.diagnostics.Empty());
 }
 
 TEST(T2Attributes, AVeryDeepChainIsWalkedCompletely) {
@@ -406,7 +406,7 @@ TEST(T2Attributes, AVeryDeepChainIsWalkedCompletely) {
   for (int i = 0; i < 200000; ++i) last = b.List({last});
   LoadedObject l(b.Build());
   EXPECT_EQ(l.object.nodes[poly]->mode, 6);
-  EXPECT_TRUE(l.object.damage.empty());
+  EXPECT_TRUE(l.object.diagnostics.Empty());
 }
 
 // The reverse program's record reader, with its messages shown through the converter.

@@ -127,9 +127,10 @@ TEST(TrackArchiveLoad, RefusesDamagedArchives) {
   cases.push_back({"truncated data", ByteBuffer(good.begin(), good.end() - 1)});
   for (auto& c : cases) {
     CTrackArchive archive;
-    std::string damage;
-    EXPECT_EQ(archive.LoadImage(c.image, &damage), CTrackArchive::LoadResult::Damaged) << c.what;
-    EXPECT_FALSE(damage.empty()) << c.what;
+    CDiagnostics notes;
+    EXPECT_EQ(archive.LoadImage(c.image, &notes, "x.dat"), CTrackArchive::LoadResult::Damaged) << c.what;
+    ASSERT_EQ(notes.Count(DiagnosticNote::Kind::Refused), 1u) << c.what;
+    EXPECT_EQ(notes.First()->member, "x.dat") << c.what;
     EXPECT_EQ(archive.Count(), 0u) << c.what;
   }
   CTrackArchive archive;
@@ -163,8 +164,10 @@ TEST(TrackArchiveRename, LowersNamesAndRenamesTheFolderBeforeADot) {
     const char* after;
   };
   const Case cases[] = {
-      {"x", "y", "X.TRK", "y.trk"},           {"x", "y", "ax.3do", "ay.3do"},
-      {"x", "y", "xx.3do", "xx.3do"},         {"kestone", "kestone", "KeStOnE.DAT", "kestone.dat"},
+      {"x", "y", "X.TRK", "y.trk"},
+      {"x", "y", "ax.3do", "ay.3do"},
+      {"x", "y", "xx.3do", "xx.3do"},
+      {"kestone", "kestone", "KeStOnE.DAT", "kestone.dat"},
       {"lorashhq", "lorash", "LORASHHQ.TRK", "lorash.trk"},
       {"lorashhq", "lorash", "xlorashhqy.t", "xlorashhqy.t"},
       // The name would not fit the 12 characters of the field: it keeps its lowered name.

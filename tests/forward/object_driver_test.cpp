@@ -116,7 +116,6 @@ TEST(ForwardObjectSteps, OnlyObjectsThatCanBeWrittenArePacked) {
   ASSERT_TRUE(run.Convert({{"horiz.3do", SmallT2Object()},
                            {"rock.3do", SmallBlv2Object()},  // scenery in the BLV2 layout: skipped
                            {"old.3do", Version4()},          // version 4: skipped
-                           {"brambelx.3do", Version4()},     // a track object without records
                            {"tree.3do", SmallT2Object()},
                            {"brambel.3do", SmallBlv2Object()}}))  // a track object in the BLV2 layout
       << (run.notifier.messages.empty() ? "" : run.notifier.messages.front());
@@ -124,11 +123,12 @@ TEST(ForwardObjectSteps, OnlyObjectsThatCanBeWrittenArePacked) {
     const auto file = run.Packed(name);
     EXPECT_TRUE(file && file->ok) << name;
   }
-  for (const char* name : {"rock.3do", "old.3do", "brambelx.3do"}) {
+  for (const char* name : {"rock.3do", "old.3do"}) {
     EXPECT_FALSE(run.packed.FindEntryData(name)) << name;
     EXPECT_FALSE(test::TestFileExists(run.converter->targetFolder + name)) << name;
   }
-  EXPECT_EQ(run.progress.advanced, 6);  // one step per object, written or not
+  EXPECT_EQ(run.progress.advanced, 5);         // one step per object, written or not
+  EXPECT_TRUE(run.notifier.messages.empty());  // left out on purpose, without a word
 }
 
 // Resets the injected file faults when a test ends.

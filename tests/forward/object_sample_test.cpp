@@ -61,7 +61,7 @@ TEST(ObjectSample, ForwardRunPacksEveryTranslatedObject) {
     ASSERT_EQ(object.ReadHeader(*bytes, name, nullptr), ObjectHeader::Blv2);
     ASSERT_TRUE(object.Prepare());
     EXPECT_NE(object.root, nullptr);
-    EXPECT_TRUE(object.damage.empty()) << object.damage.front();
+    EXPECT_TRUE(object.diagnostics.Empty()) << object.diagnostics.First()->Text();
   }
 
   // The track objects' lookup tables: span 0x321234 gives 12 + 2 words after the count word.

@@ -163,12 +163,24 @@ TEST(ReverseMembers, MemberNamedLikeTheSettingsTextIsPackedAndTheTranslatedTextS
             (Names{"FVERS 2", "TTYPE 1", "COLOR 44 244", "ASTRN 140", "APOWR 120"}));
 }
 
-TEST(ReverseMembers, MemberNamedLikeTheNewArchiveIsLeftOut) {
-  MemberRun run;
-  run.track.WriteArchive({{"cedar.dat", Text("an archive in the archive")}, {"cedar.trk", Text("trk")}});
-  ASSERT_TRUE(run.Convert());
-  run.converter.reset();
-  EXPECT_EQ(run.OwnMembers(), Names{"cedar.trk"});
+TEST(ReverseMembers, MemberNamedLikeTheNewArchiveIsNamedAndKeptOut) {
+  // The packing would replace it and the clean-up delete the new archive with it: it is refused
+  // by name, and only a run that leaves refused members out goes on without it.
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip);
+    MemberRun run;
+    run.converter->skipDamaged = skip;
+    run.track.WriteArchive({{"cedar.dat", Text("an archive in the archive")}, {"cedar.trk", Text("trk")}});
+    EXPECT_EQ(run.Convert(), skip);
+    ASSERT_FALSE(run.notifier.messages.empty());
+    EXPECT_EQ(run.notifier.messages.front(),
+              std::string(skip ? "Left out" : "Cannot convert") +
+                  " cedar.dat: named like the new track archive, which would replace it");
+    run.converter.reset();
+    if (skip) {
+      EXPECT_EQ(run.OwnMembers(), Names{"cedar.trk"});
+    }
+  }
 }
 
 TEST(ReverseMembers, RacingLinesCalendarSettingsAndRecordsFollowThePacking) {

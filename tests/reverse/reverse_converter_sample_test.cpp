@@ -54,7 +54,7 @@ TEST(ReverseSample, ConvertsWithTreesIntoTheRenamedTrack) {
     test::LoadedObject object(test::ArchiveMember(archive, name), Flavour::Forward);
     EXPECT_EQ(object.header, ObjectHeader::T2);
     EXPECT_TRUE(object.prepared);
-    EXPECT_TRUE(object.object.damage.empty()) << object.object.damage.front();
+    EXPECT_TRUE(object.object.diagnostics.Empty()) << object.object.diagnostics.First()->Text();
     EXPECT_NE(object.object.root, nullptr);
   }
   EXPECT_EQ(test::ReadLinesOf(run.layout->gameFolder + "/calendar").at(2), "3 12 12 0 0 LORASH LORASH Round_3");

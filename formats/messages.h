@@ -1,0 +1,43 @@
+// Every fixed text the converters show the user, in one table. Texts with %-fields are formats
+// for Format(); the others are shown as they stand or with a path appended where noted.
+#pragma once
+
+namespace tc::messages {
+
+// Texts the programs have always shown, kept exactly as they spell them (capitals, the trailing
+// line break of the disk-full text, the misspelt "Unkown" of the reverse object reader), since
+// users and scripts know them by these words.
+inline constexpr char kConversionCompleted[] = "Conversion Completed";
+inline constexpr char kConversionFailed[] = "Conversion Failed";
+inline constexpr char kConverting[] = "Converting...";
+inline constexpr char kPatching[] = "Patching...";
+inline constexpr char kFailedToOpenForReading[] = "Failed To Open %s For Reading";
+inline constexpr char kFailedToOpenForWriting[] = "Failed To Open %s For Writing";
+inline constexpr char kFailedToOpen[] = "Failed to open %s";
+inline constexpr char kDiskFullWriting[] = "Disk full writing %s\n";
+inline constexpr char kFailedToFindResource[] = "Failed to find resource %u";
+inline constexpr char kNotValidT2Code[] = "Not a valid T2 code at %lx";
+inline constexpr char kUnkownCode[] = "Unkown code %d";
+inline constexpr char kUnknownCode[] = "Unknown code %d";
+inline constexpr char kTrackAlreadyInCalendar[] = "Track already in Calendar";
+
+// Our own texts, for what the programs left unsaid.
+inline constexpr char kNotEnoughMemory[] = "Not enough memory to convert %s";
+inline constexpr char kNoTrackFolderName[] = "No track folder name in %s";
+inline constexpr char kTargetIsSource[] = "The target track folder %s is the source track folder";
+inline constexpr char kDamagedArchive[] = "Damaged track archive %s: %s";
+inline constexpr char kEntryNamesAPath[] = "entry %zu (%s) names a path, not a file";
+inline constexpr char kTooManyFiles[] = "Too many files for one archive: %zu";
+inline constexpr char kNameTooLong[] = "Name too long for the archive: %s";
+inline constexpr char kTooMuchData[] = "Too much data for one archive: %s";
+// A member its reader or writer refused (%s: the member, then the reason); the run fails.
+inline constexpr char kCannotConvertMember[] = "Cannot convert %s: %s";
+// The same member when the run was asked to leave refused members out and go on.
+inline constexpr char kLeftOutMember[] = "Left out %s: %s";
+// The last line of such a run when members were left out (%zu: how many).
+inline constexpr char kCompletedLeavingOutOne[] = "Conversion Completed, 1 damaged member left out";
+inline constexpr char kCompletedLeavingOut[] = "Conversion Completed, %zu damaged members left out";
+// A verbose run's line for every note of the readers (%s: the note's kind, then its text).
+inline constexpr char kVerboseNote[] = "%s: %s";
+
+}  // namespace tc::messages
