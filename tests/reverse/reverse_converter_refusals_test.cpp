@@ -1,0 +1,105 @@
+// Members of the reverse sample that its readers or writers refuse: each is named with its reason
+// and fails the run before packing, or, when the run leaves refused members out, is left out with
+// one warning. An output that cannot be created fails the run either way.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "resources/embedded_files.h"
+#include "reverse/reverse_converter.h"
+#include "samples/sample_blv2.h"
+#include "samples/sample_writer.h"
+#include "tests/support/platform_recording.h"
+
+namespace tc {
+namespace {
+
+struct RefusalRun {
+  test::TempFolder work;
+  test::RecordingNotifier notifier;
+  std::unique_ptr<CReverseConverter> converter;
+  bool converted = false;
+
+  // The sample with one member replaced (or added when the sample has none of that name).
+  RefusalRun(const std::string& member, const ByteBuffer& bytes, bool skip) {
+    SampleTrack sample = MakeSampleBlv2();
+    bool replaced = false;
+    for (auto& m : sample.members)
+      if (m.name == member) m.bytes = bytes, replaced = true;
+    if (!replaced && !member.empty()) sample.members.push_back({member, bytes});
+    std::string error;
+    const auto layout = WriteSample(sample, SampleTarrockGame(), work.path(), &error);
+    EXPECT_TRUE(layout) << error;
+    if (!layout) return;
+    converter = std::make_unique<CReverseConverter>(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
+    converter->skipDamaged = skip;
+    converted = converter->Convert(layout->trackFolder, layout->gameFolder, true, nullptr);
+  }
+  bool Packed() const { return FileExists(converter->targetFolder + "lorash.dat"); }
+};
+
+ByteBuffer FirstBytes(const std::string& member, std::size_t n) {
+  for (const auto& m : MakeSampleBlv2().members)
+    if (m.name == member) return ByteBuffer(m.bytes.begin(), m.bytes.begin() + std::min(n, m.bytes.size()));
+  ADD_FAILURE() << "no sample member " << member;
+  return {};
+}
+
+TEST(ReverseRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
+  struct Case {
+    const char* what;
+    std::string member;
+    ByteBuffer bytes;
+    std::string message;  // after "Cannot convert " or "Left out "
+  };
+  const Case cases[] = {
+      {"a sky picture without a palette", "sunny.pcx", ByteBuffer(100, 1),
+       "sunny.pcx: 100 bytes, too short to hold a 768-byte palette"},
+      {"a diagram without its header", "hdiagram.stp", ByteBuffer{1, 2, 3, 4},
+       "hdiagram.stp: 4 bytes, shorter than its 8-byte header"},
+      {"a diagram without a size", "ldiagram.stp", ByteBuffer(8, 0),
+       "ldiagram.stp: a diagram of 0 x 0 pixels has nothing to draw"},
+      {"a 4-bit picture cut before its colours", "bush.pm4", FirstBytes("bush.pm4", 60), "bush.pm4: 60 bytes, its "},
+      {"a 16-bit picture cut inside its rows", "flag.p16", FirstBytes("flag.p16", 30), "flag.p16: 30 bytes, its "},
+      {"a 16-bit texture cut short", "sand.m16", FirstBytes("sand.m16", 40), "sand.m16: "},
+  };
+  for (const Case& c : cases) {
+    for (const bool skip : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (skip ? ", skipped" : ""));
+      RefusalRun run(c.member, c.bytes, skip);
+      ASSERT_TRUE(run.converter);
+      EXPECT_EQ(run.converted, skip);
+      EXPECT_EQ(run.Packed(), skip);
+      ASSERT_EQ(run.notifier.messages.size(), 1u) << testing::PrintToString(run.notifier.messages);
+      EXPECT_TRUE(run.notifier.messages[0].starts_with((skip ? "Left out " : "Cannot convert ") + c.message))
+          << run.notifier.messages[0];
+      EXPECT_EQ(run.converter->RefusedCount(), 1u);
+    }
+  }
+}
+
+// Resets the injected file faults when a test ends.
+struct FaultGuard {
+  ~FaultGuard() { TestFileFaults() = {}; }
+};
+
+TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkipped) {
+  for (const char* output : {"tree.srb", "__002.3do"}) {
+    SCOPED_TRACE(output);
+    FaultGuard guard;
+    TestFileFaults().failCreate = [file = std::string("/") + output](const std::string& path) {
+      return path.ends_with(file);
+    };
+    RefusalRun run("", {}, true);
+    ASSERT_TRUE(run.converter);
+    EXPECT_FALSE(run.converted);
+    EXPECT_FALSE(run.Packed());
+    ASSERT_EQ(run.notifier.messages.size(), 1u) << testing::PrintToString(run.notifier.messages);
+    EXPECT_EQ(run.notifier.messages[0], "Failed To Open " + run.converter->targetFolder + output + " For Writing");
+  }
+}
+
+}  // namespace
+}  // namespace tc
