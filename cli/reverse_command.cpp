@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/run_report.h"
+#include "formats/messages.h"
 #include "platform/paths.h"
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
@@ -38,7 +39,7 @@ int RunReverse(const ReverseArguments& args) {
   options.skipDamaged = args.skipDamaged;
   CDiagnostics notes;
   options.notes = &notes;
-  console.SetStatus("Converting...");
+  console.SetStatus(messages::kConverting);
   console.ShowProgress(true);
   // The reverse program's installer always takes its patch folder from its own folder (or the one
   // chosen here), never from a profile.

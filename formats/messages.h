@@ -10,6 +10,7 @@ namespace tc::messages {
 inline constexpr char kConversionCompleted[] = "Conversion Completed";
 inline constexpr char kConversionFailed[] = "Conversion Failed";
 inline constexpr char kConverting[] = "Converting...";
+inline constexpr char kConvertingWithCoffee[] = "Converting...\rNow is a good time to make a coffee";
 inline constexpr char kPatching[] = "Patching...";
 inline constexpr char kFailedToOpenForReading[] = "Failed To Open %s For Reading";
 inline constexpr char kFailedToOpenForWriting[] = "Failed To Open %s For Writing";

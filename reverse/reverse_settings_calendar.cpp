@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "formats/messages.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -59,7 +60,7 @@ void CReverseSettings::AddToCalendar() {
   bool placed = false;
   for (const auto& line : *lines) {
     if (NamesTrack(line, name)) {
-      converter_.Notifier().ShowMessage("Track already in Calendar");
+      converter_.Notifier().ShowMessage(messages::kTrackAlreadyInCalendar);
       return;
     }
     if (!placed && IsPlaceholder(line)) {

@@ -1,5 +1,6 @@
 #include "ui/blv2tot2/convert_dlg.h"
 
+#include "formats/messages.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/blv2tot2/trees_dlg.h"
 #include "ui/common/choose_path_dlg.h"
@@ -47,7 +48,7 @@ void CConvertDlg::OnConvert() {
   services.notifier = &notifier;
   services.profile = &profile_;
   std::unique_ptr<IReverseConversion> converter = engine_.CreateConverter(services);
-  display.SetStatus("Converting...\rNow is a good time to make a coffee");
+  display.SetStatus(messages::kConvertingWithCoffee);
   display.ShowProgress(true);
   if (app_.pcxPaletteSwitch) converter->SetPalettePcxPath(app_.commandLineFile);
 
@@ -55,9 +56,9 @@ void CConvertDlg::OnConvert() {
     profile_.WriteString("Directories", "T2", gameFolder);
     profile_.WriteString("Directories", "BLV2", trackFolder);
     engine_.InstallPatches(trackFolder, gameFolder, profile_);
-    MessageBox("Conversion Completed");
+    MessageBox(messages::kConversionCompleted);
   } else {
-    MessageBox("Conversion Failed");
+    MessageBox(messages::kConversionFailed);
   }
   display.SetStatus("");
   display.ShowProgress(false);

@@ -1,5 +1,6 @@
 #include "ui/t2toblv2/convert_dlg.h"
 
+#include "formats/messages.h"
 #include "platform/paths.h"
 #include "ui/common/choose_path_dlg.h"
 #include "ui/framework/run_display.h"
@@ -85,9 +86,9 @@ void CConvertDlg::OnConvert() {
     profile_.WriteInt("Options", "People", peopleOption);
     profile_.WriteString("Directories", "BLV2", gameDir);
     profile_.WriteString("Directories", "T2", sourceDir);
-    MessageBox("Conversion Completed");
+    MessageBox(messages::kConversionCompleted);
   } else {
-    MessageBox("Conversion Failed");
+    MessageBox(messages::kConversionFailed);
   }
   SetItemText(kStatus, "");
   ShowItem(kProgress, false);
