@@ -80,19 +80,21 @@ class RefusalRuns {
  public:
   explicit RefusalRuns(const Direction& d) : d_(d) {}
 
-  // A fresh sample with the damage applied; the conversion's outcome.
-  Outcome Run(const std::optional<Damage>& damage, const std::string& flags) {
+  // A fresh sample with the damages applied; the conversion's outcome.
+  Outcome Run(const std::vector<Damage>& damages, const std::string& flags) {
     const std::string root = folder_ / ("run" + std::to_string(++runs_));
     EXPECT_EQ(Trackconv(folder_, std::string("sample ") + d_.sampleGame + " " + Quote(root)).exitCode, 0);
-    if (damage) {
+    if (!damages.empty()) {
       const std::string archive = root + "/" + d_.trackDir + "/" + d_.archive;
       auto members = ReadMembers(archive);
-      auto same =
-          std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.name == damage->member; });
-      if (same != members.end())
-        same->bytes = damage->bytes;
-      else
-        members.push_back({damage->member, damage->bytes});
+      for (const Damage& damage : damages) {
+        auto same =
+            std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.name == damage.member; });
+        if (same != members.end())
+          same->bytes = damage.bytes;
+        else
+          members.push_back({damage.member, damage.bytes});
+      }
       tc::test::WriteTestFile(archive, tc::test::BuildArchive(members));
     }
     lastRoot_ = root;
@@ -110,7 +112,7 @@ class RefusalRuns {
 
 void CheckRefusals(const Direction& direction, const std::vector<Damage>& damages, const std::string& flags = {}) {
   RefusalRuns runs(direction);
-  const Outcome clean = runs.Run(std::nullopt, flags);
+  const Outcome clean = runs.Run({}, flags);
   ASSERT_EQ(clean.exitCode, 0) << clean.err;
   const Names cleanMembers = runs.NewMembers();
   ASSERT_FALSE(cleanMembers.empty());
@@ -119,14 +121,14 @@ void CheckRefusals(const Direction& direction, const std::vector<Damage>& damage
     SCOPED_TRACE(std::string(direction.command) + ": " + d.what);
     const std::string reasonStart = " " + d.shownAs + ": ";
 
-    const Outcome failed = runs.Run(d, flags);
+    const Outcome failed = runs.Run({d}, flags);
     EXPECT_EQ(failed.exitCode, 1) << failed.err;
     EXPECT_EQ(CountOf(failed.err, "Cannot convert" + reasonStart), 1) << failed.err;
     EXPECT_EQ(CountOf(failed.err, "Cannot convert "), 1) << failed.err;  // that member only
     EXPECT_TRUE(failed.err.ends_with("\nConversion Failed\n")) << failed.err;
     EXPECT_TRUE(runs.NewMembers().empty()) << "a refused member must stop the packing";
 
-    const Outcome skipped = runs.Run(d, flags + " --skip-damaged");
+    const Outcome skipped = runs.Run({d}, flags + " --skip-damaged");
     EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
     EXPECT_EQ(CountOf(skipped.err, "Left out" + reasonStart), 1) << skipped.err;
     EXPECT_EQ(CountOf(skipped.err, "Cannot convert "), 0) << skipped.err;
@@ -168,6 +170,22 @@ TEST(TrackconvRefusals, ReverseNamesEachDamagedMember) {
                 "--trees");
 }
 
+TEST(TrackconvRefusals, EveryRefusedMemberIsNamedAndCounted) {
+  // Both members of one run are named: without --skip-damaged the run fails with both messages,
+  // with it both are left out and counted on the last line.
+  const std::vector<Damage> damages{{"truncated texture", "bad.mip", Text("abc"), "bad.mip", std::nullopt},
+                                    {"garbage object", "broken.3do", Garbage(), "broken.3do", std::nullopt}};
+  RefusalRuns runs(kReverse);
+  const Outcome failed = runs.Run(damages, "--trees");
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(CountOf(failed.err, "Cannot convert "), 2) << failed.err;
+  const Outcome skipped = runs.Run(damages, "--trees --skip-damaged");
+  EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
+  EXPECT_EQ(CountOf(skipped.err, "Left out bad.mip: "), 1) << skipped.err;
+  EXPECT_EQ(CountOf(skipped.err, "Left out broken.3do: "), 1) << skipped.err;
+  EXPECT_TRUE(skipped.err.ends_with("\nConversion Completed, 2 damaged members left out\n")) << skipped.err;
+}
+
 TEST(TrackconvRefusals, VerbosePrintsEveryNoteBeforeTheLastLine) {
   // A sprite cut inside its pixel rows is converted as far as its rows go: a note, not a refusal.
   RefusalRuns forward(kForward);
@@ -178,10 +196,10 @@ TEST(TrackconvRefusals, VerbosePrintsEveryNoteBeforeTheLastLine) {
     if (m.name == "tree.srb") cut.bytes = ByteBuffer(m.bytes.begin(), m.bytes.begin() + 600);
   ASSERT_EQ(cut.bytes.size(), 600u);
 
-  const Outcome quiet = forward.Run(cut, "");
+  const Outcome quiet = forward.Run({cut}, "");
   EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.err, "Conversion Completed\n");
-  const Outcome verbose = forward.Run(cut, "--verbose");
+  const Outcome verbose = forward.Run({cut}, "--verbose");
   EXPECT_EQ(verbose.exitCode, 0) << verbose.err;
   EXPECT_NE(verbose.err.find("cut: tree.srb: rows from "), std::string::npos) << verbose.err;
   EXPECT_TRUE(verbose.err.ends_with("\nConversion Completed\n")) << verbose.err;
@@ -189,16 +207,16 @@ TEST(TrackconvRefusals, VerbosePrintsEveryNoteBeforeTheLastLine) {
   // Members the rules leave out on purpose are shown only to a verbose run: the sample's trees
   // without --trees, and its version-4 and BLV2-layout scenery objects.
   RefusalRuns reverse(kReverse);
-  const Outcome trees = reverse.Run(std::nullopt, "--verbose");
+  const Outcome trees = reverse.Run({}, "--verbose");
   EXPECT_EQ(trees.exitCode, 0) << trees.err;
   EXPECT_NE(trees.err.find("left out: tree.3do: an object with sprites"), std::string::npos) << trees.err;
-  const Outcome plain = reverse.Run(std::nullopt, "");
+  const Outcome plain = reverse.Run({}, "");
   EXPECT_EQ(plain.err, "Conversion Completed\n");
-  const Outcome fwd = forward.Run(std::nullopt, "--verbose");
+  const Outcome fwd = forward.Run({}, "--verbose");
   EXPECT_NE(fwd.err.find("left out: old.3do: a version-4 scenery object"), std::string::npos) << fwd.err;
 
   // A refusal is a note too, with the member and the reason.
-  const Outcome refused = forward.Run(Damage{"bad", "junk.3do", Garbage(), "junk.3do", std::nullopt}, "--verbose");
+  const Outcome refused = forward.Run({Damage{"bad", "junk.3do", Garbage(), "junk.3do", std::nullopt}}, "--verbose");
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("refused: junk.3do: "), std::string::npos) << refused.err;
 }
