@@ -135,7 +135,7 @@ void CForwardConverter::CopyTrackPictures() {
 }
 
 void CForwardConverter::WriteTrackScreenshots() {
-  // Without an 8-bit track picture the default screenshots of step 4 stay; why, and where a
+  // Without an 8-bit track picture the default screenshots stay; why, and where a
   // truncated picture was cut, is noted once.
   PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "ltshotc.stp", 136, 30, 320, 240, 1, &diagnostics);
   PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "htshotc.stp", 250, 110, 640, 480, 2);
