@@ -12,6 +12,10 @@ namespace tc {
 
 namespace {
 constexpr std::size_t kEntryValueSlots = 1024;
+constexpr std::uint64_t kOutputFactor = 64;
+constexpr std::uint64_t kOutputMargin = 64ull << 20;
+constexpr std::uint64_t kFilesPerEntry = 8;
+constexpr std::uint64_t kFileMargin = 1000;
 
 // Lexically normal form of a resolved folder, for telling whether two folders are the same.
 std::string NormalFolder(const std::string& folder) {
@@ -46,6 +50,9 @@ bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool 
   CFile f;
   if (!f.Open(path, CFile::Mode::Write)) {
     Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
+    // The rules' own message for it has been shown; a caller that goes on (an own file that
+    // cannot be extracted) does not fail the run over it again.
+    MarkFileFailureReported(path);
     return false;
   }
   f.Write(bytes);
@@ -98,12 +105,25 @@ CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, C
 }
 
 bool CConverterBase::CheckRunFolders(const std::string& givenSourceFolder) {
-  if (trackName.empty()) {
+  if (trackName.empty() || trackName == "." || trackName == "..") {
     Notifier().ShowMessage(Format(messages::kNoTrackFolderName, givenSourceFolder.c_str()));
     return false;
   }
-  if (NormalFolder(sourceFolder) == NormalFolder(targetFolder)) {
+  if (NormalFolder(sourceFolder) == NormalFolder(targetFolder) ||
+      PhysicalPath(sourceFolder) == PhysicalPath(targetFolder)) {
     Notifier().ShowMessage(Format(messages::kTargetIsSource, targetFolder.c_str()));
+    return false;
+  }
+  // The run deletes its loose outputs and replaces the target folder as a whole: neither folder
+  // may hold the other.
+  if (FolderWithin(targetFolder, sourceFolder)) {
+    Notifier().ShowMessage("The target track folder " + targetFolder + " lies inside the source track folder " +
+                           sourceFolder);
+    return false;
+  }
+  if (FolderWithin(sourceFolder, targetFolder)) {
+    Notifier().ShowMessage("The source track folder " + sourceFolder + " lies inside the target track folder " +
+                           targetFolder);
     return false;
   }
   return true;
@@ -124,6 +144,11 @@ bool CConverterBase::OpenSourceArchive(const std::string& path) {
     case CTrackArchive::LoadResult::Loaded:
       break;
   }
+  // What one run may write and create, from what it reads: a damaged or hostile archive must
+  // not fill the disk. Each member yields at most a few files (a texture its two depths and a
+  // copy, an object and its split parts).
+  SetRunOutputCaps(kOutputFactor * archive.Image().size() + kOutputMargin,
+                   kFilesPerEntry * static_cast<std::uint64_t>(archive.Count()) + kFileMargin);
   // Every member is written as targetFolder + its name, so a name that is a path would write
   // outside the target track folder: such an archive is refused as damaged.
   for (std::size_t i = 0; i < archive.Count(); ++i) {

@@ -13,6 +13,7 @@
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -26,8 +27,8 @@ struct DefaultFile {
 
 // The pictures every Belvane track needs, in the order they enter the new archive.
 constexpr DefaultFile kDefaultPictures[] = {
-    {152, "map.pcx"},      {153, "mtshot.pcx"},   {154, "sunny.pcx"},   {157, "ldiagram.stp"}, {158, "hdiagram.stp"},
-    {159, "ltshotg.str"},  {160, "htshotg.str"},  {161, "ltshotc.stp"}, {162, "htshotc.stp"},
+    {152, "map.pcx"},     {153, "mtshot.pcx"},  {154, "sunny.pcx"},   {157, "ldiagram.stp"}, {158, "hdiagram.stp"},
+    {159, "ltshotg.str"}, {160, "htshotg.str"}, {161, "ltshotc.stp"}, {162, "htshotc.stp"},
 };
 
 // The "default.st1" set-up of a track type; "qual.stg" is this id - 2, "race.stg" this id - 1.
@@ -58,10 +59,17 @@ void InstallPatches(const std::string& sourceDir, const std::string& targetDir, 
 CForwardConverter::CForwardConverter(ConverterServices services)
     : CConverterBase(Flavour::Forward, services), settings(*this) {}
 
-bool CForwardConverter::Convert(const ConversionOptions& options) {
+bool CForwardConverter::PrepareFolders(const ConversionOptions& options) {
   options_ = options;
   skipDamaged = options.skipDamaged;
-  if (!DeriveNamesAndFolders()) return false;  // 1
+  return DeriveNamesAndFolders();
+}
+
+bool CForwardConverter::Convert(const ConversionOptions& options) {
+  // Every file failure of the run is noted, also where a step goes on without a word; a run
+  // that leaves one unreported fails instead of completing over a missing or partial file.
+  CFileFailureScope failures;
+  if (!PrepareFolders(options)) return false;  // 1
   CreateTargetFolder();                         // 1
   // 3: a file error raised while an open file is read or written ends the run here. It also
   // covers step 2, so a read error in the source settings cannot escape the run.
@@ -87,11 +95,15 @@ bool CForwardConverter::Convert(const ConversionOptions& options) {
     AdjustRacingLines();                        // 20
     TranslateSettingsAndRecords();              // 21
   } catch (const FileError& e) {
-    Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
+    Notifier().ShowMessage(FileErrorMessage(e));
     return false;
   } catch (const std::bad_alloc&) {
     // A member too large for memory ends the run with a message instead of ending the program.
     Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
+    return false;
+  }
+  if (const auto failure = UnreportedFileFailure()) {
+    Notifier().ShowMessage(*failure);
     return false;
   }
   SignalSuccess();  // 22
@@ -99,15 +111,16 @@ bool CForwardConverter::Convert(const ConversionOptions& options) {
 }
 
 bool CForwardConverter::DeriveNamesAndFolders() {
-  // A folder given with a trailing separator still names its track.
-  const std::string sourceDir = WithoutTrailingSep(options_.sourceDir);
+  // A folder given as ".", ".." or relative to the current folder is the folder it names, and
+  // its own name is the track's; a trailing separator changes nothing.
+  const std::string sourceDir = AbsoluteFolder(options_.sourceDir);
   trackName = ToLower(LastComponent(sourceDir));
   archiveName = trackName;
   // Only the track's own folder name is lowered: the folders above it keep their case, so a
   // case-sensitive disk with look-alike parent folders cannot lead the run elsewhere.
   sourceFolder = FolderPart(sourceDir) + trackName + kSepText;
-  gameFolder = options_.targetDir;
-  targetFolder = WithoutTrailingSep(options_.targetDir) + kSepText + "tracks" + kSepText + trackName + kSepText;
+  gameFolder = AbsoluteFolder(options_.targetDir);
+  targetFolder = WithoutTrailingSep(gameFolder) + kSepText + "tracks" + kSepText + trackName + kSepText;
   settings.trackLength = 2000;
   return CheckRunFolders(options_.sourceDir);
 }
@@ -147,9 +160,7 @@ bool CForwardConverter::WriteSetupFiles() {
          WriteEmbeddedFile(defaultId - 1, "race.stg", false);
 }
 
-bool CForwardConverter::LoadSourceArchive() {
-  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
-}
+bool CForwardConverter::LoadSourceArchive() { return OpenSourceArchive(sourceFolder + trackName + ".DAT"); }
 
 void CForwardConverter::StartProgress() {
   if (options_.progress) options_.progress->SetRange(static_cast<int>(archive.Count()));
@@ -162,6 +173,9 @@ void CForwardConverter::ExtractOwnFiles() {
     const std::string name = archive.EntryName(i);
     if (!Contains(name, archiveName + ".") || Contains(name, ".3do") || Contains(name, ".3dr")) continue;
     Advance(1);
+    // A member named like the new archive would be overwritten by the packing and then deleted as
+    // a loose copy, taking the new archive with it: it is left out.
+    if (EqualsNoCase(name, archiveName + ".dat")) continue;
     ExtractEntry(i, true);  // a failure has shown its message; the run goes on
     if (ContainsAfterStart(name, ".trk")) ReadTrackGeometry(targetFolder + name);
   }
@@ -367,6 +381,11 @@ void CForwardConverter::AdjustRacingLines() {
 
 void CForwardConverter::TranslateSettingsAndRecords() {
   settings.TranslateSettings();
+  // A member named like the settings text was packed as it was and its loose copy is on the list
+  // of files deleted at the end; the translated text written over it is the track's loose
+  // settings text and must survive, so it leaves that list.
+  const std::string settingsText = targetFolder + archiveName + ".txt";
+  if (FileExists(sourceFolder + trackName + ".txt") && FileExists(settingsText)) UnregisterOutput(settingsText);
   settings.WriteLapRecords();
 }
 
@@ -385,26 +404,44 @@ bool RunConversion(const std::string& sourceDir, const std::string& targetDir, c
     options.display->SetStatus("Converting...");
     options.display->ShowProgress(true);
   }
+  CFileFailureScope failures;
+  // The run's outputs are staged beside the target track folder and become the track only when
+  // the whole run (patches included) has succeeded: a failed or stopped run leaves the game
+  // folder as it was.
+  CStagedRun staged;
   bool converted = false;
   {
     CForwardConverter converter(services);
-    converted = converter.Convert(
-        {sourceDir, targetDir, options.fourBitTextures, options.peopleTextures, options.progress, options.skipDamaged});
+    ConversionOptions conversion{sourceDir,        targetDir, options.fourBitTextures, options.peopleTextures,
+                                 options.progress, options.skipDamaged};
+    if (!converter.PrepareFolders(conversion)) return false;
+    std::string refusal;
+    if (!staged.Begin(converter.targetFolder, refusal)) {
+      converter.Notifier().ShowMessage(refusal);
+      return false;
+    }
+    converted = converter.Convert(conversion);
     if (options.notes) options.notes->Append(converter.diagnostics);
     if (converted) {
       if (options.display) {
         options.display->SetStatus("Patching...");
         options.display->RepaintStatus();
       }
-      // The installer's result does not change the outcome; a file error in it is shown, not raised.
+      // The installer's silent cases stay silent; a file it could not write fails the run.
       try {
-        InstallPatches(sourceDir, targetDir, options, services);
+        InstallPatches(AbsoluteFolder(sourceDir), converter.gameFolder, options, services);
       } catch (const FileError& e) {
-        converter.Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
+        converter.Notifier().ShowMessage(FileErrorMessage(e));
+        converted = false;
       }
     }
   }  // the converter is destroyed after the installer: its packed loose files are deleted
-  return converted;
+  if (!converted) return false;
+  std::string message;
+  if (const auto failure = UnreportedFileFailure()) message = *failure;
+  if (message.empty() && staged.Commit(message)) return true;
+  services.notifier->ShowMessage(message);
+  return false;
 }
 
 }  // namespace tc

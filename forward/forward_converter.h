@@ -27,6 +27,9 @@ class CForwardConverter : public CConverterBase {
   explicit CForwardConverter(ConverterServices services);
   // True when the track was converted; every failure has been shown before it returns false.
   bool Convert(const ConversionOptions& options);
+  // The names and folders of a run, with the checks that refuse it before anything is written;
+  // false after a message. Convert does this first; the run wrapper needs the folders earlier.
+  bool PrepareFolders(const ConversionOptions& options);
 
   // Settings, racing lines and lap records, with lapRecordTime, trackType, trackLength,
   // trackExtent and the per-track tables.
@@ -34,17 +37,17 @@ class CForwardConverter : public CConverterBase {
 
  private:
   // The steps of Convert, in the order they run.
-  bool DeriveNamesAndFolders();                // 1
-  void CreateTargetFolder();                   // 1
-  void ReadSourceSettings();                   // 2
-  bool WriteDefaultPictures();                 // 4
-  void CopyTrackPictures();                    // 5
-  void WriteTrackScreenshots();                // 6
-  bool WriteSetupFiles();                      // 7
-  bool LoadSourceArchive();                    // 8
-  void StartProgress();                        // 9
-  void LowerEntryNames();                      // 10
-  void ExtractOwnFiles();                      // 11
+  bool DeriveNamesAndFolders();                              // 1
+  void CreateTargetFolder();                                 // 1
+  void ReadSourceSettings();                                 // 2
+  bool WriteDefaultPictures();                               // 4
+  void CopyTrackPictures();                                  // 5
+  void WriteTrackScreenshots();                              // 6
+  bool WriteSetupFiles();                                    // 7
+  bool LoadSourceArchive();                                  // 8
+  void StartProgress();                                      // 9
+  void LowerEntryNames();                                    // 10
+  void ExtractOwnFiles();                                    // 11
   void ReadTrackGeometry(const std::string& trackFilePath);  // 11, the ".trk" file
   void MatchSkyPalette();                      // 12
   void ConvertSprites();                       // 13

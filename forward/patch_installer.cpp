@@ -28,18 +28,20 @@ CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::
 }
 
 int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& gameFolder, bool fourBitTextures,
-                             bool peopleTextures, const std::string& tracksFolderName) {
+                             bool peopleTextures, const std::string& tracksFolderName,
+                             const std::string& targetTrackName) {
   // A folder given with a trailing separator still names its track; without a name there is
   // nothing to look for.
   trackName = ToLower(LastComponent(WithoutTrailingSep(sourceTrackFolder)));
   if (trackName.empty()) return 0;
   this->gameFolder = gameFolder;
   const std::string tracks = tracksFolderName.empty() ? std::string("tracks") : tracksFolderName;
-  targetTrackFolder = WithTrailingSep(gameFolder) + tracks + kSep + trackName + kSep;
+  targetName = targetTrackName.empty() ? trackName : ToLower(targetTrackName);
+  targetTrackFolder = WithTrailingSep(gameFolder) + tracks + kSep + targetName + kSep;
   patchFolder = ChoosePatchFolder();
   const std::string base = patchFolder + trackName;
   if (flavour_ == Flavour::Forward)
-    MergeTexturePatches(base, targetTrackFolder + trackName + ".dat", fourBitTextures, peopleTextures);
+    MergeTexturePatches(base, targetTrackFolder + targetName + ".dat", fourBitTextures, peopleTextures);
   return CopyLooseFiles(base);
 }
 
@@ -90,7 +92,8 @@ int CPatchInstaller::CopyPatchFile(const std::string& path) {
   if (dot == std::string::npos) return 0;
   const std::string* target = MappedTarget(ToLower(path.substr(dot + 1)));
   if (!target) return 0;
-  const std::string dest = targetTrackFolder + (StartsWith(*target, ".") ? trackName + *target : *target);
+  const std::string& ownName = targetName.empty() ? trackName : targetName;
+  const std::string dest = targetTrackFolder + (StartsWith(*target, ".") ? ownName + *target : *target);
   return CopyFile(path, dest) ? 1 : 0;
 }
 

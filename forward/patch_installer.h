@@ -27,8 +27,10 @@ class CPatchInstaller {
 
   // Number of loose files copied. The reverse program's installer behaves as if both options
   // were off and no patch archives existed.
+  // targetTrackName: the name of the track folder the conversion wrote when it differs from the
+  // source folder's (the reverse program's renamed tracks); the patches keep the source's name.
   int Install(const std::string& sourceTrackFolder, const std::string& gameFolder, bool fourBitTextures,
-              bool peopleTextures, const std::string& tracksFolderName = "");
+              bool peopleTextures, const std::string& tracksFolderName = "", const std::string& targetTrackName = "");
   // 1 when the file's extension is mapped and the file was copied, else 0.
   int CopyPatchFile(const std::string& path);
   // The member count of the rebuilt archive, or a negative result.
@@ -45,6 +47,7 @@ class CPatchInstaller {
   std::string patchFolder;
   std::vector<std::pair<std::string, std::string>> extensionMap;  // in table order
   std::string targetTrackFolder;
+  std::string targetName;  // the target folder's track name (names the settings text)
   std::string gameFolder;
 
  private:

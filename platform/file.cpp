@@ -5,51 +5,169 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include "platform/paths.h"
+#include "platform/stage_redirect.h"
+#include "platform/staged_run.h"
+#include "platform/text.h"
 
 namespace tc {
+
+namespace {
+
+// The current thread's run: its unreported file failures and what it has written so far.
+struct RunFileState {
+  int depth = 0;
+  std::vector<std::pair<std::string, std::string>> failures;  // path as shown, message
+  std::uint64_t maxBytes = 0;
+  std::uint64_t maxFiles = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t files = 0;
+};
+thread_local RunFileState runState;
+
+std::string ReadingMessage(const std::string& path) { return "Failed To Open " + path + " For Reading"; }
+std::string WritingMessage(const std::string& path) { return "Failed To Open " + path + " For Writing"; }
+
+bool ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+}  // namespace
+
+std::string FileErrorMessage(const FileError& error) {
+  return error.userMessage.empty() ? Format("Disk full writing %s\n", error.fileName.c_str()) : error.userMessage;
+}
 
 FileFaults& TestFileFaults() {
   static FileFaults faults;
   return faults;
 }
 
-CFile::~CFile() {
-  if (fd_ >= 0) ::close(fd_);
+bool InjectedFault(FileOp op, const std::string& path) {
+  const auto& faults = TestFileFaults();
+  return faults.failOperation && faults.failOperation(op, path);
 }
+
+CFileFailureScope::CFileFailureScope() {
+  if (runState.depth == 0) runState = {};
+  ++runState.depth;
+}
+
+CFileFailureScope::~CFileFailureScope() {
+  if (--runState.depth == 0) runState = {};
+}
+
+void NoteFileFailure(const std::string& path, const std::string& message) {
+  if (runState.depth > 0) runState.failures.emplace_back(path, message);
+}
+
+void MarkFileFailureReported(const std::string& path) {
+  const std::string shown = ShownPath(ResolvePath(path));
+  std::erase_if(runState.failures, [&](const auto& failure) {
+    return EqualsNoCase(failure.first, path) || EqualsNoCase(failure.first, shown);
+  });
+}
+
+std::optional<std::string> UnreportedFileFailure() {
+  if (runState.failures.empty()) return std::nullopt;
+  return runState.failures.front().second;
+}
+
+void SetRunOutputCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) {
+  if (runState.depth == 0) return;
+  runState.maxBytes = maxBytes;
+  runState.maxFiles = maxFiles;
+}
+
+CFile::~CFile() { Close(); }
 
 bool CFile::Open(const std::string& path, Mode mode) {
   Close();
-  path_ = ResolvePath(path);
+  const std::string os = ResolvePath(path);
+  path_ = ShownPath(os);
   failWrites_ = false;
-  int flags = O_RDONLY;
-  if (mode == Mode::Write) flags = O_WRONLY | O_CREAT | O_TRUNC;
-  if (mode == Mode::ReadWrite) flags = O_RDWR;
-  if (mode != Mode::Read) {
+  if (mode == Mode::Read) {
+    // Non-blocking, so a FIFO or a device in place of a track file cannot stop the run.
+    fd_ = ::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+      // A file that is not there is the callers' business; one that is there but cannot be
+      // opened is a failure of the run.
+      if (errno != ENOENT && errno != ENOTDIR) NoteFileFailure(path_, ReadingMessage(path_));
+      return false;
+    }
+  } else {
     const auto& faults = TestFileFaults();
-    if (faults.failCreate && faults.failCreate(path_)) return false;
+    if ((faults.failCreate && faults.failCreate(path_)) ||
+        InjectedFault(mode == Mode::Write ? FileOp::Create : FileOp::Open, path_)) {
+      NoteFileFailure(path_, WritingMessage(path_));
+      return false;
+    }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
+    int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    flags |= mode == Mode::Write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
+    if (IsStagedPath(os)) {
+      // In the staging folder the old track's files are hard links: a file is never written
+      // through one (that would change the old track), it is replaced by a new file instead.
+      if (!PrepareStagedOutput(os, mode == Mode::Write)) {
+        NoteFileFailure(path_, WritingMessage(path_));
+        return false;
+      }
+      if (mode == Mode::Write) flags = (flags & ~O_TRUNC) | O_EXCL;
+    }
+    if (mode == Mode::Write && runState.maxFiles && ++runState.files > runState.maxFiles) {
+      const std::string message = "Too many files: creating " + path_ + " goes past what one conversion may create";
+      NoteFileFailure(path_, message);
+      throw FileError(path_, "file count cap", message);
+    }
+    fd_ = ::open(os.c_str(), flags, 0644);
+    if (fd_ < 0) {
+      // A link where an output goes is refused, never followed; ENOENT for a missing (read
+      // only) file to update is left to the caller.
+      if (errno == ELOOP)
+        NoteFileFailure(path_, "Refused to write " + path_ + ": it is a link");
+      else if (mode == Mode::Write || errno != ENOENT)
+        NoteFileFailure(path_, WritingMessage(path_));
+      return false;
+    }
   }
-  fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd_ < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
+  const bool statted = ::fstat(fd_, &st) == 0;
+  if (statted && S_ISDIR(st.st_mode)) {
+    Close();
+    return false;
+  }
+  if (!statted || !S_ISREG(st.st_mode)) {
+    Close();
+    NoteFileFailure(path_, "Refused to open " + path_ + ": it is not a regular file");
+    return false;
+  }
+  if ((mode == Mode::Read && InjectedFault(FileOp::Open, path_)) || !ClearNonBlocking(fd_)) {
+    Close();
+    NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
   return true;
 }
 
+void CFile::Fail(const char* what, const std::string& message) {
+  FileError error(path_, what, message);
+  NoteFileFailure(path_, FileErrorMessage(error));
+  throw error;
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t n) {
+  if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::read(fd_, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw FileError(path_, "read error");
+      Fail("read error");
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
@@ -58,22 +176,26 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 }
 
 void CFile::Write(const void* buffer, std::size_t n) {
-  if (failWrites_ && n > 0) throw FileError(path_, "write error");
+  if (n == 0) return;
+  if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
+  runState.bytes += n;
+  if (runState.maxBytes && runState.bytes > runState.maxBytes)
+    Fail("output cap", "Too much output: writing " + path_ + " goes past what this conversion may write");
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::write(fd_, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw FileError(path_, "write error");
+      Fail("write error");
     }
-    if (r == 0) throw FileError(path_, "write error");
+    if (r == 0) Fail("write error");
     done += static_cast<std::size_t>(r);
   }
 }
 
 void CFile::Seek(std::uint64_t position) {
-  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) throw FileError(path_, "seek error");
+  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) Fail("seek error");
 }
 
 std::uint64_t CFile::Position() const {
@@ -89,7 +211,8 @@ std::uint64_t CFile::Length() const {
 
 void CFile::Close() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    // A file system that reports a lost write only at close still fails the run.
+    if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format("Disk full writing %s\n", path_.c_str()));
     fd_ = -1;
   }
 }

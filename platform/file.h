@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,18 +14,50 @@ namespace tc {
 
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(std::string name, const std::string& what = "file error")
-      : std::runtime_error(what + ": " + name), fileName(std::move(name)) {}
+  explicit FileError(std::string name, const std::string& what = "file error", std::string message = "")
+      : std::runtime_error(what + ": " + name), fileName(std::move(name)), userMessage(std::move(message)) {}
   std::string fileName;
+  std::string userMessage;  // empty: the drivers' "Disk full writing" text
 };
 
+// The text a driver shows for a file error that ends its run.
+std::string FileErrorMessage(const FileError& error);
+
+// The file operations that fault injection can fail.
+enum class FileOp { Open, Create, Read, Write, Copy, Rename, Delete, Sync };
+
 // Fault injection for tests: when set, a matching path cannot be created, or every write to it
-// fails as a full disk would.
+// fails as a full disk would. failOperation is asked before each operation on a file that is
+// there to be opened, read, written, copied, renamed, deleted or synced; true fails it as a
+// device error would (a sweep counts the calls and fails, or ends the process at, the Nth).
 struct FileFaults {
   std::function<bool(const std::string& path)> failCreate;
   std::function<bool(const std::string& path)> failWrite;
+  std::function<bool(FileOp op, const std::string& path)> failOperation;
 };
 FileFaults& TestFileFaults();
+bool InjectedFault(FileOp op, const std::string& path);
+
+// File failures that no caller reports. While a scope is open on a thread, every failed open of
+// a file that exists, failed create, read, write or delete is noted with the message the run
+// ends with; a caller that shows the rules' own message for it and goes on marks it reported.
+// A run with a note left fails instead of reporting success over a missing or partial file.
+class CFileFailureScope {
+ public:
+  CFileFailureScope();
+  ~CFileFailureScope();
+  CFileFailureScope(const CFileFailureScope&) = delete;
+  CFileFailureScope& operator=(const CFileFailureScope&) = delete;
+};
+void NoteFileFailure(const std::string& path, const std::string& message);
+void MarkFileFailureReported(const std::string& path);
+// The message of the first failure not reported, if any (the notes stay).
+std::optional<std::string> UnreportedFileFailure();
+
+// What one run may write: more bytes, or more new files, than this fails the run with a message
+// naming the file (a damaged or hostile track must not fill the disk). Applies while a
+// CFileFailureScope is open; 0 means no cap.
+void SetRunOutputCaps(std::uint64_t maxBytes, std::uint64_t maxFiles);
 
 class CFile {
  public:
@@ -35,9 +68,12 @@ class CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  // Paths are resolved without regard to letter case before opening (see paths.h).
+  // Paths are resolved without regard to letter case before opening (see paths.h). Only regular
+  // files are opened; reading never waits on a FIFO or device, and no output follows a link.
+  // Open for reading returns false without a note when there is no such file.
   bool Open(const std::string& path, Mode mode);
   bool IsOpen() const { return fd_ >= 0; }
+  // The path as the user knows it (also while the run writes into its staging folder).
   const std::string& Path() const { return path_; }
 
   // Reads up to n bytes; returns the count read (short only at the end of the file).
@@ -50,6 +86,8 @@ class CFile {
   void Close();
 
  private:
+  [[noreturn]] void Fail(const char* what, const std::string& message = "");
+
   int fd_ = -1;
   std::string path_;
   bool failWrites_ = false;

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/stage_redirect.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -68,7 +71,8 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     found.push_back(std::move(f));
   }
   ::closedir(dir);
-  std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
+  std::sort(found.begin(), found.end(),
+            [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
 }
 
@@ -88,16 +92,23 @@ bool PathExists(const std::string& path) {
 }
 
 bool CopyFile(const std::string& src, const std::string& dst) {
+  // False when src is not there (the callers' silent case) and when the copy failed; a failure
+  // of a file that is there is noted for the run (see file.h), so it never passes unseen.
   ByteBuffer bytes;
   try {
     if (!ReadWholeFile(src, bytes)) return false;
     struct stat st {};
     const bool haveMode = StatPath(src, st);
+    const std::string shown = ShownPath(ResolvePath(dst));
+    if (InjectedFault(FileOp::Copy, shown)) {
+      NoteFileFailure(shown, Format("Disk full writing %s\n", shown.c_str()));
+      return false;
+    }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
-    if (haveMode && (st.st_mode & S_IWUSR) == 0) SetReadOnly(dst);
+    if (haveMode && (st.st_mode & S_IWUSR) == 0 && !SetReadOnly(dst)) return false;
   } catch (const FileError&) {
-    return false;
+    return false;  // noted where it was raised
   }
   return true;
 }
@@ -106,21 +117,80 @@ bool DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  return ::unlink(p.c_str()) == 0;
+  const std::string shown = ShownPath(p);
+  if (InjectedFault(FileOp::Delete, shown) || ::unlink(p.c_str()) != 0) {
+    NoteFileFailure(shown, "Failed to delete " + shown);
+    return false;
+  }
+  return true;
 }
 
-bool ClearReadOnly(const std::string& path) {
+namespace {
+// Changes the permission bits; in the staging folder the file first gets a copy of its own, so
+// the old track's file keeps its attributes.
+bool ChangeMode(const std::string& path, bool writable) {
   const std::string p = ResolvePath(path);
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return false;
-  return ::chmod(p.c_str(), st.st_mode | S_IWUSR) == 0;
+  const mode_t mode = writable ? (st.st_mode | S_IWUSR) : (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+  if (mode == st.st_mode) return true;
+  const std::string shown = ShownPath(p);
+  if ((IsStagedPath(p) && !PrepareStagedOutput(p, false)) || ::chmod(p.c_str(), mode) != 0) {
+    NoteFileFailure(shown, "Failed to change the attributes of " + shown);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool ClearReadOnly(const std::string& path) { return ChangeMode(path, true); }
+
+bool SetReadOnly(const std::string& path) { return ChangeMode(path, false); }
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(ResolvePath(WithoutTrailingSep(path)).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-bool SetReadOnly(const std::string& path) {
-  const std::string p = ResolvePath(path);
-  struct stat st {};
-  if (::stat(p.c_str(), &st) != 0) return false;
-  return ::chmod(p.c_str(), st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+std::string AbsoluteFolder(const std::string& path) {
+  std::string p = WithoutTrailingSep(path);
+  if (p.empty()) return p;
+  if (p[0] != kSep) p = WithTrailingSep(CurrentFolder()) + p;
+  // "." and ".." name folders of the disk, not of the text: such a path is taken as the folder
+  // the system opens for it. Any other path keeps its own names (links among them).
+  bool dotted = false;
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = p.find(kSep, start);
+    if (end == std::string::npos) end = p.size();
+    const std::string part = p.substr(start, end - start);
+    if (part == "." || part == "..") dotted = true;
+    start = end + 1;
+  }
+  if (!dotted) return p;
+  std::vector<char> buf(PATH_MAX + 1);
+  if (::realpath(ResolvePath(p).c_str(), buf.data())) return std::string(buf.data());
+  return p;
+}
+
+std::string PhysicalPath(const std::string& path) {
+  // The deepest part that exists is asked of the system; the names below it are kept.
+  std::string head = WithoutTrailingSep(ResolvePath(WithoutTrailingSep(path)));
+  std::string tail;
+  std::vector<char> buf(PATH_MAX + 1);
+  while (!head.empty()) {
+    if (::realpath(head.c_str(), buf.data())) return WithoutTrailingSep(std::string(buf.data()) + tail);
+    const auto pos = head.find_last_of(kSep);
+    if (pos == std::string::npos) break;
+    tail = head.substr(pos) + tail;
+    head = head.substr(0, pos);
+  }
+  return WithoutTrailingSep(path);
+}
+
+bool FolderWithin(const std::string& inner, const std::string& outer) {
+  const std::string a = PhysicalPath(inner), b = PhysicalPath(outer);
+  return a.size() > b.size() && a.compare(0, b.size(), b) == 0 && (a[b.size()] == kSep || b == kSepText);
 }
 
 bool CreateFolder(const std::string& path) { return ::mkdir(ResolvePath(WithoutTrailingSep(path)).c_str(), 0755) == 0; }

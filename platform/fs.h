@@ -25,14 +25,26 @@ bool FileExists(const std::string& path);    // a file (not a folder) exists
 bool FolderExists(const std::string& path);  // a folder exists
 bool PathExists(const std::string& path);
 
-// Copies src over dst, replacing it; false when src cannot be read or dst cannot be written.
+// Copies src over dst, replacing it; false when src is not there or the copy failed (a failure
+// of a file that is there is also noted for the run, see CFileFailureScope).
 bool CopyFile(const std::string& src, const std::string& dst);
+// False when there is no such file; a file that is there but cannot be deleted is noted.
 bool DeleteFile(const std::string& path);
 bool ClearReadOnly(const std::string& path);
 bool SetReadOnly(const std::string& path);
 // One folder level; false when it cannot be created (also when it exists already).
 bool CreateFolder(const std::string& path);
 bool RemoveFolder(const std::string& path);
+
+// True when the path itself is a symbolic link.
+bool IsLink(const std::string& path);
+// An absolute form of a folder the user names: relative to the current folder; a path with "."
+// or ".." in it becomes the folder the system opens for it, so its own name is the real one.
+std::string AbsoluteFolder(const std::string& path);
+// The path with every existing part as the system resolves it (links followed).
+std::string PhysicalPath(const std::string& path);
+// True when inner lies below outer on the disk (not when they are the same folder).
+bool FolderWithin(const std::string& inner, const std::string& outer);
 
 // A new, empty, uniquely named folder below the system's temporary folder (no trailing separator).
 std::string MakeTempFolder(const std::string& prefix);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/stage_redirect.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -50,6 +51,12 @@ std::string ResolvePath(const std::string& path) {
     std::string part = path.substr(pos, next - pos);
     const bool hasSep = next < path.size();
     if (!part.empty() && part != "." && part != ".." && stillResolving) {
+      std::string staged;
+      if (RedirectStagedComponent(resolved, part, staged)) {
+        resolved = staged + (hasSep ? kSepText : "");
+        pos = next + 1;
+        continue;
+      }
       const std::string candidate = resolved + part;
       if (!ExistsExactly(candidate)) {
         std::string found;

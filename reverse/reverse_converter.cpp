@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "reverse/reverse_converter_diagram.h"
 
@@ -53,6 +54,9 @@ std::string CReverseConverter::ArchiveNameFor(const std::string& trackName) {
 
 bool CReverseConverter::Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
                                 IProgressSink* progress) {
+  // Every file failure of the run is noted, also where a step goes on without a word; a run
+  // that leaves one unreported fails instead of completing over a missing or partial file.
+  CFileFailureScope failures;
   convertTrees_ = convertTrees;
   progress_ = progress;
   paletteMatcher_.ResetMap();                                         // 1.1
@@ -77,7 +81,7 @@ bool CReverseConverter::Convert(const std::string& trackFolder, const std::strin
     ConvertRacingLines();                    // 12
     ConvertCalendarSettingsAndRecords();     // 13
   } catch (const FileError& e) {
-    Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
+    Notifier().ShowMessage(FileErrorMessage(e));
     return false;
   } catch (const std::bad_alloc&) {
     // A member too large for memory ends the run with a message instead of ending the program.
@@ -88,18 +92,27 @@ bool CReverseConverter::Convert(const std::string& trackFolder, const std::strin
     Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
     return false;
   }
+  if (const auto failure = UnreportedFileFailure()) {
+    Notifier().ShowMessage(*failure);
+    return false;
+  }
   SignalSuccess();  // 14
   return true;
 }
 
+bool CReverseConverter::PrepareFolders(const std::string& trackFolder, const std::string& gameFolder) {
+  return DeriveNamesAndFolders(trackFolder, gameFolder);
+}
+
 bool CReverseConverter::DeriveNamesAndFolders(const std::string& trackFolderIn, const std::string& gameFolderIn) {
-  // A folder given with a trailing separator still names its track.
-  const std::string trackFolder = WithoutTrailingSep(trackFolderIn);
+  // A folder given as ".", ".." or relative to the current folder is the folder it names, and
+  // its own name is the track's; a trailing separator changes nothing.
+  const std::string trackFolder = AbsoluteFolder(trackFolderIn);
   trackName = ToLower(LastComponent(trackFolder));
   archiveName = ArchiveNameFor(trackName);
   sourceFolder = trackFolder + kSepText;
-  gameFolder = gameFolderIn;
-  targetFolder = WithoutTrailingSep(gameFolderIn) + kSepText + "tracks" + kSepText + archiveName + kSepText;
+  gameFolder = AbsoluteFolder(gameFolderIn);
+  targetFolder = WithoutTrailingSep(gameFolder) + kSepText + "tracks" + kSepText + archiveName + kSepText;
   return CheckRunFolders(trackFolderIn);
 }
 
@@ -114,9 +127,7 @@ bool CReverseConverter::WriteDefaultFiles() {
   return true;
 }
 
-bool CReverseConverter::LoadSourceArchive() {
-  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
-}
+bool CReverseConverter::LoadSourceArchive() { return OpenSourceArchive(sourceFolder + trackName + ".DAT"); }
 
 void CReverseConverter::StartProgress() {
   if (progress_) progress_->SetRange(static_cast<int>(archive.Count()));
@@ -236,24 +247,45 @@ void CReverseConverter::Advance(int n) {
 
 bool RunReverseConversion(const std::string& trackFolder, const std::string& gameFolder,
                           const ReverseRunOptions& options, ConverterServices services) {
-  bool converted = false;
-  {
-    CReverseConverter converter(services);
-    converter.palettePcxPath = options.palettePcxPath;
-    converter.skipDamaged = options.skipDamaged;
-    converted = converter.Convert(trackFolder, gameFolder, options.convertTrees, options.progress);
-    if (options.notes) options.notes->Append(converter.diagnostics);
-    if (converted && options.installPatches) {
-      // The installer's result does not change the outcome; a file error in it is shown, not raised.
-      try {
-        CPatchInstaller installer(Flavour::Reverse, services.profile, options.patchFolder);
-        installer.Install(trackFolder, gameFolder, false, false);
-      } catch (const FileError& e) {
-        converter.Notifier().ShowMessage(Format("Disk full writing %s\n", e.fileName.c_str()));
-      }
+  auto converter = std::make_unique<CReverseConverter>(services);
+  converter->palettePcxPath = options.palettePcxPath;
+  return RunReverseConversion(std::move(converter), trackFolder, gameFolder, options);
+}
+
+bool RunReverseConversion(std::unique_ptr<CReverseConverter> converter, const std::string& trackFolder,
+                          const std::string& gameFolder, const ReverseRunOptions& options) {
+  CFileFailureScope failures;
+  INotifier& notifier = converter->Notifier();
+  if (!converter->PrepareFolders(trackFolder, gameFolder)) return false;
+  // The run's outputs are staged beside the target track folder and become the track only when
+  // the whole run (patches included) has succeeded: a failed or stopped run leaves the game
+  // folder, its calendar included, as it was.
+  CStagedRun staged;
+  std::string message;
+  if (!staged.Begin(converter->targetFolder, message)) {
+    notifier.ShowMessage(message);
+    return false;
+  }
+  converter->skipDamaged = options.skipDamaged;
+  bool converted = converter->Convert(trackFolder, gameFolder, options.convertTrees, options.progress);
+  if (options.notes) options.notes->Append(converter->diagnostics);
+  if (converted && options.installPatches) {
+    // The installer's silent cases stay silent; a file it could not write fails the run. It
+    // installs into the folder the conversion wrote, also for the tracks that take another name.
+    try {
+      CPatchInstaller installer(Flavour::Reverse, converter->Services().profile, options.patchFolder);
+      installer.Install(AbsoluteFolder(trackFolder), converter->gameFolder, false, false, "", converter->archiveName);
+    } catch (const FileError& e) {
+      notifier.ShowMessage(FileErrorMessage(e));
+      converted = false;
     }
-  }  // the converter is destroyed after the installer: its packed loose files are deleted
-  return converted;
+  }
+  converter.reset();  // after the installer: its packed loose files are deleted
+  if (!converted) return false;
+  if (const auto failure = UnreportedFileFailure()) message = *failure;
+  if (message.empty() && staged.Commit(message)) return true;
+  notifier.ShowMessage(message);
+  return false;
 }
 
 }  // namespace tc

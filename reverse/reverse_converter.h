@@ -1,6 +1,7 @@
 // The reverse conversion driver: one Belvane track folder into one Tarrock 2 track folder.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ class CReverseConverter : public CConverterBase {
   // True when the conversion completed; every failure has been shown before it returns false.
   bool Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
                IProgressSink* progress);
+  // The names and folders of a run, with the checks that refuse it before anything is written;
+  // false after a message. Convert does this first; the run wrapper needs the folders earlier.
+  bool PrepareFolders(const std::string& trackFolder, const std::string& gameFolder);
 
   std::string palettePcxPath;  // a PCX whose palette becomes the target palette; empty: the default
   // Settings, racing lines, calendar and lap records, with keepLineSpeeds.
@@ -74,5 +78,9 @@ struct ReverseRunOptions {
 // packed loose files. Returns Convert's result.
 bool RunReverseConversion(const std::string& trackFolder, const std::string& gameFolder,
                           const ReverseRunOptions& options, ConverterServices services);
+// The same run with a converter the caller made (the desktop program sets it up beforehand); the
+// converter is destroyed before the staged track is committed. options.palettePcxPath is not used.
+bool RunReverseConversion(std::unique_ptr<CReverseConverter> converter, const std::string& trackFolder,
+                          const std::string& gameFolder, const ReverseRunOptions& options);
 
 }  // namespace tc

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "formats/messages.h"
+#include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "reverse/reverse_settings.h"
 #include "reverse/reverse_settings_detail.h"
@@ -53,6 +55,13 @@ void CReverseSettings::AddToCalendar() {
   const std::string calendar = game + "calendar";
   const std::string name = ToUpper(converter_.archiveName);
   if (name.empty()) return;
+  // A link in place of a calendar file is refused, never followed (and fails the run).
+  for (const char* file : {"calendar", "calendar.old", "calendar.tmp"}) {
+    if (IsLink(game + file)) {
+      NoteFileFailure(game + file, "Refused to use " + game + file + ": it is a link");
+      return;
+    }
+  }
   const auto lines = ReadLines(calendar);
   if (!lines) return;
 
@@ -78,16 +87,15 @@ void CReverseSettings::AddToCalendar() {
   // A calendar with neither the track nor a placeholder stays as it is, without a message.
   if (!placed) return;
 
-  const std::string temporary = reverse_detail::FreeTemporaryName(game + "calendar.tmp");
-  try {
-    if (!reverse_detail::WriteText(temporary, text)) return;
-  } catch (...) {
-    DeleteFile(temporary);
-    throw;
-  }
-  // The calendar is replaced only once its backup exists, so a failed copy cannot lose it.
-  if (CopyFile(calendar, game + "calendar.old")) CopyFile(temporary, calendar);
-  DeleteFile(temporary);
+  // The backup and the new calendar each replace their file through a synced temporary file
+  // beside it, renamed over it when the run commits (at once outside a run); the calendar is
+  // replaced only once its backup is in place, so a failure cannot lose it.
+  ByteBuffer backup;
+  if (!ReadWholeFile(calendar, backup)) return;
+  std::string stored;
+  for (const char c : text) stored += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const Bytes newCalendar(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
+  if (ReplaceGameFile(game + "calendar.old", backup)) ReplaceGameFile(calendar, newCalendar);
 }
 
 }  // namespace tc

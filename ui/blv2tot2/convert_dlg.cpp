@@ -52,10 +52,7 @@ void CConvertDlg::OnConvert() {
   display.ShowProgress(true);
   if (app_.pcxPaletteSwitch) converter->SetPalettePcxPath(app_.commandLineFile);
 
-  if (converter->Convert(trackFolder, gameFolder, convertTrees, &progress)) {
-    profile_.WriteString("Directories", "T2", gameFolder);
-    profile_.WriteString("Directories", "BLV2", trackFolder);
-    engine_.InstallPatches(trackFolder, gameFolder, profile_);
+  if (engine_.Run(converter, trackFolder, gameFolder, convertTrees, &progress, profile_)) {
     MessageBox(messages::kConversionCompleted);
   } else {
     MessageBox(messages::kConversionFailed);

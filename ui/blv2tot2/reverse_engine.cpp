@@ -10,15 +10,16 @@ namespace {
 
 class CReverseConversion : public IReverseConversion {
  public:
-  explicit CReverseConversion(ConverterServices services) : converter_(services) {}
-  void SetPalettePcxPath(const std::string& path) override { converter_.palettePcxPath = path; }
+  explicit CReverseConversion(ConverterServices services) : converter_(std::make_unique<CReverseConverter>(services)) {}
+  void SetPalettePcxPath(const std::string& path) override { converter_->palettePcxPath = path; }
   bool Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
                IProgressSink* progress) override {
-    return converter_.Convert(trackFolder, gameFolder, convertTrees, progress);
+    return converter_->Convert(trackFolder, gameFolder, convertTrees, progress);
   }
+  std::unique_ptr<CReverseConverter> Release() { return std::move(converter_); }
 
  private:
-  CReverseConverter converter_;
+  std::unique_ptr<CReverseConverter> converter_;
 };
 
 }  // namespace
@@ -26,6 +27,21 @@ class CReverseConversion : public IReverseConversion {
 std::unique_ptr<IReverseConversion> CReverseEngine::CreateConverter(ConverterServices services) {
   services.resources = &ReverseEmbeddedFiles();
   return std::make_unique<CReverseConversion>(services);
+}
+
+bool CReverseEngine::Run(std::unique_ptr<IReverseConversion>& converter, const std::string& trackFolder,
+                         const std::string& gameFolder, bool convertTrees, IProgressSink* progress, IProfile& profile) {
+  auto* own = dynamic_cast<CReverseConversion*>(converter.get());
+  if (!own) return IReverseEngine::Run(converter, trackFolder, gameFolder, convertTrees, progress, profile);
+  ReverseRunOptions options;
+  options.convertTrees = convertTrees;
+  options.progress = progress;
+  const bool converted = RunReverseConversion(own->Release(), trackFolder, gameFolder, options);
+  if (converted) {
+    profile.WriteString("Directories", "T2", gameFolder);
+    profile.WriteString("Directories", "BLV2", trackFolder);
+  }
+  return converted;
 }
 
 void CReverseEngine::InstallPatches(const std::string& trackFolder, const std::string& gameFolder, IProfile& profile) {

@@ -27,12 +27,26 @@ class IReverseEngine {
   virtual std::unique_ptr<IReverseConversion> CreateConverter(ConverterServices services) = 0;
   // The patch installer in the reverse program's form.
   virtual void InstallPatches(const std::string& trackFolder, const std::string& gameFolder, IProfile& profile) = 0;
+  // The whole run: Convert, and on success the stored folders and the patch installer; true when
+  // the track is in place. The converter is destroyed when the run no longer needs it.
+  virtual bool Run(std::unique_ptr<IReverseConversion>& converter, const std::string& trackFolder,
+                   const std::string& gameFolder, bool convertTrees, IProgressSink* progress, IProfile& profile) {
+    if (!converter->Convert(trackFolder, gameFolder, convertTrees, progress)) return false;
+    profile.WriteString("Directories", "T2", gameFolder);
+    profile.WriteString("Directories", "BLV2", trackFolder);
+    InstallPatches(trackFolder, gameFolder, profile);
+    return true;
+  }
 };
 
 class CReverseEngine : public IReverseEngine {
  public:
   std::unique_ptr<IReverseConversion> CreateConverter(ConverterServices services) override;
   void InstallPatches(const std::string& trackFolder, const std::string& gameFolder, IProfile& profile) override;
+  // The run with its staging: the track becomes visible only after the patches, once the
+  // converter has deleted its loose copies (the converter is destroyed here).
+  bool Run(std::unique_ptr<IReverseConversion>& converter, const std::string& trackFolder,
+           const std::string& gameFolder, bool convertTrees, IProgressSink* progress, IProfile& profile) override;
 };
 
 }  // namespace tc::blv2tot2

@@ -1,0 +1,70 @@
+// A run's outputs become visible only when the run has succeeded. The target track folder is
+// staged in a hidden folder beside it (a hard-link clone of the existing folder, so the files
+// kept when present read as they are), every write of the run goes there (see stage_redirect.h),
+// and the commit swaps the finished folder in with one rename and replaces the game folder's
+// files (the calendar) through synced temporary files. A commit record makes the swap and the
+// game files one step: a run killed after it is completed by the next run of the track, one
+// killed before it is rolled back. A lock beside the folder keeps a second run of the same track
+// out. The POSIX implementation lives in staged_run.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace tc {
+
+class CStagedRun {
+ public:
+  CStagedRun() = default;
+  // Without a commit the staging folder goes and the track folder stays as it was.
+  ~CStagedRun();
+  CStagedRun(const CStagedRun&) = delete;
+  CStagedRun& operator=(const CStagedRun&) = delete;
+
+  // targetFolder: the track folder the run writes (game folder + "tracks" + name). Takes the
+  // track's lock, clears or completes what a killed earlier run of the track left behind, and
+  // stages the folder. False with a message when the run must not start. When the folder above
+  // the track folder does not exist nothing is staged (the run then fails as it would have).
+  bool Begin(const std::string& targetFolder, std::string& message);
+  // Syncs the staged files and makes them the track folder; false with a message naming a file
+  // when nothing was changed.
+  bool Commit(std::string& message);
+  bool Staging() const { return !stage_.empty(); }
+
+  // Used by ReplaceGameFile: a replacement of a file of the game folder waiting for the commit.
+  bool Defer(const std::string& resolvedPath, Bytes bytes, std::string& message);
+
+ private:
+  bool Lock(std::string& message);
+  bool Recover(std::string& message);
+  bool WriteGameTemporaries(std::string& message);
+  bool WriteCommitRecord(std::string& message);
+  bool RollForward(std::string& message);
+  void RemoveLeftovers();
+  std::string GameTemporary(const std::string& name) const;
+
+  std::string real_;    // the track folder, resolved, no trailing separator
+  std::string tracks_;  // the folder above it, with a trailing separator
+  std::string game_;    // the folder above that (the game folder), with a trailing separator
+  std::string stage_, old_, record_, lock_;
+  bool locked_ = false;
+  bool committed_ = false;
+  std::vector<std::pair<std::string, ByteBuffer>> gameFiles_;  // file name in the game folder, bytes
+};
+
+// Replaces a file of the game folder with the bytes: a temporary file beside it (created without
+// following links and only under a new name), synced and renamed over it. While this thread runs
+// a staged conversion the replacement waits for its commit. False (noted as a file failure of the
+// run) when it cannot be done; a link in place of the file is refused, never followed.
+bool ReplaceGameFile(const std::string& path, Bytes bytes);
+
+// For the file layer: before an output in the staging folder is written, a hard link to the old
+// track's file is replaced by a file of its own (replace: the file is about to be written anew,
+// so it is only unlinked). False when that cannot be done or the file is read-only.
+bool PrepareStagedOutput(const std::string& resolvedPath, bool replace);
+
+}  // namespace tc
