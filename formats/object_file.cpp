@@ -1,5 +1,7 @@
 #include "formats/object_file.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 #include "formats/converter_base.h"
@@ -26,8 +28,10 @@ constexpr std::size_t kInitialMapSize = 17;
 // than this is damaged (or hostile) and its attribute derivation stops there.
 constexpr std::uint64_t kDeriveVisitBudget = std::uint64_t{1} << 24;
 
-std::int32_t& ExternalCounter() {
-  static std::int32_t counter = 1;
+// Process-wide, as the programs keep it; atomic, so runs on several threads of one process
+// (batch conversion) draw distinct numbers without a data race.
+std::atomic<std::int32_t>& ExternalCounter() {
+  static std::atomic<std::int32_t> counter{1};
   return counter;
 }
 
@@ -39,8 +43,9 @@ std::string NameField(Bytes field, std::size_t maxLength) {
 
 }  // namespace
 
-std::int32_t TakeExternalNumber() { return ExternalCounter()++; }
-std::int32_t PeekExternalNumber() { return ExternalCounter(); }
+std::int32_t TakeExternalNumber() { return ExternalCounter().fetch_add(1); }
+std::int32_t PeekExternalNumber() { return ExternalCounter().load(); }
+void ResetExternalNumber() { ExternalCounter().store(1); }
 std::string ExternalObjectName(std::int32_t number) { return Format("%8.8d", number); }
 
 CObjectFile::CObjectFile(Flavour flavour) : flavour_(flavour) {

@@ -81,6 +81,8 @@ using NameTable = std::vector<NameEntry>;
 // The process-wide counter of external objects (T2 code 19): starts at 1, never reset.
 std::int32_t TakeExternalNumber();
 std::int32_t PeekExternalNumber();
+// Back to the first number (for tests that stand for a new program start).
+void ResetExternalNumber();
 // The file name stem of an external object: its number with eight digits ("00000007").
 std::string ExternalObjectName(std::int32_t number);
 

@@ -1,0 +1,196 @@
+// Whole forward runs that fail, on purpose, at every file operation: a failed run leaves the game
+// folder and the source exactly as they were, and never completes over a missing file. Also the
+// folders a run refuses and the members named after the track's own files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "formats/object_file.h"
+#include "formats/track_archive.h"
+#include "forward/forward_converter.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "resources/embedded_files.h"
+#include "samples/sample_writer.h"
+#include "tests/support/platform_faults.h"
+#include "tests/support/platform_recording.h"
+#include "tests/support/platform_snapshot.h"
+
+namespace tc {
+namespace {
+
+using test::FolderSnapshot;
+using test::SnapshotFolder;
+
+bool Mentions(const std::vector<std::string>& messages, const std::string& text) {
+  for (const auto& m : messages)
+    if (m.find(text) != std::string::npos) return true;
+  return false;
+}
+
+struct ForwardSample {
+  test::TempFolder temp;
+  SampleLayout layout;
+  explicit ForwardSample(SampleTrack track = MakeSampleT2()) {
+    std::string error;
+    const auto written = WriteSample(track, {kSampleBelvaneFolder, kSampleTracksFolder}, temp / "work", &error);
+    EXPECT_TRUE(written) << error;
+    if (written) layout = *written;
+  }
+  bool Run(bool fourBit, test::RecordingNotifier& notifier, const std::string& source = "",
+           const std::string& game = "") {
+    ResetRunTimeRandom();  // each run stands for a new program start
+    ResetExternalNumber();
+    RunOptions options;
+    options.fourBitTextures = fourBit;
+    options.peopleTextures = true;
+    options.patches = {PatchChoice::Source::Folder, layout.patchFolder};
+    return RunConversion(source.empty() ? layout.trackFolder : source, game.empty() ? layout.gameFolder : game,
+                         options, {&notifier, &ForwardEmbeddedFiles(), nullptr});
+  }
+  std::string Track(const std::string& name) const {
+    return layout.gameFolder + "/" + kSampleTracksFolder + "/brambel/" + name;
+  }
+};
+
+class ForwardFaultSweep : public testing::TestWithParam<bool> {};
+
+TEST_P(ForwardFaultSweep, AFailedRunLeavesTheGameFolderAsItWas) {
+  const bool fourBit = GetParam();
+  ForwardSample sample;
+  test::RecordingNotifier older;
+  // An older conversion of the track (in the other depth) is what the failed runs must keep.
+  ASSERT_TRUE(sample.Run(!fourBit, older)) << older.messages.front();
+  const FolderSnapshot before = SnapshotFolder(sample.layout.gameFolder);
+  const FolderSnapshot source = SnapshotFolder(sample.layout.trackFolder);
+  int total = 0;
+  FolderSnapshot after;
+  {
+    test::CFaultSweep count;
+    test::RecordingNotifier notifier;
+    ASSERT_TRUE(sample.Run(fourBit, notifier));
+    total = count.calls;
+    after = SnapshotFolder(sample.layout.gameFolder);
+    test::RestoreFolder(sample.layout.gameFolder, before);
+  }
+  ASSERT_NE(before, after);
+  ASSERT_GT(total, 100);
+  for (const int n : test::SweepPoints(total)) {
+    test::RecordingNotifier notifier;
+    bool converted = false;
+    FileOp op{};
+    std::string path;
+    {
+      test::CFaultSweep fault(n);
+      converted = sample.Run(fourBit, notifier);
+      op = fault.failedOp;
+      path = fault.failedPath;
+    }
+    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) + " on " + path);
+    const FolderSnapshot now = SnapshotFolder(sample.layout.gameFolder);
+    EXPECT_EQ(SnapshotFolder(sample.layout.trackFolder), source);
+    if (!converted) {
+      EXPECT_TRUE(Mentions(notifier.messages, path) || Mentions(notifier.messages, sample.temp.path()))
+          << "no message names a file";
+      EXPECT_EQ(now, before) << test::SnapshotDifference(before, now);
+    } else if (now != after) {
+      // The one failure the rules report and go on from: an own file that cannot be extracted.
+      EXPECT_EQ(op, FileOp::Create) << test::SnapshotDifference(after, now);
+      EXPECT_TRUE(Mentions(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
+    }
+    // (A run that completes with the new state met its fault after the commit record, where the
+    // step is tried again.)
+    test::RestoreFolder(sample.layout.gameFolder, before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ForwardFaultSweep, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FourBit" : "EightBit"; });
+
+// A name given as ".", ".." or relative to the current folder is the folder it names; that
+// folder's own name is the track's.
+TEST(ForwardFolders, DotsAndRelativeNamesAreTheFoldersTheyName) {
+  ForwardSample sample;
+  const std::string cwd = CurrentFolder();
+  const std::string inside = sample.layout.trackFolder + "/sub";
+  ASSERT_TRUE(CreateFolder(inside));
+  struct Case {
+    std::string folder, source;
+  } cases[] = {{sample.layout.trackFolder, "."},
+               {inside, ".."},
+               {FolderPart(sample.layout.trackFolder), kSampleT2TrackName}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::filesystem::remove_all(sample.Track(""));
+    ASSERT_EQ(::chdir(c.folder.c_str()), 0);
+    test::RecordingNotifier notifier;
+    const bool converted = sample.Run(false, notifier);
+    const bool again = converted && ::chdir(c.folder.c_str()) == 0 && sample.Run(false, notifier, c.source);
+    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    EXPECT_TRUE(again) << (notifier.messages.empty() ? "" : notifier.messages.back());
+    EXPECT_TRUE(FileExists(sample.Track("brambel.dat")));
+    EXPECT_EQ(FindFiles(sample.layout.gameFolder + "/" + kSampleTracksFolder, "*").size(), 1u);
+  }
+}
+
+TEST(ForwardFolders, NeitherFolderMayHoldTheOther) {
+  ForwardSample sample;
+  const FolderSnapshot source = SnapshotFolder(sample.layout.trackFolder);
+  // The game folder is the source folder itself (it has a tracks folder): the target lies inside.
+  ASSERT_TRUE(CreateFolder(sample.layout.trackFolder + "/tracks"));
+  test::RecordingNotifier inside;
+  EXPECT_FALSE(sample.Run(false, inside, "", sample.layout.trackFolder));
+  EXPECT_TRUE(Mentions(inside.messages, "lies inside the source track folder"));
+  RemoveFolder(sample.layout.trackFolder + "/tracks");
+  EXPECT_EQ(SnapshotFolder(sample.layout.trackFolder), source);
+  // The source lies inside the target track folder.
+  const std::string nested = sample.Track("Brambel");
+  std::filesystem::create_directories(sample.Track(""));
+  std::filesystem::copy(sample.layout.trackFolder, nested);
+  const FolderSnapshot game = SnapshotFolder(sample.layout.gameFolder);
+  test::RecordingNotifier holds;
+  EXPECT_FALSE(sample.Run(false, holds, nested));
+  EXPECT_TRUE(Mentions(holds.messages, "lies inside the target track folder"));
+  EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), game);
+}
+
+// Members named like the new archive or the settings text: the archive and the translated text
+// survive (the run used to pack over the member and then delete it as a loose copy).
+TEST(ForwardOwnNames, MembersNamedLikeTheArchiveOrTheSettingsText) {
+  SampleTrack track = MakeSampleT2();
+  const ByteBuffer stray = {'s', 't', 'r', 'a', 'y'};
+  track.members.push_back({"brambel.dat", stray});
+  track.members.push_back({"brambel.txt", stray});
+  ForwardSample sample(track);
+  test::RecordingNotifier notifier;
+  ASSERT_TRUE(sample.Run(false, notifier)) << notifier.messages.front();
+  CTrackArchive archive;
+  ASSERT_EQ(archive.Load(sample.Track("brambel.dat")), CTrackArchive::LoadResult::Loaded);
+  EXPECT_TRUE(archive.FindEntryData("brambel.trk"));
+  EXPECT_FALSE(archive.FindEntryData("brambel.dat"));
+  const auto text = test::ReadTestFile(sample.Track("brambel.txt"));
+  EXPECT_NE(text, std::vector<unsigned char>(stray.begin(), stray.end()));
+  EXPECT_GT(text.size(), stray.size());
+}
+
+// The old track's files are hard links in the staging folder: a file the run updates in place
+// (the cloudy sky picture) gets a copy of its own, so a second name of it elsewhere keeps its bytes.
+TEST(ForwardStaging, NeverWritesThroughALinkToTheOldTrack) {
+  ForwardSample sample;
+  test::RecordingNotifier first;
+  ASSERT_TRUE(sample.Run(false, first));
+  const std::string outside = sample.temp / "outside.pcx";
+  const Bytes embedded = *ForwardEmbeddedFiles().Find(152);
+  const ByteBuffer picture(embedded.begin(), embedded.end());
+  test::WriteTestFile(outside, std::vector<unsigned char>(picture.begin(), picture.end()));
+  std::filesystem::create_hard_link(outside, sample.Track("cloudy.pcx"));
+  test::RecordingNotifier second;
+  ASSERT_TRUE(sample.Run(false, second));
+  EXPECT_EQ(test::ReadTestFile(outside), std::vector<unsigned char>(picture.begin(), picture.end()));
+  EXPECT_NE(test::ReadTestFile(sample.Track("cloudy.pcx")), test::ReadTestFile(outside));
+}
+
+}  // namespace
+}  // namespace tc

@@ -1,0 +1,33 @@
+#include "tests/support/platform_faults.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tc::test {
+
+CFaultSweep::CFaultSweep(int failAt, At at) {
+  TestFileFaults().failOperation = [this, failAt, at](FileOp op, const std::string& path) {
+    if (++calls != failAt) return false;
+    if (at == At::Exit) ::_exit(kExitCode);
+    failedOp = op;
+    failedPath = path;
+    return true;
+  };
+}
+
+CFaultSweep::~CFaultSweep() { TestFileFaults().failOperation = nullptr; }
+
+std::vector<int> SweepPoints(int total, int sample, int tail) {
+  std::vector<int> points;
+  const char* ci = std::getenv("CI");
+  const bool every = ci && std::strcmp(ci, "true") == 0;
+  const int head = total - tail;
+  const int stride = every || head <= sample ? 1 : (head + sample - 1) / sample;
+  for (int n = 1; n <= total; ++n)
+    if (n > head || (n - 1) % stride == 0) points.push_back(n);
+  return points;
+}
+
+}  // namespace tc::test
