@@ -1,8 +1,7 @@
 #include "formats/object_file.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 
 #include "formats/converter_base.h"
 #include "formats/messages.h"

@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/random.h"
+#include "platform/text.h"
 #include "resources/embedded_files.h"
 #include "samples/sample_writer.h"
 #include "tests/support/platform_faults.h"
@@ -27,6 +28,12 @@ using test::SnapshotFolder;
 bool Mentions(const std::vector<std::string>& messages, const std::string& text) {
   for (const auto& m : messages)
     if (m.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool MentionsNoCase(const std::vector<std::string>& messages, const std::string& text) {
+  for (const auto& m : messages)
+    if (ToLower(m).find(ToLower(text)) != std::string::npos) return true;
   return false;
 }
 
@@ -47,8 +54,8 @@ struct ForwardSample {
     options.fourBitTextures = fourBit;
     options.peopleTextures = true;
     options.patches = {PatchChoice::Source::Folder, layout.patchFolder};
-    return RunConversion(source.empty() ? layout.trackFolder : source, game.empty() ? layout.gameFolder : game,
-                         options, {&notifier, &ForwardEmbeddedFiles(), nullptr});
+    return RunConversion(source.empty() ? layout.trackFolder : source, game.empty() ? layout.gameFolder : game, options,
+                         {&notifier, &ForwardEmbeddedFiles(), nullptr});
   }
   std::string Track(const std::string& name) const {
     return layout.gameFolder + "/" + kSampleTracksFolder + "/brambel/" + name;
@@ -98,7 +105,8 @@ TEST_P(ForwardFaultSweep, AFailedRunLeavesTheGameFolderAsItWas) {
     } else if (now != after) {
       // The one failure the rules report and go on from: an own file that cannot be extracted.
       EXPECT_EQ(op, FileOp::Create) << test::SnapshotDifference(after, now);
-      EXPECT_TRUE(Mentions(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
+      // (The message spells the folders as the run was given them, the hook as found on disk.)
+      EXPECT_TRUE(MentionsNoCase(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
     }
     // (A run that completes with the new state met its fault after the commit record, where the
     // step is tried again.)
@@ -118,9 +126,8 @@ TEST(ForwardFolders, DotsAndRelativeNamesAreTheFoldersTheyName) {
   ASSERT_TRUE(CreateFolder(inside));
   struct Case {
     std::string folder, source;
-  } cases[] = {{sample.layout.trackFolder, "."},
-               {inside, ".."},
-               {FolderPart(sample.layout.trackFolder), kSampleT2TrackName}};
+  } cases[] = {
+      {sample.layout.trackFolder, "."}, {inside, ".."}, {FolderPart(sample.layout.trackFolder), kSampleT2TrackName}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     std::filesystem::remove_all(sample.Track(""));

@@ -9,7 +9,7 @@
 namespace tc::test {
 
 struct FolderEntry {
-  char kind = 'f';  // 'f' file, 'd' folder, 'l' link, 'o' anything else
+  char kind = 'f';                   // 'f' file, 'd' folder, 'l' link, 'o' anything else
   std::vector<unsigned char> bytes;  // a file's bytes, a link's target
   bool operator==(const FolderEntry&) const = default;
 };

@@ -1,0 +1,254 @@
+// Whole reverse runs that fail, or are killed, at every file operation: the game folder (its
+// calendar above all) holds its old state or the complete new one, never a mix. Also the files
+// that are not regular files or are links, the lock, and the patches of renamed tracks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "formats/object_file.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "platform/staged_run.h"
+#include "platform/text.h"
+#include "resources/embedded_files.h"
+#include "reverse/reverse_converter.h"
+#include "samples/sample_blv2.h"
+#include "samples/sample_writer.h"
+#include "tests/support/platform_faults.h"
+#include "tests/support/platform_recording.h"
+#include "tests/support/platform_snapshot.h"
+#include "tests/support/rev_settings_fixture.h"
+
+namespace tc {
+namespace {
+
+using test::FolderSnapshot;
+using test::SnapshotFolder;
+
+bool Mentions(const std::vector<std::string>& messages, const std::string& text) {
+  for (const auto& m : messages)
+    if (ToLower(m).find(ToLower(text)) != std::string::npos) return true;
+  return false;
+}
+
+struct ReverseSample {
+  test::TempFolder temp;
+  SampleLayout layout;
+  ReverseSample() {
+    std::string error;
+    const auto written = WriteSample(MakeSampleBlv2(), SampleTarrockGame(), temp / "work", &error);
+    EXPECT_TRUE(written) << error;
+    if (written) layout = *written;
+    test::WriteTestFile(Patch("lorashhq.trs"), std::string("FASTN Patched\r\nFASTT 1\r\n"));
+  }
+  std::string Patch(const std::string& name) const { return temp / ("patches/" + name); }
+  bool Run(bool trees, test::RecordingNotifier& notifier) {
+    ResetRunTimeRandom();  // each run stands for a new program start
+    ResetExternalNumber();
+    ReverseRunOptions options;
+    options.convertTrees = trees;
+    options.patchFolder = temp / "patches/";
+    return RunReverseConversion(layout.trackFolder, layout.gameFolder, options,
+                                {&notifier, &ReverseEmbeddedFiles(), nullptr});
+  }
+  std::string Game(const std::string& name) const { return layout.gameFolder + "/" + name; }
+  std::string Track(const std::string& name) const {
+    return layout.gameFolder + "/" + kSampleTarrockTracks + "/lorash/" + name;
+  }
+  // An older conversion of the track (without trees) and a calendar that does not list it yet:
+  // the new run changes the track folder, the calendar and its backup.
+  FolderSnapshot OlderState() {
+    const auto calendar = test::ReadTestFile(Game("calendar"));
+    test::RecordingNotifier notifier;
+    EXPECT_TRUE(Run(false, notifier));
+    test::WriteTestFile(Game("calendar"), calendar);
+    return SnapshotFolder(layout.gameFolder);
+  }
+};
+
+TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
+  ReverseSample sample;
+  const FolderSnapshot before = sample.OlderState();
+  const FolderSnapshot source = SnapshotFolder(sample.layout.trackFolder);
+  int total = 0;
+  FolderSnapshot after;
+  {
+    test::CFaultSweep count;
+    test::RecordingNotifier notifier;
+    ASSERT_TRUE(sample.Run(true, notifier));
+    total = count.calls;
+    after = SnapshotFolder(sample.layout.gameFolder);
+    test::RestoreFolder(sample.layout.gameFolder, before);
+  }
+  ASSERT_NE(before.at("calendar"), after.at("calendar"));
+  ASSERT_NE(before.at("TRACKS/lorash/lorash.dat"), after.at("TRACKS/lorash/lorash.dat"));
+  for (const int n : test::SweepPoints(total)) {
+    test::RecordingNotifier notifier;
+    bool converted = false;
+    FileOp op{};
+    std::string path;
+    {
+      test::CFaultSweep fault(n);
+      converted = sample.Run(true, notifier);
+      op = fault.failedOp;
+      path = fault.failedPath;
+    }
+    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) + " on " + path);
+    const FolderSnapshot now = SnapshotFolder(sample.layout.gameFolder);
+    EXPECT_EQ(SnapshotFolder(sample.layout.trackFolder), source);
+    if (!converted) {
+      EXPECT_TRUE(Mentions(notifier.messages, path) || Mentions(notifier.messages, sample.temp.path()));
+      EXPECT_EQ(now, before) << test::SnapshotDifference(before, now);
+    } else if (now != after) {
+      // The one failure the rules report and go on from: a member that cannot be extracted.
+      EXPECT_EQ(op, FileOp::Create) << test::SnapshotDifference(after, now);
+      EXPECT_TRUE(Mentions(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
+    }
+    test::RestoreFolder(sample.layout.gameFolder, before);
+  }
+}
+
+// The conversion in a child process that ends at the Nth file operation, as a killed run would.
+// What it leaves is at worst our own hidden leftovers; once the next run of the track has cleared
+// them the game folder is the old state or the complete new one, and that next run succeeds.
+TEST(ReverseKillSweep, AKilledRunLeavesTheOldOrTheNewTrackAndAWholeCalendar) {
+  ReverseSample sample;
+  const FolderSnapshot before = sample.OlderState();
+  int total = 0;
+  FolderSnapshot after;
+  {
+    test::CFaultSweep count;
+    test::RecordingNotifier notifier;
+    ASSERT_TRUE(sample.Run(true, notifier));
+    total = count.calls;
+    after = SnapshotFolder(sample.layout.gameFolder);
+  }
+  const auto visible = [](const FolderSnapshot& s) {
+    FolderSnapshot shown;
+    for (const auto& [path, entry] : s)
+      if (path.find("/.") == std::string::npos && path[0] != '.') shown[path] = entry;
+    return shown;
+  };
+  for (const int n : test::SweepPoints(total, 25, 30)) {
+    SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " + std::to_string(total));
+    test::RestoreFolder(sample.layout.gameFolder, before);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      test::CFaultSweep kill(n, test::CFaultSweep::At::Exit);
+      test::RecordingNotifier notifier;
+      ::_exit(sample.Run(true, notifier) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), test::CFaultSweep::kExitCode);
+    // Every file the user sees is whole: the calendar is the old one or the new one.
+    const FolderSnapshot killed = SnapshotFolder(sample.layout.gameFolder);
+    const auto& calendar = killed.at("calendar");
+    EXPECT_TRUE(calendar == before.at("calendar") || calendar == after.at("calendar"));
+    for (const auto& [path, entry] : visible(killed))
+      EXPECT_TRUE((before.count(path) && before.at(path) == entry) || (after.count(path) && after.at(path) == entry))
+          << path;
+    {
+      // What the next run of the track does first: finish or clear the killed run's work.
+      CStagedRun next;
+      std::string message;
+      ASSERT_TRUE(next.Begin(sample.Track(""), message)) << message;
+    }
+    const FolderSnapshot recovered = SnapshotFolder(sample.layout.gameFolder);
+    EXPECT_TRUE(recovered == before || recovered == after)
+        << "against the old state:" << test::SnapshotDifference(before, recovered)
+        << "\nagainst the new state:" << test::SnapshotDifference(after, recovered);
+  }
+  test::RecordingNotifier notifier;
+  EXPECT_TRUE(sample.Run(true, notifier));
+  EXPECT_TRUE(FileExists(sample.Track("lorash.dat")));
+}
+
+// A FIFO where a track file should be must not hang the run: it is refused with a message.
+TEST(ReverseFiles, AFifoInPlaceOfATrackFileIsRefusedNotWaitedOn) {
+  for (const std::string name : {"RACE.LP", "LORASHHQ.DAT"}) {
+    SCOPED_TRACE(name);
+    ReverseSample sample;
+    const std::string fifo = sample.layout.trackFolder + "/" + name;
+    std::filesystem::remove(ResolvePath(fifo));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const FolderSnapshot game = SnapshotFolder(sample.layout.gameFolder);
+    ::alarm(60);  // a run that waits on the FIFO fails the test instead of stopping it
+    test::RecordingNotifier notifier;
+    EXPECT_FALSE(sample.Run(true, notifier));
+    ::alarm(0);
+    EXPECT_TRUE(Mentions(notifier.messages, fifo)) << notifier.messages.back();
+    EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), game);
+  }
+}
+
+// A link inside the target track folder or in place of a calendar file is refused, never
+// followed: the file it points to keeps its bytes, and the game folder stays as it was.
+TEST(ReverseFiles, LinksInTheTrackFolderOrInPlaceOfTheCalendarAreRefused) {
+  struct Case {
+    const char* link;
+  } cases[] = {
+      {"TRACKS/lorash/records.txt"}, {"TRACKS/lorash/race.lp.tmp"}, {"calendar"}, {"calendar.old"}, {"calendar.tmp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    ReverseSample sample;
+    sample.OlderState();
+    const std::string outside = sample.temp / "outside.txt";
+    test::WriteTestFile(outside, std::string("not the game's\r\n"));
+    const std::string link = sample.Game(c.link);
+    if (std::string(c.link) == "calendar") {
+      std::filesystem::rename(link, outside);
+    } else {
+      std::filesystem::remove(link);
+    }
+    std::filesystem::create_symlink(outside, link);
+    const auto outsideBytes = test::ReadTestFile(outside);
+    const FolderSnapshot game = SnapshotFolder(sample.layout.gameFolder);
+    test::RecordingNotifier notifier;
+    EXPECT_FALSE(sample.Run(true, notifier));
+    EXPECT_TRUE(Mentions(notifier.messages, "is a link")) << notifier.messages.back();
+    EXPECT_EQ(test::ReadTestFile(outside), outsideBytes);
+    EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), game);
+  }
+}
+
+// A second run of the same track while one holds its lock fails at once; a lock left by a
+// process that is gone is taken over.
+TEST(ReverseLock, ASecondRunOfOneTrackFailsAtOnceAndAStaleLockIsTakenOver) {
+  ReverseSample sample;
+  const std::string lock = sample.Game(std::string(kSampleTarrockTracks) + "/.lorash.tc-lock");
+  test::WriteTestFile(lock, std::to_string(::getpid()) + "\n");  // a live process holds it
+  test::RecordingNotifier held;
+  EXPECT_FALSE(sample.Run(true, held));
+  ASSERT_FALSE(held.messages.empty());
+  EXPECT_TRUE(Mentions(held.messages, "is being converted by another run")) << held.messages.back();
+  EXPECT_FALSE(FolderExists(sample.Track("")));
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  test::WriteTestFile(lock, std::to_string(gone) + "\n");
+  test::RecordingNotifier stale;
+  EXPECT_TRUE(sample.Run(true, stale)) << stale.messages.back();
+  EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
+// The renamed tracks (here LORASHHQ, converted as lorash) take their patches in the folder the
+// conversion wrote.
+TEST(ReversePatches, RenamedTracksTakeTheirPatchesInTheFolderWritten) {
+  ReverseSample sample;
+  test::WriteTestFile(sample.Patch("lorashhq.ttt"), std::string("FVERS 2\r\nPATCHED\r\n"));
+  test::RecordingNotifier notifier;
+  ASSERT_TRUE(sample.Run(true, notifier));
+  EXPECT_EQ(test::ReadLinesOf(sample.Track("records.txt")), (std::vector<std::string>{"FASTN Patched", "FASTT 1"}));
+  EXPECT_EQ(test::ReadLinesOf(sample.Track("lorash.txt")), (std::vector<std::string>{"FVERS 2", "PATCHED"}));
+  EXPECT_FALSE(FolderExists(sample.Game(std::string(kSampleTarrockTracks) + "/lorashhq")));
+}
+
+}  // namespace
+}  // namespace tc
