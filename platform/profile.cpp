@@ -97,8 +97,7 @@ int CIniProfile::GetInt(const std::string& section, const std::string& key, int 
   return static_cast<int>(ParseLong(k->second.value));
 }
 
-std::string CIniProfile::GetString(const std::string& section, const std::string& key,
-                                   const std::string& fallback) const {
+std::string CIniProfile::GetString(const std::string& section, const std::string& key, const std::string& fallback) const {
   const auto sections = Load();
   const auto s = sections.find(Key(section));
   if (s == sections.end()) return fallback;
