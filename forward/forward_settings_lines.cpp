@@ -111,7 +111,7 @@ void CForwardSettings::AdjustLineLength(const std::string& source, const std::st
   // The rewrite goes through a scratch file of its own beside dest, never through a fixed name.
   settings_detail::CScratchFile scratch(settings_detail::UniqueNameBeside(dest));
   CFile out;
-  if (!out.Open(scratch.Path(), CFile::Mode::Write)) return;
+  if (!out.Open(scratch.Path(), CFile::Mode::CreateNew)) return;
   scratch.MarkCreated();
   out.Write(SerializeLineFile(file->records));
   out.Close();

@@ -102,14 +102,18 @@ bool CFile::Open(const std::string& path, Mode mode) {
   } else {
     const auto& faults = TestFileFaults();
     if ((faults.failCreate && faults.failCreate(path_)) ||
-        InjectedFault(mode == Mode::Write ? FileOp::Create : FileOp::Open, path_)) {
+        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_)) {
       NoteFileFailure(path_, WritingMessage(path_));
       return false;
     }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    flags |= mode == Mode::Write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
-    if (IsStagedPath(os)) {
+    if (mode == Mode::CreateNew) {
+      flags |= O_WRONLY | O_CREAT | O_EXCL;
+    } else {
+      flags |= mode == Mode::Write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
+    }
+    if (mode != Mode::CreateNew && IsStagedPath(os)) {
       // In the staging folder the old track's files are hard links: a file is never written
       // through one (that would change the old track), it is replaced by a new file instead.
       if (!PrepareStagedOutput(os, mode == Mode::Write)) {
@@ -118,7 +122,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
       }
       if (mode == Mode::Write) flags = (flags & ~O_TRUNC) | O_EXCL;
     }
-    if (mode == Mode::Write && runState.maxFiles && ++runState.files > runState.maxFiles) {
+    if (mode != Mode::ReadWrite && runState.maxFiles && ++runState.files > runState.maxFiles) {
       const std::string message = "Too many files: creating " + path_ + " goes past what one conversion may create";
       NoteFileFailure(path_, message);
       throw FileError(path_, "file count cap", message);
@@ -129,7 +133,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
       // only) file to update is left to the caller.
       if (errno == ELOOP)
         NoteFileFailure(path_, "Refused to write " + path_ + ": it is a link");
-      else if (mode == Mode::Write || errno != ENOENT)
+      else if (mode != Mode::ReadWrite || errno != ENOENT)
         NoteFileFailure(path_, WritingMessage(path_));
       return false;
     }

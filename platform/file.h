@@ -61,7 +61,9 @@ void SetRunOutputCaps(std::uint64_t maxBytes, std::uint64_t maxFiles);
 
 class CFile {
  public:
-  enum class Mode { Read, Write, ReadWrite };  // Write creates or truncates
+  // Write creates or truncates; CreateNew creates a file that is not there yet (temporary files),
+  // and fails when one of that name is.
+  enum class Mode { Read, Write, ReadWrite, CreateNew };
 
   CFile() = default;
   ~CFile();

@@ -5,7 +5,10 @@ namespace tc {
 bool CStdioFile::Open(const std::string& path, Mode mode) {
   content_.clear();
   pos_ = 0;
-  if (!file_.Open(path, mode == Mode::Read ? CFile::Mode::Read : CFile::Mode::Write)) return false;
+  const CFile::Mode fileMode = mode == Mode::Read        ? CFile::Mode::Read
+                               : mode == Mode::CreateNew ? CFile::Mode::CreateNew
+                                                         : CFile::Mode::Write;
+  if (!file_.Open(path, fileMode)) return false;
   if (mode == Mode::Read) {
     content_.resize(static_cast<std::size_t>(file_.Length()));
     content_.resize(file_.Read(content_.data(), content_.size()));

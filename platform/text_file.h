@@ -12,7 +12,8 @@ namespace tc {
 
 class CStdioFile {
  public:
-  enum class Mode { Read, Write };  // Write creates or truncates
+  // Write creates or truncates; CreateNew creates a file that is not there yet (temporary files).
+  enum class Mode { Read, Write, CreateNew };
 
   bool Open(const std::string& path, Mode mode);
   bool IsOpen() const { return file_.IsOpen(); }

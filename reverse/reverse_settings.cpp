@@ -15,9 +15,9 @@ namespace tc {
 
 namespace reverse_detail {
 
-bool WriteText(const std::string& path, const std::string& text) {
+bool WriteText(const std::string& path, const std::string& text, bool temporary) {
   CStdioFile out;
-  if (!out.Open(path, CStdioFile::Mode::Write)) return false;
+  if (!out.Open(path, temporary ? CStdioFile::Mode::CreateNew : CStdioFile::Mode::Write)) return false;
   out.WriteString(text);
   out.Close();
   return true;
@@ -31,7 +31,7 @@ std::string FreeTemporaryName(const std::string& path) {
 
 bool ReplaceThroughTemporary(const std::string& temporary, const std::string& text, const std::string& target) {
   try {
-    if (!WriteText(temporary, text)) return false;
+    if (!WriteText(temporary, text, true)) return false;
   } catch (...) {
     // A write error ends the run in the driver; the half-written temporary file goes first.
     DeleteFile(temporary);
@@ -43,7 +43,6 @@ bool ReplaceThroughTemporary(const std::string& temporary, const std::string& te
 }
 
 }  // namespace reverse_detail
-
 
 namespace {
 

@@ -12,8 +12,9 @@
 
 namespace tc::reverse_detail {
 
-// Writes the text (each "\n" stored as CR LF); false when the file cannot be created.
-bool WriteText(const std::string& path, const std::string& text);
+// Writes the text (each "\n" stored as CR LF); false when the file cannot be created. A
+// temporary file is only ever created new, never one that is there already.
+bool WriteText(const std::string& path, const std::string& text, bool temporary = false);
 
 // The temporary file `path`, or when a file of that name exists already (one we did not make),
 // the first of path + "1", path + "2", ... that does not, so no file of the user's is replaced.

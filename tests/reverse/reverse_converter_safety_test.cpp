@@ -133,6 +133,7 @@ TEST(ReverseKillSweep, AKilledRunLeavesTheOldOrTheNewTrackAndAWholeCalendar) {
       if (path.find("/.") == std::string::npos && path[0] != '.') shown[path] = entry;
     return shown;
   };
+  int keptOld = 0, finishedNew = 0, mixed = 0;
   for (const int n : test::SweepPoints(total, 25, 30)) {
     SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " + std::to_string(total));
     test::RestoreFolder(sample.layout.gameFolder, before);
@@ -161,10 +162,15 @@ TEST(ReverseKillSweep, AKilledRunLeavesTheOldOrTheNewTrackAndAWholeCalendar) {
       ASSERT_TRUE(next.Begin(sample.Track(""), message)) << message;
     }
     const FolderSnapshot recovered = SnapshotFolder(sample.layout.gameFolder);
+    (recovered == before ? keptOld : recovered == after ? finishedNew : mixed)++;
     EXPECT_TRUE(recovered == before || recovered == after)
         << "against the old state:" << test::SnapshotDifference(before, recovered)
         << "\nagainst the new state:" << test::SnapshotDifference(after, recovered);
   }
+  // The sweep reached both sides of the commit record.
+  EXPECT_GT(keptOld, 0);
+  EXPECT_GT(finishedNew, 0);
+  EXPECT_EQ(mixed, 0);
   test::RecordingNotifier notifier;
   EXPECT_TRUE(sample.Run(true, notifier));
   EXPECT_TRUE(FileExists(sample.Track("lorash.dat")));
