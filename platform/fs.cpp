@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -56,7 +57,15 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
   std::vector<FoundFile> found;
   const std::string dirPath = ResolvePath(folder.empty() ? std::string(".") : folder);
   DIR* dir = ::opendir(dirPath.c_str());
-  if (!dir) return found;
+  if (!dir) {
+    // A folder that is not there holds nothing; one that is there but cannot be read is a
+    // failure of the run, not an empty folder.
+    if (errno != ENOENT && errno != ENOTDIR) {
+      const std::string shown = ShownPath(dirPath);
+      NoteFileFailure(shown, "Failed To Open " + shown + " For Reading");
+    }
+    return found;
+  }
   while (dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
     if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
