@@ -165,7 +165,8 @@ bool CloneTree(const std::string& from, const std::string& to, std::string& mess
       return false;
     }
   }
-  return ::chmod(to.c_str(), st.st_mode & 07777) == 0 || true;
+  ::chmod(to.c_str(), st.st_mode & 07777);  // the folder keeps its permissions where it can
+  return true;
 }
 
 // The staged files reach the disk before the swap makes them the track.
@@ -393,7 +394,14 @@ bool CStagedRun::RollForward(std::string& message) {
   };
   message = Format("Disk full writing %s\n", real_.c_str());
   if (!isNew(real_)) {
-    if (!isNew(stage_)) return false;
+    if (!isNew(stage_)) {
+      // The staged folder is gone (removed by hand): nothing can be completed, so the old track
+      // stays and the record with its temporary files goes.
+      for (std::size_t i = 2; i < lines.size(); ++i) ::unlink(GameTemporary(lines[i]).c_str());
+      ::unlink(record_.c_str());
+      message.clear();
+      return true;
+    }
     if (Exists(real_) ? !SwapIn(stage_, real_, old_) : !Rename(stage_, real_)) return false;
   }
   if (!SyncFolder(tracks_)) return false;
