@@ -77,7 +77,9 @@ void CIniProfile::Save(const Sections& sections) const {
   }
   CStdioFile f;
   try {
-    if (!f.Open(path_, CStdioFile::Mode::Write)) return;
+    // A settings file kept as a link (to a dotfiles folder, say) is written where it points:
+    // the file layer itself never writes through a link.
+    if (!f.Open(PhysicalPath(path_), CStdioFile::Mode::Write)) return;
     for (const auto& [id, section] : sections) {
       f.WriteString("[" + section.name + "]\n");
       for (const auto& [keyId, entry] : section.keys) f.WriteString(entry.name + "=" + entry.value + "\n");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/random.h"
 #include "tests/support/platform_recording.h"
 
@@ -24,6 +26,21 @@ TEST(Profile, MissingFileGivesDefaultsAndWritesRoundTripWithoutRegardToCase) {
   const std::string s(text.begin(), text.end());
   EXPECT_NE(s.find("[Directories]\r\n"), std::string::npos);  // the first spelling is kept
   EXPECT_NE(s.find("T2=/games/t2/tracks/corbel\r\n"), std::string::npos);
+}
+
+// Settings files are often links into a dotfiles folder: saving writes where the link points
+// and leaves the link in place.
+TEST(Profile, ASettingsFileKeptAsALinkIsWrittenWhereItPoints) {
+  test::TempFolder t;
+  const std::string real = test::WriteTestFile(t / "dotfiles/t2toblv2.ini", std::string("[Options]\r\nPeople=1\r\n"));
+  std::filesystem::create_directories(t / "cfg");
+  std::filesystem::create_symlink(real, t / "cfg/t2toblv2.ini");
+  CIniProfile profile(t / "cfg/t2toblv2.ini");
+  profile.WriteInt("Options", "Rendition", 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(t / "cfg/t2toblv2.ini"));
+  CIniProfile again(real);
+  EXPECT_EQ(again.GetInt("Options", "Rendition", 0), 1);
+  EXPECT_EQ(again.GetInt("Options", "People", 0), 1);
 }
 
 TEST(Profile, PathFollowsTheConfigFolder) {
