@@ -244,6 +244,34 @@ TEST(ReverseLock, ASecondRunOfOneTrackFailsAtOnceAndAStaleLockIsTakenOver) {
   EXPECT_FALSE(std::filesystem::exists(lock));
 }
 
+// Pairs of runs of one track in two processes at once: each either converts the whole track or
+// fails at once on the lock; what is left is always one whole track.
+TEST(ReverseLock, TwoProcessesConvertingOneTrackNeverMixTheirOutputs) {
+  ReverseSample sample;
+  test::RecordingNotifier first;
+  ASSERT_TRUE(sample.Run(true, first));
+  const FolderSnapshot whole = SnapshotFolder(sample.Track(""));
+  for (int pair = 0; pair < 10; ++pair) {
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = ::fork();
+      if (child == 0) {
+        test::RecordingNotifier notifier;
+        const bool converted = sample.Run(true, notifier);
+        // 0: converted; 1: refused at once by the lock; 2: anything else.
+        ::_exit(converted ? 0 : Mentions(notifier.messages, "being converted by another run") ? 1 : 2);
+      }
+    }
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_LT(WEXITSTATUS(status), 2) << "pair " << pair;
+    }
+    EXPECT_EQ(SnapshotFolder(sample.Track("")), whole) << "pair " << pair;
+  }
+}
+
 // The renamed tracks (here LORASHHQ, converted as lorash) take their patches in the folder the
 // conversion wrote.
 TEST(ReversePatches, RenamedTracksTakeTheirPatchesInTheFolderWritten) {
