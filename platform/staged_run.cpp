@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -239,7 +240,8 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
 bool CStagedRun::Lock(std::string& message) {
   // The lock is made whole under a name of its own and then linked into place, so a lock file
   // always holds the process that made it, and one of a process that is gone is taken over.
-  const std::string mine = lock_ + "." + std::to_string(::getpid());
+  static std::atomic<unsigned> made{0};  // runs on several threads of one process each make their own
+  const std::string mine = lock_ + "." + std::to_string(::getpid()) + "-" + std::to_string(++made);
   const std::string pid = std::to_string(::getpid()) + "\n";
   ::unlink(mine.c_str());
   const int fd = ::open(mine.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "formats/object_file.h"
 #include "formats/track_archive.h"
@@ -197,6 +198,36 @@ TEST(ForwardStaging, NeverWritesThroughALinkToTheOldTrack) {
   ASSERT_TRUE(sample.Run(false, second));
   EXPECT_EQ(test::ReadTestFile(outside), std::vector<unsigned char>(picture.begin(), picture.end()));
   EXPECT_NE(test::ReadTestFile(sample.Track("cloudy.pcx")), test::ReadTestFile(outside));
+}
+
+// Batch conversion may run tracks on several threads of one process: each run stages and commits
+// its own track folder.
+TEST(ForwardStaging, RunsOnTwoThreadsEachCommitTheirOwnTrack) {
+  ForwardSample first(MakeSampleT2("Brambel"));
+  ForwardSample second(MakeSampleT2("Corbel"));
+  test::RecordingNotifier firstNotes, secondNotes;
+  bool firstDone = false, secondDone = false;
+  const auto run = [](ForwardSample& sample, test::RecordingNotifier& notes, bool& done) {
+    RunOptions options;
+    options.patches = {PatchChoice::Source::None, {}};
+    done = RunConversion(sample.layout.trackFolder, sample.layout.gameFolder, options,
+                         {&notes, &ForwardEmbeddedFiles(), nullptr});
+  };
+  std::thread a(run, std::ref(first), std::ref(firstNotes), std::ref(firstDone));
+  std::thread b(run, std::ref(second), std::ref(secondNotes), std::ref(secondDone));
+  a.join();
+  b.join();
+  EXPECT_TRUE(firstDone);
+  EXPECT_TRUE(secondDone);
+  const std::string tracks = "/" + std::string(kSampleTracksFolder) + "/";
+  for (const auto& [sample, name] : {std::pair{&first, "brambel"}, std::pair{&second, "corbel"}}) {
+    CTrackArchive archive;
+    EXPECT_EQ(archive.Load(sample->layout.gameFolder + tracks + name + "/" + name + ".dat"),
+              CTrackArchive::LoadResult::Loaded);
+    const auto entries = FindFiles(sample->layout.gameFolder + tracks, "*");
+    ASSERT_EQ(entries.size(), 1u);  // the track folder, and no hidden leftover beside it
+    EXPECT_EQ(entries[0].name, name);
+  }
 }
 
 }  // namespace
