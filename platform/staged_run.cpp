@@ -5,11 +5,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -185,8 +184,6 @@ bool SyncTree(const std::string& folder) {
 #endif
 }
 
-bool ProcessAlive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
-
 }  // namespace
 
 CStagedRun::~CStagedRun() {
@@ -195,7 +192,10 @@ CStagedRun::~CStagedRun() {
     EndStageRedirect();
     if (!committed_) RemoveLeftovers();
   }
-  if (locked_) ::unlink(lock_.c_str());
+  if (lockFd_ >= 0) {
+    ::unlink(lock_.c_str());  // while still locked, so no other run holds a lock on a removed file
+    ::close(lockFd_);
+  }
 }
 
 std::string CStagedRun::GameTemporary(const std::string& name) const {
@@ -203,6 +203,12 @@ std::string CStagedRun::GameTemporary(const std::string& name) const {
 }
 
 bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
+  // One run per thread: a second one would see the first one's staging folder in place of the
+  // folders it names.
+  if (activeRun) {
+    message = "Another conversion is running: " + targetFolder + " is not converted";
+    return false;
+  }
   real_ = WithoutTrailingSep(ResolvePath(WithoutTrailingSep(targetFolder)));
   tracks_ = FolderPart(real_);
   game_ = FolderPart(WithoutTrailingSep(tracks_));
@@ -238,35 +244,35 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
 }
 
 bool CStagedRun::Lock(std::string& message) {
-  // The lock is made whole under a name of its own and then linked into place, so a lock file
-  // always holds the process that made it, and one of a process that is gone is taken over.
-  static std::atomic<unsigned> made{0};  // runs on several threads of one process each make their own
-  const std::string mine = lock_ + "." + std::to_string(::getpid()) + "-" + std::to_string(++made);
-  const std::string pid = std::to_string(::getpid()) + "\n";
-  ::unlink(mine.c_str());
-  const int fd = ::open(mine.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0 || !WriteAll(fd, reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size())) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(mine.c_str());
-    message = "Failed To Open " + lock_ + " For Writing";
-    return false;
-  }
-  ::close(fd);
-  for (int attempt = 0; attempt < 2 && !locked_; ++attempt) {
-    if (::link(mine.c_str(), lock_.c_str()) == 0) {
-      locked_ = true;
-      break;
+  // The lock file carries a lock of the system's that ends with the process holding it, so a
+  // file left by a run that is gone is recognised as stale (and taken over) without guessing
+  // from process numbers. The file is checked to still be the one locked, since a run ending
+  // just then removes it.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      message = "Failed To Open " + lock_ + " For Writing";
+      return false;
     }
-    if (errno != EEXIST) break;
-    ByteBuffer held;
-    long holder = 0;
-    if (ReadFileBytes(lock_, held)) holder = ParseLong(std::string(held.begin(), held.end()));
-    if (ProcessAlive(holder)) break;
-    ::unlink(lock_.c_str());  // left by a run that is gone
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      message = "The track " + real_ + " is being converted by another run (lock file " + lock_ + ")";
+      return false;
+    }
+    struct stat locked {
+    }, named{};
+    if (::fstat(fd, &locked) != 0 || !Lstat(lock_, named) || locked.st_ino != named.st_ino ||
+        locked.st_dev != named.st_dev) {
+      ::close(fd);
+      continue;
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) WriteAll(fd, reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size());
+    lockFd_ = fd;
+    return true;
   }
-  ::unlink(mine.c_str());
-  if (!locked_) message = "The track " + real_ + " is being converted by another run (lock file " + lock_ + ")";
-  return locked_;
+  message = "Failed To Open " + lock_ + " For Writing";
+  return false;
 }
 
 bool CStagedRun::Recover(std::string& message) {

@@ -4,8 +4,8 @@
 // and the commit swaps the finished folder in with one rename and replaces the game folder's
 // files (the calendar) through synced temporary files. A commit record makes the swap and the
 // game files one step: a run killed after it is completed by the next run of the track, one
-// killed before it is rolled back. A lock beside the folder keeps a second run of the same track
-// out. The POSIX implementation lives in staged_run.cpp.
+// killed before it is rolled back. A lock file beside the folder keeps a second run of the same
+// track out. The POSIX implementation lives in staged_run.cpp.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,7 @@ class CStagedRun {
   std::string tracks_;  // the folder above it, with a trailing separator
   std::string game_;    // the folder above that (the game folder), with a trailing separator
   std::string stage_, old_, record_, lock_;
-  bool locked_ = false;
+  int lockFd_ = -1;  // the lock file, locked while the run lasts
   bool committed_ = false;
   std::vector<std::pair<std::string, ByteBuffer>> gameFiles_;  // file name in the game folder, bytes
 };

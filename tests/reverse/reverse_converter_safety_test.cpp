@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "formats/object_file.h"
 #include "platform/fs.h"
@@ -224,24 +226,45 @@ TEST(ReverseFiles, LinksInTheTrackFolderOrInPlaceOfTheCalendarAreRefused) {
   }
 }
 
-// A second run of the same track while one holds its lock fails at once; a lock left by a
-// process that is gone is taken over.
+// A second run of the same track while one holds its lock fails at once and changes nothing; a
+// lock file left by a process that is gone is taken over.
 TEST(ReverseLock, ASecondRunOfOneTrackFailsAtOnceAndAStaleLockIsTakenOver) {
   ReverseSample sample;
   const std::string lock = sample.Game(std::string(kSampleTarrockTracks) + "/.lorash.tc-lock");
-  test::WriteTestFile(lock, std::to_string(::getpid()) + "\n");  // a live process holds it
-  test::RecordingNotifier held;
-  EXPECT_FALSE(sample.Run(true, held));
-  ASSERT_FALSE(held.messages.empty());
-  EXPECT_TRUE(Mentions(held.messages, "is being converted by another run")) << held.messages.back();
-  EXPECT_FALSE(FolderExists(sample.Track("")));
+  {
+    // A run of the track in progress, on a thread of its own.
+    std::promise<bool> began;
+    std::promise<void> finish;
+    std::thread holder([&] {
+      CStagedRun run;
+      std::string message;
+      began.set_value(run.Begin(sample.Track(""), message));
+      finish.get_future().wait();
+    });
+    ASSERT_TRUE(began.get_future().get());
+    const FolderSnapshot game = SnapshotFolder(sample.layout.gameFolder);
+    test::RecordingNotifier held;
+    EXPECT_FALSE(sample.Run(true, held));
+    EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), game);
+    finish.set_value();
+    holder.join();
+    ASSERT_FALSE(held.messages.empty());
+    EXPECT_TRUE(Mentions(held.messages, "is being converted by another run")) << held.messages.back();
+  }
+  EXPECT_FALSE(std::filesystem::exists(lock));
   const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  test::WriteTestFile(lock, std::to_string(gone) + "\n");
+  if (gone == 0) {
+    CStagedRun ended;  // ends with the process, as a killed run would, leaving its lock file
+    std::string message;
+    ::_exit(ended.Begin(sample.Track(""), message) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  ASSERT_TRUE(std::filesystem::exists(lock));
   test::RecordingNotifier stale;
   EXPECT_TRUE(sample.Run(true, stale)) << stale.messages.back();
   EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_TRUE(FileExists(sample.Track("lorash.dat")));
 }
 
 // Pairs of runs of one track in two processes at once: each either converts the whole track or
