@@ -80,6 +80,7 @@ TEST_P(ForwardFaultSweep, AFailedRunLeavesTheGameFolderAsItWas) {
     test::RecordingNotifier notifier;
     ASSERT_TRUE(sample.Run(fourBit, notifier));
     total = count.calls;
+    RecordProperty("operations", total);  // the size of the sweep, in the test report
     after = SnapshotFolder(sample.layout.gameFolder);
     test::RestoreFolder(sample.layout.gameFolder, before);
   }

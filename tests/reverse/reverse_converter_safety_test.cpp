@@ -83,6 +83,7 @@ TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
     test::RecordingNotifier notifier;
     ASSERT_TRUE(sample.Run(true, notifier));
     total = count.calls;
+    RecordProperty("operations", total);  // the size of the sweep, in the test report
     after = SnapshotFolder(sample.layout.gameFolder);
     test::RestoreFolder(sample.layout.gameFolder, before);
   }
@@ -127,6 +128,7 @@ TEST(ReverseKillSweep, AKilledRunLeavesTheOldOrTheNewTrackAndAWholeCalendar) {
     test::RecordingNotifier notifier;
     ASSERT_TRUE(sample.Run(true, notifier));
     total = count.calls;
+    RecordProperty("operations", total);  // the size of the sweep, in the test report
     after = SnapshotFolder(sample.layout.gameFolder);
   }
   const auto visible = [](const FolderSnapshot& s) {
