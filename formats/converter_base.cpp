@@ -117,13 +117,11 @@ bool CConverterBase::CheckRunFolders(const std::string& givenSourceFolder) {
   // The run deletes its loose outputs and replaces the target folder as a whole: neither folder
   // may hold the other.
   if (FolderWithin(targetFolder, sourceFolder)) {
-    Notifier().ShowMessage("The target track folder " + targetFolder + " lies inside the source track folder " +
-                           sourceFolder);
+    Notifier().ShowMessage(Format(messages::kTargetInsideSource, targetFolder.c_str(), sourceFolder.c_str()));
     return false;
   }
   if (FolderWithin(sourceFolder, targetFolder)) {
-    Notifier().ShowMessage("The source track folder " + sourceFolder + " lies inside the target track folder " +
-                           targetFolder);
+    Notifier().ShowMessage(Format(messages::kSourceInsideTarget, sourceFolder.c_str(), targetFolder.c_str()));
     return false;
   }
   return true;

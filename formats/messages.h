@@ -31,6 +31,27 @@ inline constexpr char kEntryNamesAPath[] = "entry %zu (%s) names a path, not a f
 inline constexpr char kTooManyFiles[] = "Too many files for one archive: %zu";
 inline constexpr char kNameTooLong[] = "Name too long for the archive: %s";
 inline constexpr char kTooMuchData[] = "Too much data for one archive: %s";
+// Files and folders a run refuses or cannot change (%s: the path; the track folder first where
+// there are two), and the limits of one run.
+inline constexpr char kNotARegularFile[] = "Refused to open %s: it is not a regular file";
+inline constexpr char kWriteThroughLink[] = "Refused to write %s: it is a link";
+inline constexpr char kWriteNotARegularFile[] = "Refused to write %s: it is not a regular file";
+inline constexpr char kCalendarFileIsALink[] = "Refused to use %s: it is a link";
+inline constexpr char kTargetHoldsALink[] = "Refused to convert into %s: %s is a link";
+inline constexpr char kTargetHoldsAnOddFile[] = "Refused to convert into %s: %s is not a regular file";
+inline constexpr char kTargetIsALink[] = "Refused to convert into %s: it is a link";
+inline constexpr char kTargetIsNotAFolder[] = "Refused to convert into %s: it is not a folder";
+inline constexpr char kFailedToDelete[] = "Failed to delete %s";
+inline constexpr char kFailedToChangeAttributes[] = "Failed to change the attributes of %s";
+inline constexpr char kTooMuchOutput[] = "Too much output: writing %s goes past what this conversion may write";
+inline constexpr char kTooManyOutputFiles[] = "Too many files: creating %s goes past what one conversion may create";
+inline constexpr char kTargetInsideSource[] = "The target track folder %s lies inside the source track folder %s";
+inline constexpr char kSourceInsideTarget[] = "The source track folder %s lies inside the target track folder %s";
+inline constexpr char kTrackIsLocked[] = "The track %s is being converted by another run (lock file %s)";
+inline constexpr char kRunOnThisThread[] = "Another conversion is running: %s is not converted";
+inline constexpr char kDamagedCommitRecord[] = "Damaged commit record %s";
+// Appended to the message of a commit step that failed after the new track was decided.
+inline constexpr char kNextRunCompletes[] = "The next conversion of this track completes it.";
 // A member its reader or writer refused (%s: the member, then the reason); the run fails.
 inline constexpr char kCannotConvertMember[] = "Cannot convert %s: %s";
 // The same member when the run was asked to leave refused members out and go on.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_run.h"
@@ -28,8 +29,8 @@ struct RunFileState {
 };
 thread_local RunFileState runState;
 
-std::string ReadingMessage(const std::string& path) { return "Failed To Open " + path + " For Reading"; }
-std::string WritingMessage(const std::string& path) { return "Failed To Open " + path + " For Writing"; }
+std::string ReadingMessage(const std::string& path) { return Format(messages::kFailedToOpenForReading, path.c_str()); }
+std::string WritingMessage(const std::string& path) { return Format(messages::kFailedToOpenForWriting, path.c_str()); }
 
 bool ClearNonBlocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
@@ -39,7 +40,7 @@ bool ClearNonBlocking(int fd) {
 }  // namespace
 
 std::string FileErrorMessage(const FileError& error) {
-  return error.userMessage.empty() ? Format("Disk full writing %s\n", error.fileName.c_str()) : error.userMessage;
+  return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;
 }
 
 FileFaults& TestFileFaults() {
@@ -123,7 +124,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
       if (mode == Mode::Write) flags = (flags & ~O_TRUNC) | O_EXCL;
     }
     if (mode != Mode::ReadWrite && runState.maxFiles && ++runState.files > runState.maxFiles) {
-      const std::string message = "Too many files: creating " + path_ + " goes past what one conversion may create";
+      const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
       NoteFileFailure(path_, message);
       throw FileError(path_, "file count cap", message);
     }
@@ -132,7 +133,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
       // A link where an output goes is refused, never followed; ENOENT for a missing (read
       // only) file to update is left to the caller.
       if (errno == ELOOP)
-        NoteFileFailure(path_, "Refused to write " + path_ + ": it is a link");
+        NoteFileFailure(path_, Format(messages::kWriteThroughLink, path_.c_str()));
       else if (mode != Mode::ReadWrite || errno != ENOENT)
         NoteFileFailure(path_, WritingMessage(path_));
       return false;
@@ -146,7 +147,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
   }
   if (!statted || !S_ISREG(st.st_mode)) {
     Close();
-    NoteFileFailure(path_, "Refused to open " + path_ + ": it is not a regular file");
+    NoteFileFailure(path_, Format(messages::kNotARegularFile, path_.c_str()));
     return false;
   }
   if ((mode == Mode::Read && InjectedFault(FileOp::Open, path_)) || !ClearNonBlocking(fd_)) {
@@ -184,7 +185,7 @@ void CFile::Write(const void* buffer, std::size_t n) {
   if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
   runState.bytes += n;
   if (runState.maxBytes && runState.bytes > runState.maxBytes)
-    Fail("output cap", "Too much output: writing " + path_ + " goes past what this conversion may write");
+    Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -216,7 +217,7 @@ std::uint64_t CFile::Length() const {
 void CFile::Close() {
   if (fd_ >= 0) {
     // A file system that reports a lost write only at close still fails the run.
-    if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format("Disk full writing %s\n", path_.c_str()));
+    if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));
     fd_ = -1;
   }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
@@ -62,7 +63,7 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     // failure of the run, not an empty folder.
     if (errno != ENOENT && errno != ENOTDIR) {
       const std::string shown = ShownPath(dirPath);
-      NoteFileFailure(shown, "Failed To Open " + shown + " For Reading");
+      NoteFileFailure(shown, Format(messages::kFailedToOpenForReading, shown.c_str()));
     }
     return found;
   }
@@ -110,7 +111,7 @@ bool CopyFile(const std::string& src, const std::string& dst) {
     const bool haveMode = StatPath(src, st);
     const std::string shown = ShownPath(ResolvePath(dst));
     if (InjectedFault(FileOp::Copy, shown)) {
-      NoteFileFailure(shown, Format("Disk full writing %s\n", shown.c_str()));
+      NoteFileFailure(shown, Format(messages::kDiskFullWriting, shown.c_str()));
       return false;
     }
     if (!WriteWholeFile(dst, bytes)) return false;
@@ -128,7 +129,7 @@ bool DeleteFile(const std::string& path) {
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   const std::string shown = ShownPath(p);
   if (InjectedFault(FileOp::Delete, shown) || ::unlink(p.c_str()) != 0) {
-    NoteFileFailure(shown, "Failed to delete " + shown);
+    NoteFileFailure(shown, Format(messages::kFailedToDelete, shown.c_str()));
     return false;
   }
   return true;
@@ -145,7 +146,7 @@ bool ChangeMode(const std::string& path, bool writable) {
   if (mode == st.st_mode) return true;
   const std::string shown = ShownPath(p);
   if ((IsStagedPath(p) && !PrepareStagedOutput(p, false)) || ::chmod(p.c_str(), mode) != 0) {
-    NoteFileFailure(shown, "Failed to change the attributes of " + shown);
+    NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
     return false;
   }
   return true;

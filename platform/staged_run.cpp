@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
@@ -132,12 +133,12 @@ bool CloneTree(const std::string& from, const std::string& to, std::string& mess
   struct stat st {};
   if (!Lstat(from, st)) return false;
   if (::mkdir(to.c_str(), 0700) != 0) {
-    message = "Failed To Open " + to + " For Writing";
+    message = Format(messages::kFailedToOpenForWriting, to.c_str());
     return false;
   }
   DIR* dir = ::opendir(from.c_str());
   if (!dir) {
-    message = "Failed To Open " + from + " For Reading";
+    message = Format(messages::kFailedToOpenForReading, from.c_str());
     return false;
   }
   std::vector<std::string> names;
@@ -152,16 +153,16 @@ bool CloneTree(const std::string& from, const std::string& to, std::string& mess
     struct stat entry {};
     if (!Lstat(source, entry)) continue;
     if (S_ISLNK(entry.st_mode)) {
-      message = "Refused to convert into " + from + ": " + source + " is a link";
+      message = Format(messages::kTargetHoldsALink, from.c_str(), source.c_str());
       return false;
     }
     if (S_ISDIR(entry.st_mode)) {
       if (!CloneTree(source, copy, message)) return false;
     } else if (!S_ISREG(entry.st_mode)) {
-      message = "Refused to convert into " + from + ": " + source + " is not a regular file";
+      message = Format(messages::kTargetHoldsAnOddFile, from.c_str(), source.c_str());
       return false;
     } else if (::link(source.c_str(), copy.c_str()) != 0 && !CopyInto(source, copy, entry.st_mode)) {
-      message = "Failed To Open " + copy + " For Writing";
+      message = Format(messages::kFailedToOpenForWriting, copy.c_str());
       return false;
     }
   }
@@ -206,7 +207,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   // One run per thread: a second one would see the first one's staging folder in place of the
   // folders it names.
   if (activeRun) {
-    message = "Another conversion is running: " + targetFolder + " is not converted";
+    message = Format(messages::kRunOnThisThread, targetFolder.c_str());
     return false;
   }
   real_ = WithoutTrailingSep(ResolvePath(WithoutTrailingSep(targetFolder)));
@@ -226,7 +227,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   if (Lstat(real_, existing)) {
     if (!S_ISDIR(existing.st_mode)) {
       message =
-          "Refused to convert into " + real_ + ": it is " + (S_ISLNK(existing.st_mode) ? "a link" : "not a folder");
+          Format(S_ISLNK(existing.st_mode) ? messages::kTargetIsALink : messages::kTargetIsNotAFolder, real_.c_str());
       return false;
     }
     if (!CloneTree(real_, stage, message)) {
@@ -234,7 +235,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
       return false;
     }
   } else if (::mkdir(stage.c_str(), 0755) != 0) {
-    message = "Failed To Open " + real_ + " For Writing";
+    message = Format(messages::kFailedToOpenForWriting, real_.c_str());
     return false;
   }
   stage_ = stage;
@@ -251,12 +252,12 @@ bool CStagedRun::Lock(std::string& message) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-      message = "Failed To Open " + lock_ + " For Writing";
+      message = Format(messages::kFailedToOpenForWriting, lock_.c_str());
       return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
-      message = "The track " + real_ + " is being converted by another run (lock file " + lock_ + ")";
+      message = Format(messages::kTrackIsLocked, real_.c_str(), lock_.c_str());
       return false;
     }
     struct stat locked {
@@ -271,7 +272,7 @@ bool CStagedRun::Lock(std::string& message) {
     lockFd_ = fd;
     return true;
   }
-  message = "Failed To Open " + lock_ + " For Writing";
+  message = Format(messages::kFailedToOpenForWriting, lock_.c_str());
   return false;
 }
 
@@ -311,13 +312,13 @@ void CStagedRun::RemoveLeftovers() {
 bool CStagedRun::Defer(const std::string& resolvedPath, Bytes bytes, std::string& message) {
   const std::string name = LastComponent(resolvedPath);
   if (FolderPart(resolvedPath) != game_ || name.empty()) {
-    message = "Failed To Open " + resolvedPath + " For Writing";
+    message = Format(messages::kFailedToOpenForWriting, resolvedPath.c_str());
     return false;
   }
   struct stat st {};
   if (Lstat(resolvedPath, st) && !S_ISREG(st.st_mode)) {
-    message =
-        "Refused to write " + resolvedPath + (S_ISLNK(st.st_mode) ? ": it is a link" : ": it is not a regular file");
+    message = Format(S_ISLNK(st.st_mode) ? messages::kWriteThroughLink : messages::kWriteNotARegularFile,
+                     resolvedPath.c_str());
     return false;
   }
   for (auto& file : gameFiles_) {
@@ -335,7 +336,7 @@ bool CStagedRun::WriteGameTemporaries(std::string& message) {
     const std::string final = game_ + name;
     struct stat st {};
     if (Lstat(final, st) && !S_ISREG(st.st_mode)) {
-      message = "Refused to write " + final + ": it is not a regular file";
+      message = Format(messages::kWriteNotARegularFile, final.c_str());
       return false;
     }
     mode_t mode = 0644;
@@ -343,7 +344,7 @@ bool CStagedRun::WriteGameTemporaries(std::string& message) {
     const std::string temporary = GameTemporary(name);
     ::unlink(temporary.c_str());
     if (!WriteNewFile(temporary, bytes, mode)) {
-      message = Format("Disk full writing %s\n", final.c_str());
+      message = Format(messages::kDiskFullWriting, final.c_str());
       return false;
     }
   }
@@ -353,7 +354,7 @@ bool CStagedRun::WriteGameTemporaries(std::string& message) {
 bool CStagedRun::WriteCommitRecord(std::string& message) {
   struct stat st {};
   if (!Lstat(stage_, st)) {
-    message = "Failed To Open " + real_ + " For Writing";
+    message = Format(messages::kFailedToOpenForWriting, real_.c_str());
     return false;
   }
   std::string text = "tc-commit\n" + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
@@ -364,7 +365,7 @@ bool CStagedRun::WriteCommitRecord(std::string& message) {
   if (!WriteNewFile(temporary, bytes) || !Rename(temporary, record_) || !SyncFolder(tracks_)) {
     ::unlink(temporary.c_str());
     ::unlink(record_.c_str());
-    message = Format("Disk full writing %s\n", real_.c_str());
+    message = Format(messages::kDiskFullWriting, real_.c_str());
     return false;
   }
   return true;
@@ -373,7 +374,7 @@ bool CStagedRun::WriteCommitRecord(std::string& message) {
 bool CStagedRun::RollForward(std::string& message) {
   ByteBuffer record;
   if (!ReadFileBytes(record_, record)) {
-    message = "Failed To Open " + record_ + " For Reading";
+    message = Format(messages::kFailedToOpenForReading, record_.c_str());
     return false;
   }
   std::vector<std::string> lines;
@@ -388,19 +389,19 @@ bool CStagedRun::RollForward(std::string& message) {
   }
   // A record cut short was never renamed into place, so a record without its header is not ours.
   if (lines.size() < 2 || lines[0] != "tc-commit") {
-    message = "Damaged commit record " + record_;
+    message = Format(messages::kDamagedCommitRecord, record_.c_str());
     return false;
   }
   unsigned long long dev = 0, ino = 0;
   if (std::sscanf(lines[1].c_str(), "%llu %llu", &dev, &ino) != 2) {
-    message = "Damaged commit record " + record_;
+    message = Format(messages::kDamagedCommitRecord, record_.c_str());
     return false;
   }
   const auto isNew = [&](const std::string& path) {
     struct stat st {};
     return Lstat(path, st) && st.st_dev == dev && st.st_ino == ino;
   };
-  message = Format("Disk full writing %s\n", real_.c_str());
+  message = Format(messages::kDiskFullWriting, real_.c_str());
   if (!isNew(real_)) {
     if (!isNew(stage_)) {
       // The staged folder is gone (removed by hand): nothing can be completed, so the old track
@@ -416,7 +417,7 @@ bool CStagedRun::RollForward(std::string& message) {
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string temporary = GameTemporary(lines[i]);
     if (Exists(temporary) && !Rename(temporary, game_ + lines[i])) {
-      message = Format("Disk full writing %s\n", (game_ + lines[i]).c_str());
+      message = Format(messages::kDiskFullWriting, (game_ + lines[i]).c_str());
       return false;
     }
   }
@@ -434,7 +435,7 @@ bool CStagedRun::Commit(std::string& message) {
   EndStageRedirect();
   activeRun = nullptr;
   if (!SyncTree(stage_)) {
-    message = Format("Disk full writing %s\n", real_.c_str());
+    message = Format(messages::kDiskFullWriting, real_.c_str());
     return false;
   }
   if (!WriteGameTemporaries(message) || !WriteCommitRecord(message)) return false;
@@ -442,7 +443,7 @@ bool CStagedRun::Commit(std::string& message) {
   // From the commit record on the new track is decided: a step that fails once is tried again,
   // and what is still left then is finished by the next run of the track.
   if (RollForward(message) || RollForward(message)) return true;
-  message += "The next conversion of this track completes it.";
+  message += messages::kNextRunCompletes;
   return false;
 }
 
@@ -457,7 +458,7 @@ bool ReplaceGameFile(const std::string& path, Bytes bytes) {
   struct stat st {};
   const bool exists = Lstat(resolved, st);
   if (exists && !S_ISREG(st.st_mode)) {
-    NoteFileFailure(path, "Refused to write " + path + ": it is not a regular file");
+    NoteFileFailure(path, Format(messages::kWriteNotARegularFile, path.c_str()));
     return false;
   }
   static std::mutex nameLock;  // temporary names are unique per process and thread
@@ -470,7 +471,7 @@ bool ReplaceGameFile(const std::string& path, Bytes bytes) {
   }
   if (!WriteNewFile(temporary, bytes, exists ? (st.st_mode & 07777) : 0644) || !Rename(temporary, resolved)) {
     ::unlink(temporary.c_str());
-    NoteFileFailure(path, Format("Disk full writing %s\n", path.c_str()));
+    NoteFileFailure(path, Format(messages::kDiskFullWriting, path.c_str()));
     return false;
   }
   SyncFolder(FolderPart(resolved));

@@ -58,7 +58,7 @@ void CReverseSettings::AddToCalendar() {
   // A link in place of a calendar file is refused, never followed (and fails the run).
   for (const char* file : {"calendar", "calendar.old", "calendar.tmp"}) {
     if (IsLink(game + file)) {
-      NoteFileFailure(game + file, "Refused to use " + game + file + ": it is a link");
+      NoteFileFailure(game + file, Format(messages::kCalendarFileIsALink, (game + file).c_str()));
       return;
     }
   }
