@@ -27,8 +27,8 @@ struct DefaultFile {
 
 // The pictures every Belvane track needs, in the order they enter the new archive.
 constexpr DefaultFile kDefaultPictures[] = {
-    {152, "map.pcx"},     {153, "mtshot.pcx"},  {154, "sunny.pcx"},   {157, "ldiagram.stp"}, {158, "hdiagram.stp"},
-    {159, "ltshotg.str"}, {160, "htshotg.str"}, {161, "ltshotc.stp"}, {162, "htshotc.stp"},
+    {152, "map.pcx"},      {153, "mtshot.pcx"},   {154, "sunny.pcx"},   {157, "ldiagram.stp"}, {158, "hdiagram.stp"},
+    {159, "ltshotg.str"},  {160, "htshotg.str"},  {161, "ltshotc.stp"}, {162, "htshotc.stp"},
 };
 
 // The "default.st1" set-up of a track type; "qual.stg" is this id - 2, "race.stg" this id - 1.
@@ -160,7 +160,9 @@ bool CForwardConverter::WriteSetupFiles() {
          WriteEmbeddedFile(defaultId - 1, "race.stg", false);
 }
 
-bool CForwardConverter::LoadSourceArchive() { return OpenSourceArchive(sourceFolder + trackName + ".DAT"); }
+bool CForwardConverter::LoadSourceArchive() {
+  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
+}
 
 void CForwardConverter::StartProgress() {
   if (options_.progress) options_.progress->SetRange(static_cast<int>(archive.Count()));
@@ -412,8 +414,8 @@ bool RunConversion(const std::string& sourceDir, const std::string& targetDir, c
   bool converted = false;
   {
     CForwardConverter converter(services);
-    ConversionOptions conversion{sourceDir,        targetDir, options.fourBitTextures, options.peopleTextures,
-                                 options.progress, options.skipDamaged};
+    const ConversionOptions conversion{sourceDir,        targetDir,       options.fourBitTextures,
+                                       options.peopleTextures, options.progress, options.skipDamaged};
     if (!converter.PrepareFolders(conversion)) return false;
     std::string refusal;
     if (!staged.Begin(converter.targetFolder, refusal)) {

@@ -37,17 +37,17 @@ class CForwardConverter : public CConverterBase {
 
  private:
   // The steps of Convert, in the order they run.
-  bool DeriveNamesAndFolders();                              // 1
-  void CreateTargetFolder();                                 // 1
-  void ReadSourceSettings();                                 // 2
-  bool WriteDefaultPictures();                               // 4
-  void CopyTrackPictures();                                  // 5
-  void WriteTrackScreenshots();                              // 6
-  bool WriteSetupFiles();                                    // 7
-  bool LoadSourceArchive();                                  // 8
-  void StartProgress();                                      // 9
-  void LowerEntryNames();                                    // 10
-  void ExtractOwnFiles();                                    // 11
+  bool DeriveNamesAndFolders();                // 1
+  void CreateTargetFolder();                   // 1
+  void ReadSourceSettings();                   // 2
+  bool WriteDefaultPictures();                 // 4
+  void CopyTrackPictures();                    // 5
+  void WriteTrackScreenshots();                // 6
+  bool WriteSetupFiles();                      // 7
+  bool LoadSourceArchive();                    // 8
+  void StartProgress();                        // 9
+  void LowerEntryNames();                      // 10
+  void ExtractOwnFiles();                      // 11
   void ReadTrackGeometry(const std::string& trackFilePath);  // 11, the ".trk" file
   void MatchSkyPalette();                      // 12
   void ConvertSprites();                       // 13

@@ -127,7 +127,9 @@ bool CReverseConverter::WriteDefaultFiles() {
   return true;
 }
 
-bool CReverseConverter::LoadSourceArchive() { return OpenSourceArchive(sourceFolder + trackName + ".DAT"); }
+bool CReverseConverter::LoadSourceArchive() {
+  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
+}
 
 void CReverseConverter::StartProgress() {
   if (progress_) progress_->SetRange(static_cast<int>(archive.Count()));
