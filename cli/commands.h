@@ -28,6 +28,10 @@ void AddSampleT2Command(CLI::App& sample, CommandContext& context);
 void AddDemoCommand(CLI::App& app, CommandContext& context);
 void AddReverseCommand(CLI::App& app, CommandContext& context);
 void AddSampleBlv2Command(CLI::App& sample, CommandContext& context);
+void AddListCommand(CLI::App& app, CommandContext& context);
+void AddExtractCommand(CLI::App& app, CommandContext& context);
+void AddCheckCommand(CLI::App& app, CommandContext& context);
+void AddPreviewCommand(CLI::App& app, CommandContext& context);
 
 // One forward conversion as the forward command runs it: messages on stderr, then "Conversion
 // Completed" or "Conversion Failed". Returns the exit code.
@@ -56,5 +60,10 @@ struct ReverseArguments {
   bool verbose = false;
 };
 int RunReverse(const ReverseArguments& args);
+
+// Prints one line per problem of the track folder and a closing count (with quiet, only when
+// there is a problem); kExitOk when there is none.
+enum class Game;
+int RunCheck(const std::string& folder, Game game, bool quiet);
 
 }  // namespace tc::cli

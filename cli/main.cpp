@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
   AddDemoCommand(app, context);
   AddReverseCommand(app, context);
   AddSampleBlv2Command(sample, context);
+  AddListCommand(app, context);
+  AddExtractCommand(app, context);
+  AddCheckCommand(app, context);
+  // AddPreviewCommand(app, context);
 
   try {
     app.parse(argc, argv);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "formats/diagnostics.h"
 #include "formats/flavour.h"
 #include "formats/palette_matcher.h"
+#include "formats/rgba_image.h"
 #include "platform/bytes.h"
 
 namespace tc {
@@ -102,5 +104,29 @@ class CSpriteFile {
   // Mutable: the const builders note the rows and records they cut.
   mutable CDiagnostics diagnostics_{CDiagnostics::kReaderLimit};
 };
+
+// The records of a span file, cut to those its bytes hold.
+std::vector<SpanRecord> ReadSpanRecords(Bytes file);
+
+// The ".pm4" and ".p16" pictures: byte 0 width, byte 1 height, pixels from offset 12. Calls
+// `paint` (row, column, 15-bit colour) for every visible pixel; bytes beyond the file read as 0,
+// which is transparent. Returns (width, height) as stated.
+using PicturePainter = std::function<void(std::int32_t row, std::int32_t column, std::uint16_t colour)>;
+std::pair<std::int32_t, std::int32_t> WalkSpritePicture(Bytes file, bool fourBit, const PicturePainter& paint);
+
+// What a sprite of either game holds, for the tools that look inside a track: the kind told by
+// the name, its size and record count, and its pixels in true colour (indices through `palette`,
+// index 0 and spans' gaps see-through).
+enum class SpriteKind { None, SpriteFile, Spans, FourBit, SixteenBit };
+SpriteKind SpriteKindOf(const std::string& name);
+struct SpriteView {
+  SpriteKind kind = SpriteKind::None;
+  int width = 0, height = 0;
+  std::size_t records = 0;  // span files
+  bool secondLayout = false;
+  std::string damage;  // empty when the sprite's bytes hold what its header states
+  RgbaImage image;
+};
+SpriteView ReadSprite(Bytes file, const std::string& name, const Palette& palette);
 
 }  // namespace tc

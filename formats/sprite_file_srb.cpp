@@ -59,23 +59,8 @@ std::uint8_t U8At(Bytes b, std::size_t off) {
   return v;
 }
 
-// The records of a span file, cut to those its bytes hold.
-std::vector<SpanRecord> ReadSpans(Bytes file) {
-  std::vector<SpanRecord> records;
-  if (file.size() < kPmpHeaderSize) return records;
-  const std::size_t claimed = LoadU32(file.data() + 4) / 4;
-  const std::size_t present = (file.size() - kPmpHeaderSize) / 4;
-  const std::size_t n = std::min(claimed, present);
-  records.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t* p = file.data() + kPmpHeaderSize + 4 * i;
-    records.push_back(SpanRecord{p[0], p[1], p[2], p[3]});
-  }
-  return records;
-}
-
 void PaintSpans(Bytes file, const CPaletteMatcher& matcher, SpriteImage& image) {
-  const auto records = ReadSpans(file);
+  const auto records = ReadSpanRecords(file);
   int minX = 255, minY = 255, maxX = 0, maxY = 0;
   for (const auto& r : records) {
     minX = std::min<int>(minX, r.first);
@@ -99,30 +84,11 @@ std::uint8_t NearestOf555(const CPaletteMatcher& matcher, std::uint16_t colour) 
   return matcher.NearestTarget(c.r, c.g, c.b);
 }
 
-void PaintSixteenBit(Bytes file, const CPaletteMatcher& matcher, SpriteImage& image) {
+void PaintPicture(Bytes file, bool fourBit, const CPaletteMatcher& matcher, SpriteImage& image) {
   image.Size(U8At(file, 0), U8At(file, 1));
-  const std::int32_t rowValues = (image.w + 1) & ~1;
-  for (std::int32_t r = 0; r < image.h; ++r)
-    for (std::int32_t c = 0; c < rowValues; ++c) {
-      const std::uint16_t v = U16At(file, kPictureFirstPixel + 2 * (static_cast<std::size_t>(r) * rowValues + c));
-      if (v != 0) image.Set(r, c, NearestOf555(matcher, v));
-    }
-}
-
-void PaintFourBit(Bytes file, const CPaletteMatcher& matcher, SpriteImage& image) {
-  image.Size(U8At(file, 0), U8At(file, 1));
-  const std::int32_t rowPixels = (image.w + 7) & ~7;
-  const std::size_t rowBytes = static_cast<std::size_t>(rowPixels) / 2;
-  const std::size_t table = kPictureFirstPixel + rowBytes * static_cast<std::size_t>(image.h);
-  std::uint8_t colours[16];
-  for (int k = 0; k < 16; ++k) colours[k] = NearestOf555(matcher, U16At(file, table + 2 * k));
-  for (std::int32_t r = 0; r < image.h; ++r)
-    for (std::size_t b = 0; b < rowBytes; ++b) {
-      const std::uint8_t pair = U8At(file, kPictureFirstPixel + r * rowBytes + b);
-      const int hi = pair >> 4, lo = pair & 0x0F;
-      if (hi != 0) image.Set(r, static_cast<std::int64_t>(2 * b), colours[hi]);
-      if (lo != 0) image.Set(r, static_cast<std::int64_t>(2 * b + 1), colours[lo]);
-    }
+  WalkSpritePicture(file, fourBit, [&](std::int32_t r, std::int32_t c, std::uint16_t colour) {
+    image.Set(r, c, NearestOf555(matcher, colour));
+  });
 }
 
 // (stored / d) × 1.3 × start, truncated; d is the source's own width byte, and a width of 0
@@ -177,6 +143,46 @@ ByteBuffer SrbHeader(const SpriteImage& image, std::int32_t worldWidth, std::int
 
 }  // namespace
 
+std::vector<SpanRecord> ReadSpanRecords(Bytes file) {
+  std::vector<SpanRecord> records;
+  if (file.size() < kPmpHeaderSize) return records;
+  const std::size_t claimed = LoadU32(file.data() + 4) / 4;
+  const std::size_t present = (file.size() - kPmpHeaderSize) / 4;
+  const std::size_t n = std::min(claimed, present);
+  records.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t* p = file.data() + kPmpHeaderSize + 4 * i;
+    records.push_back(SpanRecord{p[0], p[1], p[2], p[3]});
+  }
+  return records;
+}
+
+std::pair<std::int32_t, std::int32_t> WalkSpritePicture(Bytes file, bool fourBit, const PicturePainter& paint) {
+  const std::int32_t w = U8At(file, 0), h = U8At(file, 1);
+  if (!fourBit) {
+    const std::int32_t rowValues = (w + 1) & ~1;
+    for (std::int32_t r = 0; r < h; ++r)
+      for (std::int32_t c = 0; c < rowValues; ++c) {
+        const std::uint16_t v = U16At(file, kPictureFirstPixel + 2 * (static_cast<std::size_t>(r) * rowValues + c));
+        if (v != 0) paint(r, c, v);
+      }
+    return {w, h};
+  }
+  const std::int32_t rowPixels = (w + 7) & ~7;
+  const std::size_t rowBytes = static_cast<std::size_t>(rowPixels) / 2;
+  const std::size_t table = kPictureFirstPixel + rowBytes * static_cast<std::size_t>(h);
+  std::uint16_t colours[16];
+  for (int k = 0; k < 16; ++k) colours[k] = U16At(file, table + 2 * k);
+  for (std::int32_t r = 0; r < h; ++r)
+    for (std::size_t b = 0; b < rowBytes; ++b) {
+      const std::uint8_t pair = U8At(file, kPictureFirstPixel + r * rowBytes + b);
+      const int hi = pair >> 4, lo = pair & 0x0F;
+      if (hi != 0) paint(r, static_cast<std::int32_t>(2 * b), colours[hi]);
+      if (lo != 0) paint(r, static_cast<std::int32_t>(2 * b + 1), colours[lo]);
+    }
+  return {w, h};
+}
+
 ByteBuffer CSpriteFile::BuildSrb(std::int32_t size) const {
   std::optional<CPaletteMatcher> identity;
   if (!palette) identity.emplace(flavour_);
@@ -185,10 +191,10 @@ ByteBuffer CSpriteFile::BuildSrb(std::int32_t size) const {
   SpriteImage image;
   switch (KindOf(name_)) {
     case SourceKind::FourBit:
-      PaintFourBit(image_, matcher, image);
+      PaintPicture(image_, true, matcher, image);
       break;
     case SourceKind::SixteenBit:
-      PaintSixteenBit(image_, matcher, image);
+      PaintPicture(image_, false, matcher, image);
       break;
     case SourceKind::Spans:
       PaintSpans(image_, matcher, image);

@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "formats/diagnostics.h"
 #include "formats/flavour.h"
 #include "formats/palette_matcher.h"
+#include "formats/rgba_image.h"
 #include "platform/bytes.h"
 
 namespace tc {
@@ -90,5 +93,31 @@ class CTextureFile {
   CPaletteMatcher* palette_ = nullptr;
   CDiagnostics diagnostics_{CDiagnostics::kReaderLimit};
 };
+
+// What a texture holds, for the tools that look inside a track (list, check, preview): its layout,
+// depth, first-level size and the levels its bytes hold completely, walked as the writers lay
+// them out. Nothing is read past the image.
+struct TextureLevelView {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  Bytes pixels;   // 8-bit: height rows of width indices; 4-bit: packed rows; 16-bit: RGB565 values
+  Bytes colours;  // 4-bit: the level's 16-entry colour table
+};
+
+struct TextureLayout {
+  TextureKind kind = TextureKind::None;
+  TextureDepth depth = TextureDepth::Bits8;
+  std::uint32_t width = 0, height = 0;  // first level as the header states it
+  std::uint32_t storedLevels = 0;       // as the header states it
+  bool seeThrough = false;              // chunked mode 3: index 0 is transparent
+  bool fifteenBitColours = false;       // 4-bit flat file whose trailer is 1
+  std::vector<TextureLevelView> levels;  // the complete levels, largest first
+  std::string damage;                    // empty when every stated level is present
+};
+
+// `name` tells the depth of a flat texture, as the converters tell it.
+TextureLayout ReadTextureLayout(Bytes image, const std::string& name);
+// One level in true colour: 8-bit through the palette, 4-bit through its own table, 16-bit as is.
+RgbaImage DecodeTextureLevel(const TextureLayout& layout, std::size_t level, const Palette& palette);
 
 }  // namespace tc

@@ -60,6 +60,11 @@ CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, CDiagnostic
   return LoadResult::Loaded;
 }
 
+bool CTrackArchive::IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find_first_of("/\\:") != std::string_view::npos) return false;
+  return name.find_first_not_of('.') != std::string_view::npos;
+}
+
 void CTrackArchive::Clear() {
   image_.clear();
   count_ = 0;

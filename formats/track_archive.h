@@ -49,6 +49,10 @@ class CTrackArchive {
   // "__%3.3d.3do" file name of an object member (reverse program).
   std::string IndexFileName(const std::string& fileName) const;
 
+  // True when a member name can become a file of its own inside a folder: not empty, no
+  // separator of either game or ours, no drive, and not only dots.
+  static bool IsPlainFileName(std::string_view name);
+
   // Packs the files (paths on disk) into a new archive at outputPath, in list order.
   static bool Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier);
 

@@ -139,6 +139,14 @@ ByteBuffer GrandstandObject() {
   return b.Build();
 }
 
+// The banner the scenery's object reference names.
+ByteBuffer BannerObject() {
+  CT2ObjectBuilder b;
+  const int a = b.Vertex(0, 0, 0), c = b.Vertex(6000, 0, 0), d = b.Vertex(6000, 1500, 0);
+  b.List({b.Polygon(0, 33, {a, c, d})});
+  return b.Build();
+}
+
 ByteBuffer Version4Object() {
   ByteBuffer bytes{'4', 'O', 'D', '3'};
   PutU32(bytes, 0);
@@ -167,6 +175,7 @@ void AddT2Objects(SampleTrack& track) {
   track.members.push_back({"old.3do", Version4Object()});
   track.members.push_back({name + ".3dr", ByteBuffer{'3', 'D', 'R', 0}});
   track.members.push_back({ToUpper(name) + ".TRK", TrackGeometry()});
+  track.members.push_back({"banner.3do", BannerObject()});
 }
 
 }  // namespace tc

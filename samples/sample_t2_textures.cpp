@@ -81,6 +81,12 @@ void AddT2Textures(SampleTrack& track) {
   add("grass.mip", test::BuildChunkedTexture(Chain(32, 4, kGreens), 2, 0x50A040));
   add("fence.mip", test::BuildChunkedTexture(Fence(), 3, Shade(kReds, 5)));
   add("skyindex.mi4", test::BuildFlat4({FourBit(32, 16, 10, SkyColour)}, 0, test::Trailer::Rgb565));
+  // The textures the horizon and the scenery's materials name, so the track holds every member
+  // its objects need.
+  add("skyline.mip", test::BuildChunkedTexture(Chain(16, 2, kGreens), 2, Shade(kGreens, 20)));
+  add("people.mip", test::BuildChunkedTexture(Chain(8, 2, kReds), 2, Shade(kReds, 12)));
+  add("trees.mip", test::BuildChunkedTexture(Chain(8, 2, kGreens), 2, Shade(kGreens, 6)));
+  add("hidden.mip", test::BuildChunkedTexture(Chain(8, 1, kGreys), 2, Shade(kGreys, 3)));
 }
 
 }  // namespace tc

@@ -1,0 +1,188 @@
+#include "cli/track_check.h"
+
+#include <algorithm>
+
+#include "cli/track_members.h"
+#include "cli/track_source.h"
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tc::cli {
+
+namespace {
+
+// What each game loads besides the objects, textures and sprites: the members the converters
+// write into a track's archive and the loose files they leave beside it.
+struct GameNeeds {
+  std::vector<const char*> members;
+  std::vector<const char*> files;
+  std::size_t setupSize;  // every set-up file of the game has this size
+  std::vector<const char*> textureExtensions;
+  std::vector<const char*> spriteExtensions;
+};
+
+const GameNeeds& NeedsOf(Game game) {
+  static const GameNeeds kBlv2{{"map.pcx", "mtshot.pcx", "sunny.pcx", "ldiagram.stp", "hdiagram.stp", "ltshotg.str",
+                                "htshotg.str", "ltshotc.stp", "htshotc.stp"},
+                               {"qual.stg", "race.stg", "default.st1", "race.lp"},
+                               128,
+                               {".mip", ".mi4", ".m16"},
+                               {".pmp", ".pm4", ".p16"}};
+  static const GameNeeds kT2{{"sunny.pcx", "cloudy.pcx"},
+                             {"default.st1", "event1.pcx", "event2.pcx", "trkshot.pcx", "trklogo.pcx", "biglogo1.pcx",
+                              "biglogo2.pcx", "race.lp"},
+                             144,
+                             {".mip", ".mi4"},
+                             {".srb"}};
+  return game == Game::T2 ? kT2 : kBlv2;
+}
+
+class CChecker {
+ public:
+  CChecker(const TrackSource& source, Game game, CheckReport& report) : source_(source), report_(report), game_(game) {}
+
+  void Run() {
+    const std::string trackName = ToLower(LastComponent(source_.folder));
+    const std::string archiveName = trackName + ".dat";
+    // Member names such as "<track>.trk" must fit the archive's 12 characters.
+    if (trackName.size() > 8)
+      Add(LastComponent(source_.folder), "a track name has at most 8 characters", "track folder");
+    if (source_.archivePath.empty()) {
+      Add(archiveName, "missing", "track folder");
+    } else if (source_.archiveResult != CTrackArchive::LoadResult::Loaded) {
+      Add(LastComponent(source_.archivePath), "damaged: " + source_.archiveDamage, "track folder");
+    } else {
+      archiveWhere_ = LastComponent(source_.archivePath);
+      ReadMembers();
+    }
+    if (game_ == Game::Unknown) game_ = TellGame();
+    report_.game = game_;
+    const GameNeeds& needs = NeedsOf(game_);
+    CheckLayouts();
+    if (source_.archiveResult == CTrackArchive::LoadResult::Loaded) {
+      for (const char* member : needs.members)
+        if (!HasMember(member)) Add(member, "missing", archiveWhere_);
+      if (!HasMember(trackName + ".trk")) Add(trackName + ".trk", "missing", archiveWhere_);
+      CheckNames(needs);
+    }
+    ReadLooseFiles(needs);
+    for (const char* file : needs.files)
+      if (!HasLoose(file)) Add(file, "missing", "track folder");
+    if (!HasLoose(trackName + ".txt")) Add(trackName + ".txt", "missing (the settings text)", "track folder");
+  }
+
+ private:
+  void Add(std::string member, std::string what, std::string where) {
+    report_.problems.push_back({std::move(member), std::move(what), std::move(where)});
+  }
+
+  void ReadMembers() {
+    for (std::size_t i = 0; i < source_.archive.Count(); ++i) {
+      MemberInfo info = DescribeMember(source_.archive.EntryName(i), source_.archive.EntryData(i));
+      if (!info.damage.empty()) Add(info.name, info.damage, archiveWhere_);
+      members_.push_back(std::move(info));
+    }
+  }
+
+  Game TellGame() const {
+    int t2 = 0, blv2 = 0;
+    for (const auto& m : members_) {
+      const MemberField* layout = m.Field("layout");
+      if (m.kind != "object" || !layout) continue;
+      t2 += layout->text == "t2";
+      blv2 += layout->text == "blv2";
+    }
+    if (t2 != blv2) return t2 > blv2 ? Game::T2 : Game::Blv2;
+    return HasMember("ltshotc.stp") ? Game::Blv2 : Game::T2;
+  }
+
+  // Each game reads only its own object layout.
+  void CheckLayouts() {
+    const char* own = game_ == Game::T2 ? "t2" : "blv2";
+    for (const auto& m : members_) {
+      const MemberField* layout = m.Field("layout");
+      if (m.kind == "object" && layout && layout->text != own && layout->text != "unreadable")
+        Add(m.name, "an object in the " + layout->text + " layout, not the " + std::string(GameName(game_)) + " one",
+            archiveWhere_);
+    }
+  }
+
+  bool HasMember(const std::string& name) const { return source_.archive.FindEntryIndex(name).has_value(); }
+  bool HasAny(const std::string& stem, const std::vector<const char*>& extensions) const {
+    return std::any_of(extensions.begin(), extensions.end(), [&](const char* e) { return HasMember(stem + e); });
+  }
+
+  // Every texture, sprite and object that an object's records name must be a member.
+  void CheckNames(const GameNeeds& needs) {
+    for (const auto& m : members_) {
+      for (const auto& name : m.textureNames)
+        if (!HasAny(name, needs.textureExtensions))
+          Add(m.name, "names texture " + name + ", not in the archive", archiveWhere_);
+      for (const auto& name : m.spriteNames)
+        if (!HasAny(name, needs.spriteExtensions))
+          Add(m.name, "names sprite " + name + ", not in the archive", archiveWhere_);
+      for (const auto& name : m.objectNames)
+        if (!HasMember(name + ".3do")) Add(m.name, "names object " + name + ", not in the archive", archiveWhere_);
+    }
+  }
+
+  void ReadLooseFiles(const GameNeeds& needs) {
+    for (const auto& name : source_.looseFiles) {
+      const std::string lower = ToLower(name);
+      const bool setup = lower.ends_with(".stg") || lower.ends_with(".st1");
+      if (!lower.ends_with(".lp") && !lower.ends_with(".pcx") && !setup && !lower.ends_with(".txt")) continue;
+      ByteBuffer bytes;
+      if (!ReadWholeFile(source_.folder + kSepText + name, bytes)) {
+        Add(name, "cannot be read", "track folder");
+        continue;
+      }
+      const MemberInfo info = DescribeMember(name, bytes);
+      if (!info.damage.empty()) Add(name, info.damage, "track folder");
+      if (setup && bytes.size() != needs.setupSize)
+        Add(name, Format("a set-up file of %zu bytes, %zu expected", bytes.size(), needs.setupSize), "track folder");
+    }
+  }
+
+  bool HasLoose(const std::string& name) const {
+    return std::any_of(source_.looseFiles.begin(), source_.looseFiles.end(),
+                       [&](const std::string& f) { return EqualsNoCase(f, name); });
+  }
+
+  const TrackSource& source_;
+  CheckReport& report_;
+  Game game_;
+  std::string archiveWhere_ = "archive";
+  std::vector<MemberInfo> members_;
+};
+
+}  // namespace
+
+const char* GameName(Game game) {
+  switch (game) {
+    case Game::T2:
+      return "t2";
+    case Game::Blv2:
+      return "blv2";
+    case Game::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+CheckReport CheckTrack(const std::string& folder, Game game) {
+  CheckReport report;
+  const auto source = OpenTrackSource(folder);
+  if (!source || source->folder.empty()) {
+    report.problems.push_back({LastComponent(WithoutTrailingSep(folder)), "not a track folder", "track folder"});
+    return report;
+  }
+  CChecker(*source, game, report).Run();
+  return report;
+}
+
+std::string ProblemLine(const Problem& problem) {
+  return problem.member + ": " + problem.what + " (" + problem.where + ")";
+}
+
+}  // namespace tc::cli

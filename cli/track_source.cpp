@@ -1,0 +1,40 @@
+#include "cli/track_source.h"
+
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tc::cli {
+
+std::string NoteReason(const DiagnosticNote& note) {
+  return note.offset ? Format("%s at offset 0x%llx", note.reason.c_str(), static_cast<unsigned long long>(*note.offset))
+                     : note.reason;
+}
+
+std::string ArchivePathOf(const std::string& folder) {
+  const std::string trimmed = WithoutTrailingSep(folder);
+  return ResolvePath(trimmed + kSepText + LastComponent(trimmed) + ".dat");
+}
+
+std::optional<TrackSource> OpenTrackSource(const std::string& path) {
+  TrackSource source;
+  if (FolderExists(path)) {
+    source.folder = WithoutTrailingSep(ResolvePath(path));
+    const std::string archive = ArchivePathOf(source.folder);
+    if (FileExists(archive)) source.archivePath = archive;
+    for (const auto& found : FindFiles(source.folder, "*"))
+      if (!found.isFolder && !EqualsNoCase(found.name, LastComponent(archive))) source.looseFiles.push_back(found.name);
+  } else if (FileExists(path)) {
+    source.archivePath = ResolvePath(path);
+  } else {
+    return std::nullopt;
+  }
+  if (!source.archivePath.empty()) {
+    CDiagnostics notes;
+    source.archiveResult = source.archive.Load(source.archivePath, &notes);
+    if (notes.First()) source.archiveDamage = NoteReason(*notes.First());
+  }
+  return source;
+}
+
+}  // namespace tc::cli

@@ -1,0 +1,125 @@
+// The read-only view of a sprite for the inspection tools: the sprite file's own image, a span
+// file's runs or a picture's pixels, in true colour.
+#include <algorithm>
+
+#include "formats/sprite_file.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+// Level header fields relative to its start: rowLength, rowCount, the repeated rowLength (stride).
+constexpr std::size_t kRowLength = 25;
+constexpr std::size_t kRowCount = 29;
+constexpr std::size_t kRowStride = 33;
+constexpr std::size_t kLevelHeaderBytes = 52;
+
+void ReadSpriteFile(Bytes file, const Palette& palette, SpriteView& view) {
+  if (file.size() < kSrbHeaderSize) {
+    view.damage = Format("header needs %zu bytes, %zu present", kSrbHeaderSize, file.size());
+    return;
+  }
+  view.secondLayout = LoadU32(file.data() + 8) == kSrbSecondLayoutContent;
+  const std::size_t level = view.secondLayout ? kSrb2LevelHeader : kSrbLevelHeader;
+  const std::size_t first = view.secondLayout ? kSrb2FirstPixel : kSrbHeaderSize;
+  if (!InRange(file.size(), level, kLevelHeaderBytes)) {
+    view.damage = Format("image header needs %zu bytes, %zu present", level + kLevelHeaderBytes, file.size());
+    return;
+  }
+  const std::uint32_t w = LoadU32(file.data() + level + kRowLength);
+  const std::uint32_t h = LoadU32(file.data() + level + kRowCount);
+  const std::uint32_t stride = LoadU32(file.data() + level + kRowStride);
+  view.width = static_cast<int>(std::min<std::uint32_t>(w, 0x7FFF));
+  view.height = static_cast<int>(std::min<std::uint32_t>(h, 0x7FFF));
+  const std::uint64_t need = h == 0 ? first : first + (h - 1ull) * stride + w;
+  if (w > 0x7FFF || h > 0x7FFF || stride < w || need > file.size()) {
+    view.damage = Format("a %u x %u image with rows of %u bytes needs %llu bytes, %zu present", w, h, stride,
+                         static_cast<unsigned long long>(need), file.size());
+    return;
+  }
+  view.image = RgbaImage(view.width, view.height);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const std::uint8_t p = file[first + static_cast<std::size_t>(y) * stride + x];
+      if (p != 0) view.image.Set(x, y, palette[p]);
+    }
+}
+
+void ReadSpans(Bytes file, const Palette& palette, SpriteView& view) {
+  if (file.size() < kPmpHeaderSize) {
+    view.damage = Format("header needs %zu bytes, %zu present", kPmpHeaderSize, file.size());
+    return;
+  }
+  const auto records = ReadSpanRecords(file);
+  view.records = records.size();
+  const std::size_t claimed = LoadU32(file.data() + 4) / 4;
+  if (claimed > records.size()) view.damage = Format("%zu records stated, %zu present", claimed, records.size());
+  int minX = 255, minY = 255, maxX = 0, maxY = 0;
+  for (const auto& r : records) {
+    minX = std::min<int>(minX, r.first);
+    minY = std::min<int>(minY, r.row);
+    maxX = std::max<int>(maxX, r.last);
+    maxY = std::max<int>(maxY, r.row);
+  }
+  if (records.empty() || maxX < minX) return;
+  view.width = maxX - minX + 1;
+  view.height = maxY - minY + 1;
+  view.image = RgbaImage(view.width, view.height);
+  for (const auto& r : records)
+    for (int col = r.first; col <= r.last; ++col) view.image.Set(col - minX, r.row - minY, palette[r.colour]);
+}
+
+void ReadPicture(Bytes file, bool fourBit, SpriteView& view) {
+  if (file.size() < 12) {
+    view.damage = Format("header needs 12 bytes, %zu present", file.size());
+    return;
+  }
+  const int w = file[0], h = file[1];
+  const std::size_t rowBytes = fourBit ? static_cast<std::size_t>((w + 7) & ~7) / 2 : 2u * ((w + 1) & ~1);
+  const std::size_t need = 12 + rowBytes * h + (fourBit ? 32 : 0);
+  if (need > file.size())
+    view.damage = Format("a %d x %d picture needs %zu bytes, %zu present", w, h, need, file.size());
+  view.width = w;
+  view.height = h;
+  view.image = RgbaImage(w, h);
+  WalkSpritePicture(file, fourBit, [&](std::int32_t r, std::int32_t c, std::uint16_t colour) {
+    view.image.Set(c, r, Expand555(colour));
+  });
+}
+
+}  // namespace
+
+SpriteKind SpriteKindOf(const std::string& name) {
+  const std::string lower = ToLower(name);
+  if (lower.ends_with(".srb")) return SpriteKind::SpriteFile;
+  if (lower.ends_with(".pmp")) return SpriteKind::Spans;
+  if (lower.ends_with(".pm4")) return SpriteKind::FourBit;
+  if (lower.ends_with(".p16")) return SpriteKind::SixteenBit;
+  return SpriteKind::None;
+}
+
+SpriteView ReadSprite(Bytes file, const std::string& name, const Palette& palette) {
+  SpriteView view;
+  view.kind = SpriteKindOf(name);
+  switch (view.kind) {
+    case SpriteKind::SpriteFile:
+      ReadSpriteFile(file, palette, view);
+      break;
+    case SpriteKind::Spans:
+      ReadSpans(file, palette, view);
+      break;
+    case SpriteKind::FourBit:
+      ReadPicture(file, true, view);
+      break;
+    case SpriteKind::SixteenBit:
+      ReadPicture(file, false, view);
+      break;
+    case SpriteKind::None:
+      view.damage = "not a sprite";
+      break;
+  }
+  return view;
+}
+
+}  // namespace tc
