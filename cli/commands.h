@@ -44,6 +44,7 @@ struct ForwardArguments {
   bool quiet = false;
   bool skipDamaged = false;  // leave refused members out, with a warning each
   bool verbose = false;      // print every note of the readers
+  bool check = false;  // check the converted track as the game would load it
 };
 int RunForward(const ForwardArguments& args);
 
@@ -58,6 +59,7 @@ struct ReverseArguments {
   bool quiet = false;
   bool skipDamaged = false;
   bool verbose = false;
+  bool check = false;
 };
 int RunReverse(const ReverseArguments& args);
 

@@ -1,11 +1,14 @@
 #include <memory>
 #include <optional>
 
+#include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/run_report.h"
+#include "cli/track_check.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "resources/embedded_files.h"
 
 namespace tc::cli {
@@ -30,17 +33,28 @@ int RunForward(const ForwardArguments& args) {
   console.ShowProgress(false);
   if (args.verbose) ShowNotes(console, notes);
   console.ShowMessage(LastLine(converted, notes));
-  return converted ? kExitOk : kExitFailed;
+  if (!converted) return kExitFailed;
+  if (!args.check) return kExitOk;
+  const std::string track = ToLower(LastComponent(WithoutTrailingSep(args.trackFolder)));
+  return RunCheck(ResolvePath(WithTrailingSep(args.gameFolder) + "tracks" + kSepText + track), Game::Blv2, false);
 }
 
 void AddForwardCommand(CLI::App& app, CommandContext& context) {
   auto args = std::make_shared<ForwardArguments>();
   auto patchFolder = std::make_shared<std::string>();
   auto* cmd = app.add_subcommand("forward", "Convert a Tarrock 2 track folder into a Belvane track");
-  cmd->add_option("t2-track-folder", args->trackFolder, "The Tarrock 2 track folder (its name is the track's)")
-      ->required();
-  cmd->add_option("blv2-game-folder", args->gameFolder, "The Belvane game folder (the one holding belvane.exe)")
-      ->required();
+  auto folders = std::make_shared<std::vector<std::string>>();
+  auto all = std::make_shared<bool>(false);
+  auto jobs = std::make_shared<int>(DefaultJobs());
+  cmd->add_option("folders", *folders,
+                  "Tarrock 2 track folders (each named after its track), then the Belvane game folder (the one "
+                  "holding belvane.exe)")
+      ->required()
+      ->expected(2, -1);
+  cmd->add_flag("--all", *all, "The first folder holds Tarrock 2 track folders: convert every one");
+  cmd->add_option("-j,--jobs", *jobs, "Convert this many tracks at a time (default: the number of cores)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_flag("--check", args->check, "Check each converted track as Belvane would load it");
   cmd->add_flag("--four-bit", args->fourBit, "Write 4-bit textures for the Rendition edition of Belvane");
   cmd->add_flag("--people", args->people, "People/Tree Mips");
   auto* patches = cmd->add_option("--patches", *patchFolder, "Take the patch files from this folder");
@@ -50,7 +64,18 @@ void AddForwardCommand(CLI::App& app, CommandContext& context) {
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
-  cmd->callback([&context, args, patchFolder, patches, noPatchesSet] {
+  cmd->callback([&context, cmd, args, patchFolder, patches, noPatchesSet, folders, all, jobs] {
+    const auto plan = PlanBatch(*folders, *all, {"Tarrock 2", "Belvane", "belvane.exe"});
+    if (!plan) {
+      context.exitCode = kExitUsage;
+      return;
+    }
+    if (plan->tracks.size() > 1) {
+      context.exitCode = RunBatch("forward", *plan, GivenOptions(*cmd, {"--all", "--jobs"}), *jobs);
+      return;
+    }
+    args->trackFolder = plan->tracks.front();
+    args->gameFolder = plan->gameFolder;
     if (patches->count() > 0) {
       args->patches = {PatchChoice::Source::Folder, WithTrailingSep(*patchFolder)};
     } else if (*noPatchesSet) {

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/run_report.h"
 #include "formats/messages.h"
+#include "cli/track_check.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
 #include "samples/sample_blv2.h"
@@ -48,16 +51,28 @@ int RunReverse(const ReverseArguments& args) {
   console.ShowProgress(false);
   if (args.verbose) ShowNotes(console, notes);
   console.ShowMessage(LastLine(converted, notes));
-  return converted ? kExitOk : kExitFailed;
+  if (!converted) return kExitFailed;
+  if (!args.check) return kExitOk;
+  const std::string track =
+      CReverseConverter::ArchiveNameFor(ToLower(LastComponent(WithoutTrailingSep(args.trackFolder))));
+  return RunCheck(ResolvePath(WithTrailingSep(args.gameFolder) + "tracks" + kSepText + track), Game::T2, false);
 }
 
 void AddReverseCommand(CLI::App& app, CommandContext& context) {
   auto args = std::make_shared<ReverseArguments>();
   auto* cmd = app.add_subcommand("reverse", "Convert a Belvane track folder into a Tarrock 2 track");
-  cmd->add_option("blv2-track-folder", args->trackFolder, "The Belvane track folder (its name is the track's)")
-      ->required();
-  cmd->add_option("t2-game-folder", args->gameFolder, "The Tarrock 2 game folder (the one holding tarrock2.exe)")
-      ->required();
+  auto folders = std::make_shared<std::vector<std::string>>();
+  auto all = std::make_shared<bool>(false);
+  auto jobs = std::make_shared<int>(DefaultJobs());
+  cmd->add_option("folders", *folders,
+                  "Belvane track folders (each named after its track), then the Tarrock 2 game folder (the one "
+                  "holding tarrock2.exe)")
+      ->required()
+      ->expected(2, -1);
+  cmd->add_flag("--all", *all, "The first folder holds Belvane track folders: convert every one");
+  cmd->add_option("-j,--jobs", *jobs, "Convert this many tracks at a time (default: the number of cores)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_flag("--check", args->check, "Check each converted track as Tarrock 2 would load it");
   cmd->add_flag("--trees", args->trees, "Convert trees (objects that use sprites)");
   cmd->add_option("--pcx-palette", args->pcxPalette, "A PCX picture whose palette becomes the target palette");
   auto* patches = cmd->add_option("--patches", args->patchFolder, "Take the patch files from this folder");
@@ -66,7 +81,20 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
-  cmd->callback([&context, args] { context.exitCode = RunReverse(*args); });
+  cmd->callback([&context, cmd, args, folders, all, jobs] {
+    const auto plan = PlanBatch(*folders, *all, {"Belvane", "Tarrock 2", "tarrock2.exe"});
+    if (!plan) {
+      context.exitCode = kExitUsage;
+      return;
+    }
+    if (plan->tracks.size() > 1) {
+      context.exitCode = RunBatch("reverse", *plan, GivenOptions(*cmd, {"--all", "--jobs"}), *jobs);
+      return;
+    }
+    args->trackFolder = plan->tracks.front();
+    args->gameFolder = plan->gameFolder;
+    context.exitCode = RunReverse(*args);
+  });
 }
 
 void AddSampleBlv2Command(CLI::App& sample, CommandContext& context) {

@@ -15,6 +15,7 @@
 
 #include "formats/messages.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/text.h"
@@ -445,6 +446,12 @@ bool CStagedRun::Commit(std::string& message) {
   if (RollForward(message) || RollForward(message)) return true;
   message += messages::kNextRunCompletes;
   return false;
+}
+
+void CStagedRun::Hold(std::unique_ptr<CFileLock> lock) { heldLocks_.push_back(std::move(lock)); }
+
+void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
+  if (activeRun && lock) activeRun->Hold(std::move(lock));
 }
 
 bool ReplaceGameFile(const std::string& path, Bytes bytes) {

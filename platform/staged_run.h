@@ -9,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/file_lock.h"
 
 namespace tc {
 
@@ -37,6 +39,8 @@ class CStagedRun {
 
   // Used by ReplaceGameFile: a replacement of a file of the game folder waiting for the commit.
   bool Defer(const std::string& resolvedPath, Bytes bytes, std::string& message);
+  // Used by HoldUntilRunEnds.
+  void Hold(std::unique_ptr<CFileLock> lock);
 
  private:
   bool Lock(std::string& message);
@@ -54,6 +58,7 @@ class CStagedRun {
   int lockFd_ = -1;  // the lock file, locked while the run lasts
   bool committed_ = false;
   std::vector<std::pair<std::string, ByteBuffer>> gameFiles_;  // file name in the game folder, bytes
+  std::vector<std::unique_ptr<CFileLock>> heldLocks_;          // released when the run ends
 };
 
 // Replaces a file of the game folder with the bytes: a temporary file beside it (created without
@@ -61,6 +66,11 @@ class CStagedRun {
 // a staged conversion the replacement waits for its commit. False (noted as a file failure of the
 // run) when it cannot be done; a link in place of the file is refused, never followed.
 bool ReplaceGameFile(const std::string& path, Bytes bytes);
+
+// Keeps the lock until this thread's staged run has ended, after its commit: a read-modify-write
+// of a game file whose replacement waits for the commit then stays under the lock to the end.
+// Outside a run the lock stays with the caller, whose replacement is done at once.
+void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
 
 // For the file layer: before an output in the staging folder is written, a hard link to the old
 // track's file is replaced by a file of its own (replace: the file is about to be written anew,

@@ -1,10 +1,12 @@
 // The season calendar of Tarrock 2: a converted track takes the place of the placeholder line,
 // which moves on to the next race number.
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "formats/messages.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"
@@ -62,6 +64,11 @@ void CReverseSettings::AddToCalendar() {
       return;
     }
   }
+  // Conversions of a batch run side by side: the game folder's lock keeps one read-modify-write
+  // of the calendar from losing another's line. The new calendar replaces the old one when the run
+  // commits, so the lock is held until then.
+  auto lock = std::make_unique<CFileLock>(game);
+  HoldUntilRunEnds(lock);
   const auto lines = ReadLines(calendar);
   if (!lines) return;
 

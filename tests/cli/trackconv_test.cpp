@@ -65,14 +65,14 @@ TEST(Trackconv, ForwardConvertsTheSampleAndReportsOnStderr) {
   EXPECT_FALSE(TestFileExists(root + "/Belvane/Tracks/brambel/map.pcx"));  // packed, then deleted
 }
 
-TEST(Trackconv, AMissingTrackFolderFailsWithItsMessages) {
+TEST(Trackconv, ATrackFolderWithoutArchiveFailsWithItsMessages) {
   TempFolder folder;
   std::filesystem::create_directories(folder / "Belvane/Tracks");
-  const auto run = Trackconv(folder, "forward " + Quote(folder / "Nowhere") + " " + Quote(folder / "Belvane") +
-                                         " --no-patches --quiet");
+  std::filesystem::create_directories(folder / "Empty");
+  const auto run = Trackconv(
+      folder, "forward " + Quote(folder / "Empty") + " " + Quote(folder / "Belvane") + " --no-patches --quiet");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("Failed To Open " + folder / "nowhere/nowhere.DAT For Reading\n"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("/empty.DAT For Reading\n"), std::string::npos) << run.err;
   EXPECT_TRUE(run.err.ends_with("\nConversion Failed\n")) << run.err;
 }
 

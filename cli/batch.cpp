@@ -1,0 +1,160 @@
+#include "cli/batch.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "cli/commands.h"
+#include "cli/track_source.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace tc::cli {
+
+namespace {
+
+struct Running {
+  std::size_t track;
+  std::string output;
+};
+
+std::vector<std::string> OutputLines(const std::string& path) {
+  std::vector<std::string> lines;
+  ByteBuffer bytes;
+  if (!ReadWholeFile(path, bytes)) return lines;
+  std::string line;
+  for (const std::uint8_t b : bytes) {
+    if (b == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(b);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+int DefaultJobs() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+std::optional<BatchPlan> PlanBatch(const std::vector<std::string>& folders, bool all, const GameFolderKind& kind) {
+  BatchPlan plan;
+  plan.gameFolder = folders.back();
+  const std::vector<std::string> given(folders.begin(), folders.end() - 1);
+  if (all && given.size() != 1) {
+    std::fprintf(stderr, "--all takes one folder of %s track folders and the %s game folder\n", kind.trackGame,
+                 kind.targetGame);
+    return std::nullopt;
+  }
+  for (const auto& folder : given)
+    if (!FolderExists(folder)) {
+      std::fprintf(stderr, "No %s track folder %s\n", all ? "folder of" : kind.trackGame, folder.c_str());
+      return std::nullopt;
+    }
+  if (!FolderExists(plan.gameFolder)) {
+    std::fprintf(stderr, "No %s game folder %s\n", kind.targetGame, plan.gameFolder.c_str());
+    return std::nullopt;
+  }
+  if (all) {
+    const std::string parent = WithoutTrailingSep(given.front());
+    for (const auto& found : FindFiles(parent, "*")) {
+      const std::string folder = parent + kSepText + found.name;
+      if (found.isFolder && FileExists(ArchivePathOf(folder))) plan.tracks.push_back(folder);
+    }
+    if (plan.tracks.empty()) {
+      std::fprintf(stderr, "No track folder with a track archive in %s\n", parent.c_str());
+      return std::nullopt;
+    }
+  } else {
+    plan.tracks = given;
+  }
+  if (!FileExists(ResolvePath(WithTrailingSep(plan.gameFolder) + kind.program)))
+    std::fprintf(stderr, "Warning: %s holds no %s; is it the %s game folder?\n", plan.gameFolder.c_str(), kind.program,
+                 kind.targetGame);
+  return plan;
+}
+
+std::vector<std::string> GivenOptions(const CLI::App& command, std::initializer_list<const char*> skip) {
+  std::vector<std::string> out;
+  for (const CLI::Option* option : command.get_options()) {
+    if (!option->nonpositional() || option->count() == 0) continue;
+    const std::string name =
+        option->get_lnames().empty() ? "-" + option->get_snames().front() : "--" + option->get_lnames().front();
+    bool skipped = name == "--help";
+    for (const char* s : skip) skipped = skipped || name == s;
+    if (skipped) continue;
+    if (option->get_expected_min() == 0) {
+      for (std::size_t i = 0; i < option->count(); ++i) out.push_back(name);
+      continue;
+    }
+    for (const auto& value : option->results()) {
+      out.push_back(name);
+      out.push_back(value);
+    }
+  }
+  return out;
+}
+
+int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::vector<std::string>& options, int jobs) {
+  const std::string program = OwnExecutable();
+  const std::string scratch = MakeTempFolder("trackconv-batch-");
+  if (program.empty() || scratch.empty()) {
+    std::fprintf(stderr, "Cannot start the conversions of the batch\n");
+    return kExitFailed;
+  }
+  std::vector<ChildProcess> children;
+  std::vector<Running> running;
+  std::size_t next = 0, converted = 0, failed = 0;
+  auto finish = [&](std::size_t track, bool ok, const std::string& output) {
+    std::printf("%s: %s\n", plan.tracks[track].c_str(), ok ? "Conversion Completed" : "Conversion Failed");
+    // A failed track shows what its run said, so the reason is on screen without a second run.
+    if (!ok)
+      for (const auto& line : OutputLines(output))
+        if (line != "Conversion Failed") std::printf("  %s\n", line.c_str());
+    std::fflush(stdout);
+    (ok ? converted : failed)++;
+    DeleteFile(output);
+  };
+  while (next < plan.tracks.size() || !children.empty()) {
+    while (next < plan.tracks.size() && static_cast<int>(children.size()) < std::max(jobs, 1)) {
+      const std::string output = scratch + kSepText + Format("track%zu.txt", next);
+      std::vector<std::string> args{subcommand, plan.tracks[next], plan.gameFolder, "--quiet"};
+      args.insert(args.end(), options.begin(), options.end());
+      const auto child = StartProcess(program, args, output);
+      if (!child) {
+        std::printf("%s: Conversion Failed\n  cannot start its conversion\n", plan.tracks[next].c_str());
+        ++failed;
+        ++next;
+        continue;
+      }
+      children.push_back(*child);
+      running.push_back({next, output});
+      ++next;
+    }
+    if (children.empty()) break;
+    const auto done = WaitForAnyProcess(children);
+    if (!done) {
+      // No child can be waited for any more: the ones left are counted as failed.
+      for (const auto& r : running) finish(r.track, false, r.output);
+      break;
+    }
+    const Running r = running[done->index];
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(done->index));
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(done->index));
+    finish(r.track, done->exitCode == kExitOk, r.output);
+  }
+  RemoveFolder(scratch);
+  std::printf("%zu track%s: %zu converted, %zu failed\n", plan.tracks.size(), plan.tracks.size() == 1 ? "" : "s",
+              converted, failed);
+  return failed == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace tc::cli

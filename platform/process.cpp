@@ -1,0 +1,79 @@
+#include "platform/process.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#include "platform/paths.h"
+
+#ifndef _WIN32
+extern char** environ;
+#endif
+
+namespace tc {
+
+#ifndef _WIN32
+
+std::optional<ChildProcess> StartProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                         const std::string& outputPath) {
+  // The output is created without following a link, so it is always our own file.
+  const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int started = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out);
+  if (started != 0) return std::nullopt;
+  return ChildProcess{pid};
+}
+
+std::optional<FinishedProcess> WaitForAnyProcess(std::span<const ChildProcess> running) {
+  if (running.empty()) return std::nullopt;
+  for (;;) {
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, 0);
+    if (pid < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    for (std::size_t i = 0; i < running.size(); ++i)
+      if (running[i].id == pid) return FinishedProcess{i, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    // A child that is not in the list (none is started elsewhere) is passed over.
+  }
+}
+
+std::string OwnExecutable() {
+  std::vector<char> buf(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return {};
+  return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+#else
+
+// The Windows build starts its children with CreateProcessW; until that port lands, a batch of
+// several tracks reports that it cannot start them.
+std::optional<ChildProcess> StartProcess(const std::string&, const std::vector<std::string>&, const std::string&) {
+  return std::nullopt;
+}
+std::optional<FinishedProcess> WaitForAnyProcess(std::span<const ChildProcess>) { return std::nullopt; }
+std::string OwnExecutable() { return {}; }
+
+#endif
+
+}  // namespace tc
