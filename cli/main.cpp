@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   AddListCommand(app, context);
   AddExtractCommand(app, context);
   AddCheckCommand(app, context);
-  // AddPreviewCommand(app, context);
+  AddPreviewCommand(app, context);
 
   try {
     app.parse(argc, argv);

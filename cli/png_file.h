@@ -1,0 +1,16 @@
+// PNG encoding of a true-colour picture, for trackconv preview.
+#pragma once
+
+#include <string>
+
+#include "formats/rgba_image.h"
+#include "platform/bytes.h"
+
+namespace tc::cli {
+
+// The PNG file of the picture in memory; empty when the picture has no pixels.
+ByteBuffer EncodePng(const RgbaImage& image);
+// False when the picture has no pixels or the file cannot be created.
+bool WritePng(const std::string& path, const RgbaImage& image);
+
+}  // namespace tc::cli
