@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-
 #include <vector>
 
 #include "formats/diagnostics.h"
@@ -107,10 +106,10 @@ struct TextureLevelView {
 struct TextureLayout {
   TextureKind kind = TextureKind::None;
   TextureDepth depth = TextureDepth::Bits8;
-  std::uint32_t width = 0, height = 0;  // first level as the header states it
-  std::uint32_t storedLevels = 0;       // as the header states it
-  bool seeThrough = false;              // chunked mode 3: index 0 is transparent
-  bool fifteenBitColours = false;       // 4-bit flat file whose trailer is 1
+  std::uint32_t width = 0, height = 0;   // first level as the header states it
+  std::uint32_t storedLevels = 0;        // as the header states it
+  bool seeThrough = false;               // chunked mode 3: index 0 is transparent
+  bool fifteenBitColours = false;        // 4-bit flat file whose trailer is 1
   std::vector<TextureLevelView> levels;  // the complete levels, largest first
   std::string damage;                    // empty when every stated level is present
 };

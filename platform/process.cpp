@@ -22,13 +22,21 @@ namespace tc {
 std::optional<ChildProcess> StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                                          const std::string& outputPath) {
   // The output is created without following a link, so it is always our own file.
-  const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) return std::nullopt;
+  // With a standard stream closed the file may have been given its number; it moves above them
+  // so the child's streams can all be laid over it.
+  if (out <= STDERR_FILENO) {
+    const int moved = ::fcntl(out, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(out);
+    if (moved < 0) return std::nullopt;
+    out = moved;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

@@ -1,0 +1,121 @@
+// Several tracks in one command, and the folder checks that come before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/cli/trackconv_runner.h"
+#include "tests/support/platform_recording.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tc::test::Outcome;
+using tc::test::Quote;
+using tc::test::TempFolder;
+using tc::test::Trackconv;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Batch, ThreeTracksOneDamagedTwoConvertedAndTheCalendarHoldsBothOnce) {
+  TempFolder folder;
+  fs::create_directories(folder / "tracks");
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
+    ASSERT_EQ(Trackconv(folder, "sample blv2 " + Quote(folder / name) + " --name " + name).exitCode, 0);
+    fs::rename(folder / (std::string(name) + "/" + name), folder / ("tracks/" + std::string(name)));
+  }
+  fs::resize_file(folder / "tracks/BRAVO/BRAVO.DAT", 100);
+  const std::string game = folder / "ALPHA/Tarrock2";
+
+  const Outcome run = Trackconv(folder, "reverse --all " + Quote(folder / "tracks") + " " + Quote(game) + " -j 3");
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find(folder / "tracks/ALPHA: Conversion Completed\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(folder / "tracks/CHARLIE: Conversion Completed\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(folder / "tracks/BRAVO: Conversion Failed\n  Damaged track archive"), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(run.out.ends_with("3 tracks: 2 converted, 1 failed\n")) << run.out;
+
+  const std::string calendar = ReadText(game + "/calendar");
+  for (const char* name : {"ALPHA", "CHARLIE"}) {
+    const std::regex line(std::string("\\n\\d+ 12 \\d+ 0 0 ") + name + " " + name + " Round_\\d+\\r?\\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(calendar.begin(), calendar.end(), line), std::sregex_iterator()), 1)
+        << name << "\n"
+        << calendar;
+  }
+  EXPECT_EQ(calendar.find("BRAVO"), std::string::npos);
+
+  // A track converted in the batch is byte for byte the track of a single run.
+  TempFolder single;
+  ASSERT_EQ(Trackconv(single, "sample blv2 " + Quote(single / "s") + " --name ALPHA").exitCode, 0);
+  ASSERT_EQ(Trackconv(single, "reverse " + Quote(single / "s/ALPHA") + " " + Quote(single / "s/Tarrock2")).exitCode, 0);
+  EXPECT_EQ(ReadText(single / "s/Tarrock2/TRACKS/alpha/alpha.dat"), ReadText(game + "/TRACKS/alpha/alpha.dat"));
+}
+
+TEST(Batch, AFolderThatDoesNotExistIsAUsageErrorBeforeAnythingIsWritten) {
+  TempFolder folder;
+  fs::create_directories(folder / "Belvane");
+  fs::create_directories(folder / "Brambel");
+  struct Case {
+    std::string args, line;
+  };
+  const Case cases[] = {
+      {"forward " + Quote(folder / "Nowhere") + " " + Quote(folder / "Belvane"),
+       "No Tarrock 2 track folder " + folder / "Nowhere" + "\n"},
+      {"forward " + Quote(folder / "Brambel") + " " + Quote(folder / "NoGame"),
+       "No Belvane game folder " + folder / "NoGame" + "\n"},
+      {"reverse " + Quote(folder / "Brambel") + " " + Quote(folder / "Nowhere") + " " + Quote(folder / "Belvane"),
+       "No Belvane track folder " + folder / "Nowhere" + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome run = Trackconv(folder, c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, c.line);
+    EXPECT_TRUE(fs::is_empty(folder / "Belvane"));
+  }
+}
+
+TEST(Batch, AGameFolderWithoutTheGamesProgramIsWarnedAboutAndTheRunGoesOn) {
+  TempFolder folder;
+  ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(folder / "w")).exitCode, 0);
+  fs::remove(folder / "w/Belvane/BELVANE.EXE");
+  const Outcome run =
+      Trackconv(folder, "forward " + Quote(folder / "w/Brambel") + " " + Quote(folder / "w/Belvane") + " --no-patches");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.err.starts_with("Warning: " + folder / "w/Belvane" + " holds no belvane.exe")) << run.err;
+  EXPECT_TRUE(run.err.ends_with("Conversion Completed\n")) << run.err;
+}
+
+// Every subcommand and option that --help names is in the man page.
+TEST(ManPage, NamesEverySubcommandAndOptionOfTheHelp) {
+  TempFolder folder;
+  std::string page = ReadText(std::string(TRACKCONV_SOURCE_DIR) + "/docs/trackconv.1");
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  const std::string top = Trackconv(folder, "--help").out;
+  std::set<std::string> commands;
+  const auto subcommands = top.substr(top.find("Subcommands:"));
+  const std::regex command(R"(\n  ([a-z0-9]+) )");
+  for (auto it = std::sregex_iterator(subcommands.begin(), subcommands.end(), command); it != std::sregex_iterator();
+       ++it)
+    commands.insert((*it)[1]);
+  EXPECT_GE(commands.size(), 8u);
+  std::vector<std::string> helps{top};
+  for (const auto& c : commands) helps.push_back(Trackconv(folder, c + " --help").out);
+  for (const char* c : {"sample t2", "sample blv2"}) helps.push_back(Trackconv(folder, std::string(c) + " --help").out);
+  for (const auto& c : commands) EXPECT_NE(page.find(".B " + c), std::string::npos) << c;
+  const std::regex option(R"((^|[\s,])(--?[a-z][a-z0-9-]*))");
+  for (const auto& help : helps)
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+      EXPECT_NE(page.find((*it)[2].str()), std::string::npos) << (*it)[2];
+}
+
+}  // namespace
