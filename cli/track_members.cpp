@@ -152,6 +152,10 @@ MemberInfo DescribeMember(const std::string& name, Bytes bytes) {
   return info;
 }
 
+namespace {
+std::string Counted(long long n, const char* what) { return Format(", %lld %s%s", n, what, n == 1 ? "" : "s"); }
+}  // namespace
+
 std::string Summary(const MemberInfo& info) {
   auto number = [&](const char* key) {
     const MemberField* f = info.Field(key);
@@ -167,14 +171,14 @@ std::string Summary(const MemberInfo& info) {
                number("height"), number("levels"), number("levels") == 1 ? "" : "s");
   } else if (info.kind == "object") {
     s = "object " + text("layout");
-    if (info.Field("records")) s += Format(", %lld records", number("records"));
+    if (info.Field("records")) s += Counted(number("records"), "record");
   } else if (info.kind == "sprite" || info.kind == "picture") {
     s = Format("%s %s %lldx%lld", info.kind.c_str(), text("format").c_str(), number("width"), number("height"));
-    if (info.Field("records")) s += Format(", %lld records", number("records"));
+    if (info.Field("records")) s += Counted(number("records"), "record");
   } else if (info.kind == "line" && info.Field("records")) {
-    s = Format("racing line, %lld records", number("records"));
+    s = "racing line" + Counted(number("records"), "record");
   } else if (info.kind == "text") {
-    s = Format("text, %lld lines", number("lines"));
+    s = "text" + Counted(number("lines"), "line");
   } else if (info.kind == "setup") {
     s = "set-up";
   } else {

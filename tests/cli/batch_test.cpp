@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/text.h"
 #include "tests/cli/trackconv_runner.h"
 #include "tests/support/platform_recording.h"
 
@@ -58,6 +59,37 @@ TEST(Batch, ThreeTracksOneDamagedTwoConvertedAndTheCalendarHoldsBothOnce) {
   ASSERT_EQ(Trackconv(single, "sample blv2 " + Quote(single / "s") + " --name ALPHA").exitCode, 0);
   ASSERT_EQ(Trackconv(single, "reverse " + Quote(single / "s/ALPHA") + " " + Quote(single / "s/Tarrock2")).exitCode, 0);
   EXPECT_EQ(ReadText(single / "s/Tarrock2/TRACKS/alpha/alpha.dat"), ReadText(game + "/TRACKS/alpha/alpha.dat"));
+}
+
+// Each track of a forward batch runs in a process of its own, with the options of the command:
+// its archive is the one a single run with those options writes, external objects numbered from
+// 1 as in a single run, and --check passes on it.
+TEST(Batch, ForwardTracksGetTheBytesOfSingleRunsWithTheSameOptions) {
+  TempFolder batch, single;
+  fs::create_directories(batch / "t2");
+  for (const char* name : {"Brambel", "Pellow"}) {
+    ASSERT_EQ(Trackconv(batch, "sample t2 " + Quote(batch / name) + " --name " + name).exitCode, 0);
+    fs::rename(batch / (std::string(name) + "/" + name), batch / ("t2/" + std::string(name)));
+  }
+  const std::string game = batch / "Brambel/Belvane";
+  const Outcome run = Trackconv(batch, "forward --all " + Quote(batch / "t2") + " " + Quote(game) +
+                                           " -j 2 --four-bit --no-patches --check");
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_TRUE(run.out.ends_with("2 tracks: 2 converted, 0 failed\n")) << run.out;
+
+  for (const char* name : {"Brambel", "Pellow"}) {
+    SCOPED_TRACE(name);
+    const std::string work = single / name;
+    ASSERT_EQ(Trackconv(single, "sample t2 " + Quote(work) + " --name " + name).exitCode, 0);
+    const Outcome one = Trackconv(single, "forward " + Quote(work + "/" + name) + " " + Quote(work + "/Belvane") +
+                                              " --four-bit --no-patches --check");
+    EXPECT_EQ(one.exitCode, 0) << one.out << one.err;
+    EXPECT_NE(one.out.find(": 0 problems (blv2 track)\n"), std::string::npos) << one.out;
+    const std::string track = tc::ToLower(name);
+    const std::string archive = "/Tracks/" + track + "/" + track + ".dat";
+    EXPECT_EQ(ReadText(game + archive), ReadText(work + "/Belvane" + archive));
+    EXPECT_FALSE(ReadText(game + archive).empty());
+  }
 }
 
 TEST(Batch, AFolderThatDoesNotExistIsAUsageErrorBeforeAnythingIsWritten) {
