@@ -39,6 +39,7 @@ int List(const std::string& path, bool json) {
                  source->archivePath.c_str(), source->archiveDamage.empty() ? "" : ": ", source->archiveDamage.c_str());
     return kExitFailed;
   }
+  int result = kExitOk;
   std::vector<ListedMember> members;
   for (std::size_t i = 0; i < source->archive.Count(); ++i)
     members.push_back({DescribeMember(source->archive.EntryName(i), source->archive.EntryData(i)), "archive"});
@@ -47,6 +48,7 @@ int List(const std::string& path, bool json) {
     const std::string file = source->folder + kSepText + name;
     if (!ReadWholeFile(file, bytes)) {
       std::fprintf(stderr, "Cannot read %s\n", file.c_str());
+      result = kExitFailed;
       continue;
     }
     members.push_back({DescribeMember(name, bytes), "folder"});
@@ -56,7 +58,7 @@ int List(const std::string& path, bool json) {
     std::printf("[");
     for (std::size_t i = 0; i < members.size(); ++i) std::printf("%s\n%s", i ? "," : "", JsonLine(members[i]).c_str());
     std::printf("%s]\n", members.empty() ? "" : "\n");
-    return kExitOk;
+    return result;
   }
   if (!source->archivePath.empty())
     std::printf("Archive %s, %zu members:\n", source->archivePath.c_str(), source->archive.Count());
@@ -69,7 +71,7 @@ int List(const std::string& path, bool json) {
     std::printf("  %-13s %10llu  %s\n", m.info.name.c_str(), static_cast<unsigned long long>(m.info.size),
                 Summary(m.info).c_str());
   }
-  return kExitOk;
+  return result;
 }
 
 }  // namespace

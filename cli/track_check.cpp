@@ -81,6 +81,9 @@ class CChecker {
     for (std::size_t i = 0; i < source_.archive.Count(); ++i) {
       MemberInfo info = DescribeMember(source_.archive.EntryName(i), source_.archive.EntryData(i));
       if (!info.damage.empty()) Add(info.name, info.damage, archiveWhere_);
+      // Look-ups take the first member of a name in any letter case; a later one is never read.
+      if (source_.archive.FindEntryIndex(info.name) != i)
+        Add(info.name, Format("member %zu has the name of an earlier member and is never read", i), archiveWhere_);
       members_.push_back(std::move(info));
     }
   }

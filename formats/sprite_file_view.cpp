@@ -15,6 +15,11 @@ constexpr std::size_t kRowCount = 29;
 constexpr std::size_t kRowStride = 33;
 constexpr std::size_t kLevelHeaderBytes = 52;
 
+// The second layout packs two 4-bit values per byte, high nibble first, and keeps its 16 colours
+// as packed 0xRRGGBB words in the 64-byte block at 152; the view draws value 0 as
+// see-through, as the other 4-bit sprites do.
+constexpr std::size_t kSrb2Colours = 152;
+
 void ReadSpriteFile(Bytes file, const Palette& palette, SpriteView& view) {
   if (file.size() < kSrbHeaderSize) {
     view.damage = Format("header needs %zu bytes, %zu present", kSrbHeaderSize, file.size());
@@ -27,22 +32,31 @@ void ReadSpriteFile(Bytes file, const Palette& palette, SpriteView& view) {
     view.damage = Format("image header needs %zu bytes, %zu present", level + kLevelHeaderBytes, file.size());
     return;
   }
-  const std::uint32_t w = LoadU32(file.data() + level + kRowLength);
+  const std::uint32_t rowBytes = LoadU32(file.data() + level + kRowLength);
   const std::uint32_t h = LoadU32(file.data() + level + kRowCount);
   const std::uint32_t stride = LoadU32(file.data() + level + kRowStride);
-  view.width = static_cast<int>(std::min<std::uint32_t>(w, 0x7FFF));
-  view.height = static_cast<int>(std::min<std::uint32_t>(h, 0x7FFF));
-  const std::uint64_t need = h == 0 ? first : first + (h - 1ull) * stride + w;
-  if (w > 0x7FFF || h > 0x7FFF || stride < w || need > file.size()) {
-    view.damage = Format("a %u x %u image with rows of %u bytes needs %llu bytes, %zu present", w, h, stride,
+  const std::uint64_t need = h == 0 ? first : first + (h - 1ull) * stride + rowBytes;
+  if (rowBytes > 0x3FFF || h > 0x7FFF || stride < rowBytes || need > file.size()) {
+    view.damage = Format("a %u x %u image with rows of %u bytes needs %llu bytes, %zu present", rowBytes, h, stride,
                          static_cast<unsigned long long>(need), file.size());
     return;
   }
+  const int perByte = view.secondLayout ? 2 : 1;
+  view.width = static_cast<int>(rowBytes) * perByte;
+  view.height = static_cast<int>(h);
   view.image = RgbaImage(view.width, view.height);
   for (std::uint32_t y = 0; y < h; ++y)
-    for (std::uint32_t x = 0; x < w; ++x) {
-      const std::uint8_t p = file[first + static_cast<std::size_t>(y) * stride + x];
-      if (p != 0) view.image.Set(x, y, palette[p]);
+    for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(view.width); ++x) {
+      const std::uint8_t byte = file[first + static_cast<std::size_t>(y) * stride + x / perByte];
+      if (!view.secondLayout) {
+        if (byte != 0) view.image.Set(x, y, palette[byte]);
+        continue;
+      }
+      const unsigned k = (x & 1) ? byte & 0x0F : byte >> 4;
+      if (k == 0) continue;
+      const std::uint32_t c = U32Or(file, kSrb2Colours + 4 * k);
+      view.image.Set(
+          x, y, {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
     }
 }
 

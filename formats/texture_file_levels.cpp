@@ -1,6 +1,8 @@
 // The read-only view of a texture for the inspection tools: the same layouts the writers read,
 // walked level by level and decoded into true colour.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "formats/texture_file.h"
 #include "formats/texture_file_layout.h"
@@ -13,6 +15,12 @@ using namespace texture;
 namespace {
 
 std::uint32_t Halved(std::uint32_t n) { return static_cast<std::uint32_t>((n + 1ull) / 2); }
+
+// a × b, or nothing when the product does not fit 64 bits.
+std::optional<std::uint64_t> Product(std::uint64_t a, std::uint64_t b) {
+  if (a != 0 && b > UINT64_MAX / a) return std::nullopt;
+  return a * b;
+}
 
 std::string Missing(std::size_t found, std::uint32_t stated, std::uint64_t need, std::size_t present) {
   return Format("level %zu of %u needs bytes up to %llu, %zu present", found, stated,
@@ -53,25 +61,28 @@ void ReadFlat(Bytes image, TextureLayout& layout) {
   std::uint64_t at = header->FirstPixel();
   // Each depth lays its levels out back to back; the walk stops at the first one not held whole.
   for (std::uint32_t i = 0; i < header->levelCount; ++i, w = Halved(w), h = Halved(h)) {
-    std::uint64_t pixels = 0, table = 0;
+    std::optional<std::uint64_t> pixels;
+    std::uint64_t table = 0;
     switch (layout.depth) {
       case TextureDepth::Bits8:
-        pixels = (h + 2ull) * w;  // the level and its two repeated rows
+        pixels = Product(h + 2ull, w);  // the level and its two repeated rows
         break;
       case TextureDepth::Bits4:
-        pixels = FourBitRowBytes(w) * h;
+        pixels = Product(FourBitRowBytes(w), h);
         table = kColourTableSize;
         break;
       case TextureDepth::Bits16:
-        pixels = 2ull * w * h;
+        pixels = Product(2ull * w, h);
         break;
     }
-    if (at + pixels + table > image.size()) {
-      layout.damage = Missing(i, header->levelCount, at + pixels + table, image.size());
+    // Header values are checked against the bytes without an overflowing sum.
+    if (!pixels || at > image.size() || *pixels > image.size() - at || table > image.size() - at - *pixels) {
+      layout.damage = pixels ? Missing(i, header->levelCount, at + *pixels + table, image.size())
+                             : Format("level %u of %u is larger than any file", i, header->levelCount);
       break;
     }
-    layout.levels.push_back({w, h, image.subspan(at, pixels), image.subspan(at + pixels, table)});
-    at += pixels + table;
+    layout.levels.push_back({w, h, image.subspan(at, *pixels), image.subspan(at + *pixels, table)});
+    at += *pixels + table;
   }
   // A 4-bit file may end with a trailer at offset bodySize; 1 there means 15-bit colour tables.
   if (layout.depth == TextureDepth::Bits4 && InRange(image.size(), header->bodySize, 4))

@@ -72,8 +72,8 @@ TEST(Batch, ForwardTracksGetTheBytesOfSingleRunsWithTheSameOptions) {
     fs::rename(batch / (std::string(name) + "/" + name), batch / ("t2/" + std::string(name)));
   }
   const std::string game = batch / "Brambel/Belvane";
-  const Outcome run = Trackconv(batch, "forward --all " + Quote(batch / "t2") + " " + Quote(game) +
-                                           " -j 2 --four-bit --no-patches --check");
+  const Outcome run = Trackconv(
+      batch, "forward --all " + Quote(batch / "t2") + " " + Quote(game) + " -j 2 --four-bit --no-patches --check");
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_TRUE(run.out.ends_with("2 tracks: 2 converted, 0 failed\n")) << run.out;
 

@@ -161,6 +161,19 @@ void DropMember(const std::string& archivePath, const std::string& name) {
   WriteTestFile(archivePath, test::BuildArchive(members));
 }
 
+// The archive with a copy of its first member added at the end under another name.
+void AppendMember(const std::string& archivePath, const std::string& name) {
+  CTrackArchive archive;
+  ASSERT_EQ(archive.Load(archivePath), CTrackArchive::LoadResult::Loaded);
+  std::vector<test::Member> members;
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const Bytes data = archive.EntryData(i);
+    members.push_back({archive.EntryName(i), ByteBuffer(data.begin(), data.end())});
+  }
+  members.push_back({name, members.front().bytes});
+  WriteTestFile(archivePath, test::BuildArchive(members));
+}
+
 TEST_F(ConvertedSamples, CheckReportsEachBrokenTrackWithItsLine) {
   struct Case {
     const char* what;
@@ -176,6 +189,8 @@ TEST_F(ConvertedSamples, CheckReportsEachBrokenTrackWithItsLine) {
        "race.lp: 52 records of 12 bytes need 628 bytes, 100 present (track folder)"},
       {"object naming an absent object", [](const std::string& t) { DropMember(t + "/brambel.dat", "00000002.3DO"); },
        "STAND.3DO: names object 00000002, not in the archive (brambel.dat)"},
+      {"two members of one name", [](const std::string& t) { AppendMember(t + "/brambel.dat", "grass.mip"); },
+       "grass.mip: member 32 has the name of an earlier member and is never read (brambel.dat)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
