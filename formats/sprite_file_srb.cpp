@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "formats/sprite_file.h"
 #include "platform/file.h"
@@ -86,8 +87,12 @@ std::uint8_t NearestOf555(const CPaletteMatcher& matcher, std::uint16_t colour) 
 
 void PaintPicture(Bytes file, bool fourBit, const CPaletteMatcher& matcher, SpriteImage& image) {
   image.Size(U8At(file, 0), U8At(file, 1));
+  // A picture holds few colours (16 in a .pm4): each is matched once.
+  std::unordered_map<std::uint16_t, std::uint8_t> nearest;
   WalkSpritePicture(file, fourBit, [&](std::int32_t r, std::int32_t c, std::uint16_t colour) {
-    image.Set(r, c, NearestOf555(matcher, colour));
+    auto [it, added] = nearest.try_emplace(colour, 0);
+    if (added) it->second = NearestOf555(matcher, colour);
+    image.Set(r, c, it->second);
   });
 }
 
