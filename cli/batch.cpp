@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "cli/commands.h"
@@ -75,6 +76,15 @@ std::optional<BatchPlan> PlanBatch(const std::vector<std::string>& folders, bool
     }
   } else {
     plan.tracks = given;
+  }
+  std::map<std::string, std::string> targets;
+  for (const auto& track : plan.tracks) {
+    const auto [it, added] = targets.try_emplace(kind.targetName(track), track);
+    if (!added) {
+      std::fprintf(stderr, "%s and %s would both be written to the track folder %s\n", it->second.c_str(),
+                   track.c_str(), it->first.c_str());
+      return std::nullopt;
+    }
   }
   if (!FileExists(ResolvePath(WithTrailingSep(plan.gameFolder) + kind.program)))
     std::fprintf(stderr, "Warning: %s holds no %s; is it the %s game folder?\n", plan.gameFolder.c_str(), kind.program,

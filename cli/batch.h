@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -20,12 +21,15 @@ struct GameFolderKind {
   const char* trackGame;   // "Tarrock 2" or "Belvane": the game of the track folders
   const char* targetGame;  // the game of the game folder
   const char* program;     // the game's program that a game folder holds
+  // The name of the track folder a conversion of the track folder writes in the game folder.
+  std::function<std::string(const std::string& trackFolder)> targetName;
 };
 
 // The folders as given: track folders and, last, the game folder; with `all`, one folder whose
 // subfolders holding a track archive are the tracks. Prints one line and gives nothing for a
 // folder that does not exist (a usage error); warns, and goes on, when the game folder does not
-// hold the game's program.
+// hold the game's program. Two tracks that would be written to one track folder are a usage
+// error too: their runs side by side would write the same files.
 std::optional<BatchPlan> PlanBatch(const std::vector<std::string>& folders, bool all, const GameFolderKind& kind);
 
 // The options given to `command` on this command line, in a form a child takes again; options

@@ -47,6 +47,8 @@ struct ForwardArguments {
   bool check = false;  // check the converted track as the game would load it
 };
 int RunForward(const ForwardArguments& args);
+// The name of the track folder the forward conversion of a track folder writes.
+std::string ForwardTargetName(const std::string& trackFolder);
 
 // One reverse conversion as the reverse command runs it, with the same output contract.
 struct ReverseArguments {
@@ -62,6 +64,7 @@ struct ReverseArguments {
   bool check = false;
 };
 int RunReverse(const ReverseArguments& args);
+std::string ReverseTargetName(const std::string& trackFolder);
 
 // Prints one line per problem of the track folder and a closing count (with quiet, only when
 // there is a problem); kExitOk when there is none.

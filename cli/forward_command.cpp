@@ -13,6 +13,10 @@
 
 namespace tc::cli {
 
+std::string ForwardTargetName(const std::string& trackFolder) {
+  return ToLower(LastComponent(WithoutTrailingSep(trackFolder)));
+}
+
 int RunForward(const ForwardArguments& args) {
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   // The patch folder comes from the forward program's own profile only when none was chosen here.
@@ -35,8 +39,9 @@ int RunForward(const ForwardArguments& args) {
   console.ShowMessage(LastLine(converted, notes));
   if (!converted) return kExitFailed;
   if (!args.check) return kExitOk;
-  const std::string track = ToLower(LastComponent(WithoutTrailingSep(args.trackFolder)));
-  return RunCheck(ResolvePath(WithTrailingSep(args.gameFolder) + "tracks" + kSepText + track), Game::Blv2, false);
+  return RunCheck(
+      ResolvePath(WithTrailingSep(args.gameFolder) + "tracks" + kSepText + ForwardTargetName(args.trackFolder)),
+      Game::Blv2, false);
 }
 
 void AddForwardCommand(CLI::App& app, CommandContext& context) {
@@ -65,7 +70,7 @@ void AddForwardCommand(CLI::App& app, CommandContext& context) {
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
   cmd->callback([&context, cmd, args, patchFolder, patches, noPatchesSet, folders, all, jobs] {
-    const auto plan = PlanBatch(*folders, *all, {"Tarrock 2", "Belvane", "belvane.exe"});
+    const auto plan = PlanBatch(*folders, *all, {"Tarrock 2", "Belvane", "belvane.exe", ForwardTargetName});
     if (!plan) {
       context.exitCode = kExitUsage;
       return;

@@ -31,6 +31,10 @@ std::string CheckBlv2TrackName(const std::string& name) {
 
 }  // namespace
 
+std::string ReverseTargetName(const std::string& trackFolder) {
+  return CReverseConverter::ArchiveNameFor(ToLower(LastComponent(WithoutTrailingSep(trackFolder))));
+}
+
 int RunReverse(const ReverseArguments& args) {
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   ReverseRunOptions options;
@@ -53,9 +57,9 @@ int RunReverse(const ReverseArguments& args) {
   console.ShowMessage(LastLine(converted, notes));
   if (!converted) return kExitFailed;
   if (!args.check) return kExitOk;
-  const std::string track =
-      CReverseConverter::ArchiveNameFor(ToLower(LastComponent(WithoutTrailingSep(args.trackFolder))));
-  return RunCheck(ResolvePath(WithTrailingSep(args.gameFolder) + "tracks" + kSepText + track), Game::T2, false);
+  return RunCheck(
+      ResolvePath(WithTrailingSep(args.gameFolder) + "tracks" + kSepText + ReverseTargetName(args.trackFolder)),
+      Game::T2, false);
 }
 
 void AddReverseCommand(CLI::App& app, CommandContext& context) {
@@ -82,7 +86,7 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
   cmd->callback([&context, cmd, args, folders, all, jobs] {
-    const auto plan = PlanBatch(*folders, *all, {"Belvane", "Tarrock 2", "tarrock2.exe"});
+    const auto plan = PlanBatch(*folders, *all, {"Belvane", "Tarrock 2", "tarrock2.exe", ReverseTargetName});
     if (!plan) {
       context.exitCode = kExitUsage;
       return;

@@ -106,7 +106,11 @@ TEST(Batch, AFolderThatDoesNotExistIsAUsageErrorBeforeAnythingIsWritten) {
        "No Belvane game folder " + folder / "NoGame" + "\n"},
       {"reverse " + Quote(folder / "Brambel") + " " + Quote(folder / "Nowhere") + " " + Quote(folder / "Belvane"),
        "No Belvane track folder " + folder / "Nowhere" + "\n"},
+      // Two runs side by side would write one track folder.
+      {"forward " + Quote(folder / "Brambel") + " " + Quote(folder / "x/../Brambel") + " " + Quote(folder / "Belvane"),
+       folder / "Brambel" + " and " + folder / "x/../Brambel" + " would both be written to the track folder brambel\n"},
   };
+  fs::create_directories(folder / "x");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome run = Trackconv(folder, c.args);
