@@ -47,7 +47,7 @@ int RunForward(const ForwardArguments& args) {
 void AddForwardCommand(CLI::App& app, CommandContext& context) {
   auto args = std::make_shared<ForwardArguments>();
   auto patchFolder = std::make_shared<std::string>();
-  auto* cmd = app.add_subcommand("forward", "Convert a Tarrock 2 track folder into a Belvane track");
+  auto* cmd = app.add_subcommand("forward", "Convert Tarrock 2 track folders into Belvane tracks");
   auto folders = std::make_shared<std::vector<std::string>>();
   auto all = std::make_shared<bool>(false);
   auto jobs = std::make_shared<int>(DefaultJobs());

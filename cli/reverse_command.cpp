@@ -64,7 +64,7 @@ int RunReverse(const ReverseArguments& args) {
 
 void AddReverseCommand(CLI::App& app, CommandContext& context) {
   auto args = std::make_shared<ReverseArguments>();
-  auto* cmd = app.add_subcommand("reverse", "Convert a Belvane track folder into a Tarrock 2 track");
+  auto* cmd = app.add_subcommand("reverse", "Convert Belvane track folders into Tarrock 2 tracks");
   auto folders = std::make_shared<std::vector<std::string>>();
   auto all = std::make_shared<bool>(false);
   auto jobs = std::make_shared<int>(DefaultJobs());
