@@ -21,9 +21,11 @@ using tc::test::Trackconv;
 
 TEST(Trackconv, UsageErrorsExitWithTwo) {
   TempFolder folder;
-  for (const char* args : {"", "bogus", "forward", "forward only-one-folder", "forward a b --patches p --no-patches",
-                           "forward a b --frobnicate", "sample", "sample t2", "sample nogame x",
-                           "sample t2 x --name ../up", "sample t2 x --name TooLongName"}) {
+  for (const char* args :
+       {"", "bogus", "forward", "forward only-one-folder", "forward a b --patches p --no-patches",
+        "forward a b --frobnicate", "sample", "sample t2", "sample nogame x", "sample t2 x --name ../up",
+        "sample t2 x --name TooLongName", "list", "list /nonexistent", "extract /nonexistent.dat out",
+        "check /nonexistent", "check . --game t3", "preview /nonexistent.dat out.png", "forward a b -j 0"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(Trackconv(folder, args).exitCode, 2);
   }
