@@ -124,11 +124,16 @@ int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::ve
   std::vector<Running> running;
   std::size_t next = 0, converted = 0, failed = 0;
   auto finish = [&](std::size_t track, bool ok, const std::string& output) {
-    std::printf("%s: %s\n", plan.tracks[track].c_str(), ok ? "Conversion Completed" : "Conversion Failed");
+    const auto lines = OutputLines(output);
+    // The run's own last line ("Conversion Completed, 2 damaged members left out") where it has one.
+    std::string outcome = ok ? "Conversion Completed" : "Conversion Failed";
+    for (const auto& line : lines)
+      if (line.starts_with(outcome)) outcome = line;
+    std::printf("%s: %s\n", plan.tracks[track].c_str(), outcome.c_str());
     // A failed track shows what its run said, so the reason is on screen without a second run.
     if (!ok)
-      for (const auto& line : OutputLines(output))
-        if (line != "Conversion Failed") std::printf("  %s\n", line.c_str());
+      for (const auto& line : lines)
+        if (line != outcome) std::printf("  %s\n", line.c_str());
     std::fflush(stdout);
     (ok ? converted : failed)++;
     DeleteFile(output);
