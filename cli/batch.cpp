@@ -125,15 +125,17 @@ int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::ve
   std::size_t next = 0, converted = 0, failed = 0;
   auto finish = [&](std::size_t track, bool ok, const std::string& output) {
     const auto lines = OutputLines(output);
-    // The run's own last line ("Conversion Completed, 2 damaged members left out") where it has one.
+    // The run's own outcome line ("Conversion Completed, 2 damaged members left out") where it has
+    // one; a converted track whose check found problems failed all the same, and says so.
     std::string outcome = ok ? "Conversion Completed" : "Conversion Failed";
     for (const auto& line : lines)
-      if (line.starts_with(outcome)) outcome = line;
+      if (line.starts_with("Conversion Completed") || line.starts_with("Conversion Failed")) outcome = line;
+    if (!ok && outcome.starts_with("Conversion Completed")) outcome += "; the check found problems";
     std::printf("%s: %s\n", plan.tracks[track].c_str(), outcome.c_str());
     // A failed track shows what its run said, so the reason is on screen without a second run.
     if (!ok)
       for (const auto& line : lines)
-        if (line != outcome) std::printf("  %s\n", line.c_str());
+        if (!outcome.starts_with(line)) std::printf("  %s\n", line.c_str());
     std::fflush(stdout);
     (ok ? converted : failed)++;
     DeleteFile(output);

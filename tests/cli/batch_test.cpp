@@ -92,6 +92,29 @@ TEST(Batch, ForwardTracksGetTheBytesOfSingleRunsWithTheSameOptions) {
   }
 }
 
+// A track that converts but fails --check fails the batch, with the check's lines under it.
+TEST(Batch, ATrackWhoseCheckFindsProblemsCountsAsFailed) {
+  TempFolder folder;
+  fs::create_directories(folder / "tracks");
+  for (const char* name : {"AA", "BB"}) {
+    ASSERT_EQ(Trackconv(folder, "sample blv2 " + Quote(folder / name) + " --name " + name).exitCode, 0);
+    fs::rename(folder / (std::string(name) + "/" + name), folder / ("tracks/" + std::string(name)));
+  }
+  const std::string game = folder / "AA/Tarrock2";
+  // A set-up file of the wrong size that the conversion keeps, as it keeps every existing one.
+  fs::create_directories(game + "/TRACKS/aa");
+  std::ofstream(game + "/TRACKS/aa/DEFAULT.ST1") << "short";
+  const Outcome run =
+      Trackconv(folder, "reverse --all " + Quote(folder / "tracks") + " " + Quote(game) + " --check --no-patches");
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.out.find(folder / "tracks/AA: Conversion Completed; the check found problems\n  DEFAULT.ST1: a set-up "
+                                  "file of 5 bytes, 144 expected (track folder)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(folder / "tracks/BB: Conversion Completed\n"), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with("2 tracks: 1 converted, 1 failed\n")) << run.out;
+}
+
 TEST(Batch, AFolderThatDoesNotExistIsAUsageErrorBeforeAnythingIsWritten) {
   TempFolder folder;
   fs::create_directories(folder / "Belvane");
