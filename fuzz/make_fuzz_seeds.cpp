@@ -103,6 +103,9 @@ void AddSampleFiles(CSeeds& seeds, const tc::SampleTrack& track) {
       seeds.Add("fuzz_object_file", {2 | 16, 0x00, 0x00, 0x30, 0x00}, b);  // a longer track
     }
     if (EndsWith(f.name, ".trk")) seeds.Add("fuzz_track_geometry", {}, b);
+    static const char* const kViewed[] = {".mip", ".mi4", ".m16", ".srb", ".pmp", ".pm4", ".p16"};
+    for (std::uint8_t k = 0; k < 7; ++k)
+      if (EndsWith(f.name, kViewed[k])) seeds.Add("fuzz_track_views", {k}, b);
   }
 }
 
