@@ -25,6 +25,7 @@ constexpr int kLevelGap = 2;
 constexpr int kCellPadding = 6;
 constexpr int kLabelScale = 2;
 constexpr int kSheetWidth = 800;
+constexpr int kSheetCellSize = 64;  // smaller pictures are enlarged towards this size
 constexpr Rgb kSheetBackground{48, 48, 56};
 constexpr Rgb kLabelColour{235, 235, 235};
 
@@ -121,6 +122,20 @@ std::optional<RgbaImage> Render(const std::string& name, Bytes bytes, const Pale
   return std::nullopt;
 }
 
+// Small textures are drawn larger on a sheet, by a whole factor so each texel stays square.
+RgbaImage Enlarged(const RgbaImage& image) {
+  const int side = std::max(image.width, image.height);
+  const int factor = side > 0 ? std::clamp(kSheetCellSize / side, 1, 4) : 1;
+  if (factor == 1) return image;
+  RgbaImage out(image.width * factor, image.height * factor);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const std::uint8_t* p = image.At(x / factor, y / factor);
+      out.Set(x, y, {p[0], p[1], p[2]}, p[3]);
+    }
+  return out;
+}
+
 // Every texture and sprite, first level only, each above its name, in rows of one sheet width.
 std::optional<RgbaImage> ContactSheet(const CTrackArchive& archive, const Palette& palette) {
   struct Cell {
@@ -134,8 +149,7 @@ std::optional<RgbaImage> ContactSheet(const CTrackArchive& archive, const Palett
     const bool texture = lower.ends_with(".mip") || lower.ends_with(".mi4") || lower.ends_with(".m16");
     if (!texture && SpriteKindOf(lower) == SpriteKind::None) continue;
     std::string why;
-    if (auto image = Render(name, archive.EntryData(i), palette, false, why))
-      cells.push_back({name, std::move(*image)});
+    if (auto image = Render(name, archive.EntryData(i), palette, false, why)) cells.push_back({name, Enlarged(*image)});
   }
   if (cells.empty()) return std::nullopt;
   const int labelHeight = kGlyphHeight * kLabelScale;
