@@ -37,7 +37,8 @@ void AddSampleT2Command(CLI::App& sample, CommandContext& context) {
       ->check(CLI::Validator(CheckTrackName, "NAME"));
   cmd->callback([&context, folder, name] {
     std::string error;
-    const auto layout = WriteSample(MakeSampleT2(*name), {kSampleBelvaneFolder, kSampleTracksFolder}, *folder, &error);
+    const auto layout =
+        WriteSample(MakeSampleT2(*name), {kSampleBelvaneFolder, kSampleTracksFolder}, *folder, &error);
     if (!layout) {
       std::fprintf(stderr, "%s\n", error.c_str());
       context.exitCode = kExitFailed;
