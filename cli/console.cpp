@@ -3,24 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace tc::cli {
 
 namespace {
 constexpr int kBarWidth = 40;
-}
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return ::isatty(STDERR_FILENO) != 0;
-#endif
 }
 
 CConsole::CConsole(std::FILE* out, bool drawBar) : out_(out), barEnabled_(drawBar) {}

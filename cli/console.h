@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/system.h"  // StderrIsTerminal
 #include "platform/user.h"
 
 namespace tc::cli {
@@ -41,7 +42,5 @@ class CConsole : public INotifier, public IProgressSink, public IRunDisplay {
   int range_ = 0;
   int position_ = 0;
 };
-
-bool StderrIsTerminal();
 
 }  // namespace tc::cli

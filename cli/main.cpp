@@ -1,5 +1,9 @@
 // trackconv: the headless converter tool. Never reads standard input.
+#include <string>
+#include <vector>
+
 #include "cli/commands.h"
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
   using namespace tc::cli;
@@ -20,7 +24,11 @@ int main(int argc, char** argv) {
   AddPreviewCommand(app, context);
 
   try {
-    app.parse(argc, argv);
+    // The arguments as UTF-8 on every system (on Windows argv is in the ANSI code page).
+    std::vector<std::string> args = tc::ConsoleArguments(argc, argv);
+    std::vector<char*> pointers;
+    for (auto& a : args) pointers.push_back(a.data());
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& e) {
     // Help and version end with 0; every other parse error is a usage error.
     return app.exit(e) == 0 ? kExitOk : kExitUsage;

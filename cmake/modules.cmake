@@ -2,9 +2,13 @@
 # Its fixture builders (tests/support) form tc_<name>_support and its tests test_<name>, so a
 # module builds and tests on its own.
 #
-#   tc_module(<name> SOURCES <globs> [DEPS <modules>] [SUPPORT <globs>] [TESTS <globs>] [TEST_DEPS <libs>])
+# Sources named *_win32.cpp are built for Windows only; *_posix.cpp and the files listed in
+# POSIX_ONLY are built everywhere else.
+#
+#   tc_module(<name> SOURCES <globs> [POSIX_ONLY <files>] [DEPS <modules>] [SUPPORT <globs>]
+#             [TESTS <globs>] [TEST_DEPS <libs>])
 function(tc_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;DEPS;SUPPORT;TESTS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "SOURCES;POSIX_ONLY;DEPS;SUPPORT;TESTS;TEST_DEPS" ${ARGN})
   set(lib tc_${name})
   set(srcs)
   foreach(g IN LISTS M_SOURCES)
@@ -12,6 +16,14 @@ function(tc_module name)
     list(APPEND srcs ${found})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
+  if(WIN32)
+    list(FILTER srcs EXCLUDE REGEX "_posix\\.cpp$")
+    foreach(f IN LISTS M_POSIX_ONLY)
+      list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${f})
+    endforeach()
+  else()
+    list(FILTER srcs EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
   set(deplibs)
   foreach(d IN LISTS M_DEPS)
     list(APPEND deplibs tc_${d})
@@ -57,7 +69,13 @@ function(tc_module name)
       add_executable(test_${name} ${tests})
       target_link_libraries(test_${name} PRIVATE ${lib}_support ${M_TEST_DEPS} GTest::gtest GTest::gtest_main)
       set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-      gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
+      if(CMAKE_CROSSCOMPILING)
+        # Every start under the emulator costs time: one test per suite there.
+        add_test(NAME test_${name} COMMAND test_${name})
+        set_tests_properties(test_${name} PROPERTIES LABELS ${name})
+      else()
+        gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
+      endif()
     endif()
   endif()
 endfunction()

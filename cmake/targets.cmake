@@ -2,6 +2,7 @@
 
 tc_module(platform
   SOURCES platform/*.cpp
+  POSIX_ONLY platform/file.cpp platform/fs.cpp platform/paths.cpp
   SUPPORT tests/support/platform_*.cpp
   TESTS tests/platform/*_test.cpp)
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/messages.h"
+#include "platform/file_common.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_run.h"
@@ -18,71 +19,12 @@ namespace tc {
 
 namespace {
 
-// The current thread's run: its unreported file failures and what it has written so far.
-struct RunFileState {
-  int depth = 0;
-  std::vector<std::pair<std::string, std::string>> failures;  // path as shown, message
-  std::uint64_t maxBytes = 0;
-  std::uint64_t maxFiles = 0;
-  std::uint64_t bytes = 0;
-  std::uint64_t files = 0;
-};
-thread_local RunFileState runState;
-
-std::string ReadingMessage(const std::string& path) { return Format(messages::kFailedToOpenForReading, path.c_str()); }
-std::string WritingMessage(const std::string& path) { return Format(messages::kFailedToOpenForWriting, path.c_str()); }
-
 bool ClearNonBlocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 }  // namespace
-
-std::string FileErrorMessage(const FileError& error) {
-  return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;
-}
-
-FileFaults& TestFileFaults() {
-  static FileFaults faults;
-  return faults;
-}
-
-bool InjectedFault(FileOp op, const std::string& path) {
-  const auto& faults = TestFileFaults();
-  return faults.failOperation && faults.failOperation(op, path);
-}
-
-CFileFailureScope::CFileFailureScope() {
-  if (runState.depth == 0) runState = {};
-  ++runState.depth;
-}
-
-CFileFailureScope::~CFileFailureScope() {
-  if (--runState.depth == 0) runState = {};
-}
-
-void NoteFileFailure(const std::string& path, const std::string& message) {
-  if (runState.depth > 0) runState.failures.emplace_back(path, message);
-}
-
-void MarkFileFailureReported(const std::string& path) {
-  const std::string shown = ShownPath(ResolvePath(path));
-  std::erase_if(runState.failures, [&](const auto& failure) {
-    return EqualsNoCase(failure.first, path) || EqualsNoCase(failure.first, shown);
-  });
-}
-
-std::optional<std::string> UnreportedFileFailure() {
-  if (runState.failures.empty()) return std::nullopt;
-  return runState.failures.front().second;
-}
-
-void SetRunOutputCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) {
-  if (runState.depth == 0) return;
-  runState.maxBytes = maxBytes;
-  runState.maxFiles = maxFiles;
-}
 
 CFile::~CFile() { Close(); }
 
@@ -123,7 +65,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
       }
       if (mode == Mode::Write) flags = (flags & ~O_TRUNC) | O_EXCL;
     }
-    if (mode != Mode::ReadWrite && runState.maxFiles && ++runState.files > runState.maxFiles) {
+    if (mode != Mode::ReadWrite && CurrentRunFileState().maxFiles && ++CurrentRunFileState().files > CurrentRunFileState().maxFiles) {
       const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
       NoteFileFailure(path_, message);
       throw FileError(path_, "file count cap", message);
@@ -183,8 +125,8 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
   if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
-  runState.bytes += n;
-  if (runState.maxBytes && runState.bytes > runState.maxBytes)
+  CurrentRunFileState().bytes += n;
+  if (CurrentRunFileState().maxBytes && CurrentRunFileState().bytes > CurrentRunFileState().maxBytes)
     Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
@@ -220,22 +162,6 @@ void CFile::Close() {
     if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));
     fd_ = -1;
   }
-}
-
-bool ReadWholeFile(const std::string& path, ByteBuffer& out) {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Read)) return false;
-  out.resize(static_cast<std::size_t>(f.Length()));
-  out.resize(f.Read(out.data(), out.size()));
-  return true;
-}
-
-bool WriteWholeFile(const std::string& path, Bytes bytes) {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Write)) return false;
-  f.Write(bytes);
-  f.Close();
-  return true;
 }
 
 }  // namespace tc

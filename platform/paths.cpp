@@ -73,26 +73,4 @@ std::string ResolvePath(const std::string& path) {
   return resolved;
 }
 
-std::string LastComponent(std::string_view path) {
-  const auto pos = path.find_last_of(kSep);
-  return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
-}
-
-std::string FolderPart(std::string_view path) {
-  const auto pos = path.find_last_of(kSep);
-  return pos == std::string_view::npos ? std::string() : std::string(path.substr(0, pos + 1));
-}
-
-std::string WithTrailingSep(std::string_view folder) {
-  std::string r(folder);
-  if (r.empty() || r.back() != kSep) r += kSep;
-  return r;
-}
-
-std::string WithoutTrailingSep(std::string_view folder) {
-  std::string r(folder);
-  while (r.size() > 1 && r.back() == kSep) r.pop_back();
-  return r;
-}
-
 }  // namespace tc

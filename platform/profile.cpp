@@ -1,9 +1,8 @@
 #include "platform/profile.h"
 
-#include <cstdlib>
-
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
@@ -24,15 +23,7 @@ std::string Key(const std::string& s) { return ToLower(s); }
 }  // namespace
 
 std::string CIniProfile::PathForProgram(const std::string& programName) {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string folder;
-  if (xdg && *xdg) {
-    folder = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home && *home ? home : ".") + "/.config";
-  }
-  return WithTrailingSep(folder) + programName + ".ini";
+  return WithTrailingSep(ProfileFolder()) + programName + ".ini";
 }
 
 CIniProfile::CIniProfile(std::string path) : path_(std::move(path)) {}
@@ -72,7 +63,7 @@ void CIniProfile::Save(const Sections& sections) const {
     std::string partial;
     for (std::size_t i = 0; i < folder.size(); ++i) {
       partial += folder[i];
-      if (folder[i] == kSep && partial.size() > 1 && !FolderExists(partial)) CreateFolder(partial);
+      if (IsSep(folder[i]) && partial.size() > RootLength(folder) && !FolderExists(partial)) CreateFolder(partial);
     }
   }
   CStdioFile f;
@@ -99,7 +90,8 @@ int CIniProfile::GetInt(const std::string& section, const std::string& key, int 
   return static_cast<int>(ParseLong(k->second.value));
 }
 
-std::string CIniProfile::GetString(const std::string& section, const std::string& key, const std::string& fallback) const {
+std::string CIniProfile::GetString(const std::string& section, const std::string& key,
+                                   const std::string& fallback) const {
   const auto sections = Load();
   const auto s = sections.find(Key(section));
   if (s == sections.end()) return fallback;

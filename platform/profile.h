@@ -1,5 +1,5 @@
 // The application profile: integers and strings by section and key, kept in an INI file named
-// after the program in $XDG_CONFIG_HOME (default ~/.config). A missing file gives the defaults.
+// after the program in the profile folder (see system.h). A missing file gives the defaults.
 #pragma once
 
 #include <map>

@@ -18,7 +18,7 @@ thread_local Redirect active;
 
 bool Below(const std::string& path, const std::string& folder) {
   return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-         (path.size() == folder.size() || path[folder.size()] == kSep);
+         (path.size() == folder.size() || IsSep(path[folder.size()]));
 }
 
 }  // namespace

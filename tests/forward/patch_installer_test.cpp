@@ -8,6 +8,7 @@
 
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/system.h"
 #include "tests/support/patch_builder.h"
 
 namespace tc {
@@ -34,15 +35,10 @@ std::string Content(const std::string& path) {
 struct TempRedirect {
   explicit TempRedirect(const std::string& folder) {
     std::filesystem::create_directories(folder);
-    if (const char* old = std::getenv("TMPDIR")) previous = old;
-    setenv("TMPDIR", folder.c_str(), 1);
+    previous = GetEnvironment(kTempFolderVariable);
+    SetEnvironment(kTempFolderVariable, folder);
   }
-  ~TempRedirect() {
-    if (previous)
-      setenv("TMPDIR", previous->c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
+  ~TempRedirect() { SetEnvironment(kTempFolderVariable, previous); }
   std::optional<std::string> previous;
 };
 

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "platform/paths.h"
 #include "platform/random.h"
+#include "platform/system.h"
 #include "tests/support/platform_recording.h"
 
 namespace tc {
@@ -44,9 +46,13 @@ TEST(Profile, ASettingsFileKeptAsALinkIsWrittenWhereItPoints) {
 }
 
 TEST(Profile, PathFollowsTheConfigFolder) {
-  setenv("XDG_CONFIG_HOME", "/tmp/cfgroot", 1);
-  EXPECT_EQ(CIniProfile::PathForProgram("BLV2TOT2"), "/tmp/cfgroot/BLV2TOT2.ini");
-  unsetenv("XDG_CONFIG_HOME");
+  // XDG_CONFIG_HOME on POSIX, APPDATA on Windows.
+  const char* variable = kWindowsPaths ? "APPDATA" : "XDG_CONFIG_HOME";
+  const std::string folder = kWindowsPaths ? "C:\\Users\\racer\\AppData\\Roaming" : "/tmp/cfgroot";
+  const auto saved = GetEnvironment(variable);
+  SetEnvironment(variable, folder);
+  EXPECT_EQ(CIniProfile::PathForProgram("BLV2TOT2"), folder + kSepText + "BLV2TOT2.ini");
+  SetEnvironment(variable, saved);
 }
 
 TEST(RunTimeRandom, SameSequenceAtEveryStart) {

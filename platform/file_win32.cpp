@@ -1,0 +1,108 @@
+// CFile on Windows: a handle opened with CreateFileW and kept as a C run-time descriptor, so the
+// class looks the same on every system.
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+
+#include "platform/file.h"
+#include "platform/paths.h"
+#include "platform/win32_text.h"
+
+namespace tc {
+
+namespace {
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// One API call moves at most this much, so a count never overflows a DWORD.
+constexpr std::size_t kChunk = std::size_t{1} << 30;
+
+}  // namespace
+
+CFile::~CFile() { Close(); }
+
+bool CFile::Open(const std::string& path, Mode mode) {
+  Close();
+  path_ = ResolvePath(path);
+  failWrites_ = false;
+  DWORD access = GENERIC_READ;
+  DWORD disposition = OPEN_EXISTING;
+  if (mode == Mode::Write) access = GENERIC_WRITE, disposition = CREATE_ALWAYS;
+  if (mode == Mode::ReadWrite) access = GENERIC_READ | GENERIC_WRITE;
+  if (mode != Mode::Read) {
+    const auto& faults = TestFileFaults();
+    if (faults.failCreate && faults.failCreate(path_)) return false;
+    failWrites_ = faults.failWrite && faults.failWrite(path_);
+  }
+  // Shared for reading, writing and deleting, as an open file is on POSIX: an open reader never
+  // stops a later replace. Folders cannot be opened without backup semantics, so they fail here.
+  const HANDLE h =
+      CreateFileW(win32::Wide(path_).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // Only files on a disk: a name such as "aux.mip" or "con" opens a device instead.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return false;
+  }
+  fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | (mode == Mode::Read ? _O_RDONLY : 0));
+  if (fd_ < 0) {
+    CloseHandle(h);
+    return false;
+  }
+  return true;
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t n) {
+  auto* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    DWORD got = 0;
+    const auto want = static_cast<DWORD>(std::min(n - done, kChunk));
+    if (!ReadFile(HandleOf(fd_), p + done, want, &got, nullptr)) throw FileError(path_, "read error");
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t n) {
+  if (failWrites_ && n > 0) throw FileError(path_, "write error");
+  const auto* p = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    DWORD put = 0;
+    const auto want = static_cast<DWORD>(std::min(n - done, kChunk));
+    if (!WriteFile(HandleOf(fd_), p + done, want, &put, nullptr) || put == 0) throw FileError(path_, "write error");
+    done += put;
+  }
+}
+
+void CFile::Seek(std::uint64_t position) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(position);
+  if (position > static_cast<std::uint64_t>(INT64_MAX) || !SetFilePointerEx(HandleOf(fd_), to, nullptr, FILE_BEGIN))
+    throw FileError(path_, "seek error");
+}
+
+std::uint64_t CFile::Position() const {
+  LARGE_INTEGER zero{}, at{};
+  if (!SetFilePointerEx(HandleOf(fd_), zero, &at, FILE_CURRENT)) return 0;
+  return static_cast<std::uint64_t>(at.QuadPart);
+}
+
+std::uint64_t CFile::Length() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(HandleOf(fd_), &size)) return 0;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void CFile::Close() {
+  if (fd_ >= 0) {
+    _close(fd_);  // closes the handle as well
+    fd_ = -1;
+  }
+}
+
+}  // namespace tc

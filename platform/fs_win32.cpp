@@ -1,0 +1,165 @@
+// The file-system services on Windows, through the wide API.
+#include <algorithm>
+#include <atomic>
+
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/win32_text.h"
+
+namespace tc {
+
+using win32::Narrow;
+using win32::Wide;
+
+namespace {
+
+// The attributes of a path, or INVALID_FILE_ATTRIBUTES when it does not exist.
+DWORD AttributesOf(const std::string& path) {
+  return GetFileAttributesW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str());
+}
+
+bool IsFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string Utf8FromApi(DWORD (*call)(DWORD, LPWSTR)) {
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  for (;;) {
+    const DWORD n = call(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) return std::string();
+    if (n < buffer.size()) return Narrow(buffer.data(), n);
+    buffer.resize(n + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& pattern) {
+  std::vector<FoundFile> found;
+  const std::string dirPath = ResolvePath(folder.empty() ? std::string(".") : folder);
+  // Every entry is listed and matched by our own matcher, so "*" and "?" mean the same as on
+  // POSIX (the system's search would also match short 8.3 names).
+  WIN32_FIND_DATAW d;
+  const HANDLE h = FindFirstFileExW(Wide(WithTrailingSep(dirPath) + "*").c_str(), FindExInfoBasic, &d,
+                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) return found;
+  do {
+    const std::string name = Narrow(d.cFileName);
+    if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
+    FoundFile f;
+    f.name = name;
+    f.isFolder = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    f.readOnly = (d.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    f.size = (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    found.push_back(std::move(f));
+  } while (FindNextFileW(h, &d));
+  FindClose(h);
+  std::sort(found.begin(), found.end(),
+            [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
+  return found;
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD a = AttributesOf(path);
+  return a != INVALID_FILE_ATTRIBUTES && !IsFolder(a);
+}
+
+bool FolderExists(const std::string& path) { return IsFolder(AttributesOf(path)); }
+
+bool PathExists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool CopyFile(const std::string& src, const std::string& dst) {
+  // Through our own files, as on POSIX, so fault injection and case resolution apply alike.
+  ByteBuffer bytes;
+  try {
+    if (!ReadWholeFile(src, bytes)) return false;
+    const DWORD a = AttributesOf(src);
+    if (!WriteWholeFile(dst, bytes)) return false;
+    // Like the platform's copy, the copy carries the source's read-only attribute.
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) SetReadOnly(dst);
+  } catch (const FileError&) {
+    return false;
+  }
+  return true;
+}
+
+bool DeleteFile(const std::string& path) {
+  const std::string p = ResolvePath(path);
+  const DWORD a = GetFileAttributesW(Wide(p).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES || IsFolder(a)) return false;
+  // A read-only file is not deleted, as the system's own delete refuses it.
+  return DeleteFileW(Wide(p).c_str()) != 0;
+}
+
+bool ClearReadOnly(const std::string& path) {
+  const std::string p = ResolvePath(WithoutTrailingSep(path));
+  const DWORD a = GetFileAttributesW(Wide(p).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  return SetFileAttributesW(Wide(p).c_str(), a & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)) != 0;
+}
+
+bool SetReadOnly(const std::string& path) {
+  const std::string p = ResolvePath(WithoutTrailingSep(path));
+  const DWORD a = GetFileAttributesW(Wide(p).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  return SetFileAttributesW(Wide(p).c_str(),
+                            (a & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) | FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool CreateFolder(const std::string& path) {
+  return CreateDirectoryW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str(), nullptr) != 0;
+}
+
+bool RemoveFolder(const std::string& path) {
+  return RemoveDirectoryW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str()) != 0;
+}
+
+std::string MakeTempFolder(const std::string& prefix) {
+  // GetTempPathW follows %TMP%, then %TEMP%; it ends with a separator.
+  const std::string base = Utf8FromApi(+[](DWORD n, LPWSTR b) { return GetTempPathW(n, b); });
+  if (base.empty()) return std::string();
+  // A name that is new each time: the process, the clock and a counter; an existing name is
+  // never reused, it only makes us draw again.
+  static std::atomic<unsigned> counter{0};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::uint64_t seed = (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^
+                         static_cast<std::uint64_t>(now.QuadPart) ^ (std::uint64_t{++counter} * 0x9E3779B97F4A7C15ull);
+    std::string name = WithTrailingSep(base) + prefix;
+    for (int i = 0; i < 6; ++i, seed /= 36) name += kDigits[seed % 36];
+    if (CreateDirectoryW(Wide(name).c_str(), nullptr)) return name;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+  }
+  return std::string();
+}
+
+std::string ProgramFolder() {
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return WithTrailingSep(CurrentFolder());
+    if (n < buffer.size()) return FolderPart(Narrow(buffer.data(), n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string CurrentFolder() {
+  const std::string folder = Utf8FromApi(+[](DWORD n, LPWSTR b) { return GetCurrentDirectoryW(n, b); });
+  return folder.empty() ? std::string(".") : folder;
+}
+
+std::string ShortPathName(const std::string& path) {
+  const std::wstring wide = Wide(ResolvePath(path));
+  const DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (n == 0) return path;  // a path that does not exist has no short name
+  std::wstring buffer(n, L'\0');
+  const DWORD m = GetShortPathNameW(wide.c_str(), buffer.data(), n);
+  if (m == 0 || m >= n) return path;
+  return Narrow(buffer.data(), m);
+}
+
+}  // namespace tc
