@@ -2,8 +2,8 @@
 # Its fixture builders (tests/support) form tc_<name>_support and its tests test_<name>, so a
 # module builds and tests on its own.
 #
-# Sources named *_win32.cpp are built for Windows only; *_posix.cpp and the files listed in
-# POSIX_ONLY are built everywhere else.
+# Sources named *_win32.cpp (tests *_win32_test.cpp) are built for Windows only; *_posix.cpp
+# (tests *_posix_test.cpp) and the files listed in POSIX_ONLY are built everywhere else.
 #
 #   tc_module(<name> SOURCES <globs> [POSIX_ONLY <files>] [DEPS <modules>] [SUPPORT <globs>]
 #             [TESTS <globs>] [TEST_DEPS <libs>])
@@ -65,6 +65,11 @@ function(tc_module name)
       file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${g})
       list(APPEND tests ${found})
     endforeach()
+    if(WIN32)
+      list(FILTER tests EXCLUDE REGEX "_posix_test\\.cpp$")
+    else()
+      list(FILTER tests EXCLUDE REGEX "_win32_test\\.cpp$")
+    endif()
     if(tests)
       add_executable(test_${name} ${tests})
       target_link_libraries(test_${name} PRIVATE ${lib}_support ${M_TEST_DEPS} GTest::gtest GTest::gtest_main)

@@ -30,16 +30,20 @@ bool CFile::Open(const std::string& path, Mode mode) {
   DWORD disposition = OPEN_EXISTING;
   if (mode == Mode::Write) access = GENERIC_WRITE, disposition = CREATE_ALWAYS;
   if (mode == Mode::ReadWrite) access = GENERIC_READ | GENERIC_WRITE;
+  const std::wstring wide = win32::Wide(path_);
   if (mode != Mode::Read) {
+    // A read-only file is never written, as the system refuses it; said here as well so the
+    // answer does not depend on who runs us (under Wine a root user could write it).
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     const auto& faults = TestFileFaults();
     if (faults.failCreate && faults.failCreate(path_)) return false;
     failWrites_ = faults.failWrite && faults.failWrite(path_);
   }
   // Shared for reading, writing and deleting, as an open file is on POSIX: an open reader never
   // stops a later replace. Folders cannot be opened without backup semantics, so they fail here.
-  const HANDLE h =
-      CreateFileW(win32::Wide(path_).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   // Only files on a disk: a name such as "aux.mip" or "con" opens a device instead.
   if (GetFileType(h) != FILE_TYPE_DISK) {

@@ -1,3 +1,6 @@
+// windows.h comes before the other system headers.
+#include "platform/win32_text.h"
+
 #include <io.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -5,7 +8,6 @@
 #include <cstdio>
 
 #include "platform/system.h"
-#include "platform/win32_text.h"
 
 namespace tc {
 

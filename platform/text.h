@@ -19,7 +19,12 @@ bool Contains(std::string_view s, std::string_view part);
 bool ContainsAfterStart(std::string_view s, std::string_view part);
 
 // printf-style formatting into a std::string.
+#ifdef _WIN32
+// MinGW's own printf family (not the system's), which knows every C99 conversion such as %zu.
+std::string Format(const char* fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 // Decimal number as the C library's integer conversion reads it: leading blanks skipped, an
 // optional sign, digits; 0 when none.

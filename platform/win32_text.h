@@ -8,6 +8,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// Our own operations carry the names of these API macros.
+#undef CopyFile
+#undef DeleteFile
 
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "platform/paths.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/platform_recording.h"
 
@@ -22,7 +23,7 @@ struct Fixture {
   std::unique_ptr<CConverterBase> converter;
   Fixture() {
     converter = std::make_unique<CConverterBase>(Flavour::Forward, ConverterServices{&notifier, &kTable, nullptr});
-    converter->targetFolder = folder.path() + "/";
+    converter->targetFolder = folder.path() + kSepText;
     converter->archiveName = "track";
   }
 };

@@ -35,7 +35,7 @@ std::vector<unsigned char> Res(std::uint32_t id) {
 // used (".3dr"), not the track's own ("brambel2.cfg" has no "brambel." in it, "notes.txt").
 const std::vector<Member> kOwnFiles = {
     {"Brambel.TRK", ByteBuffer(32, 7)}, {"brambel.3dr", Text("unused")}, {"notes.txt", Text("notes")},
-    {"brambel.xyz", Text("own")},        {"brambel2.cfg", Text("cfg")},
+    {"brambel.xyz", Text("own")},       {"brambel2.cfg", Text("cfg")},
 };
 
 // Resets the injected file faults when a test ends.
@@ -87,10 +87,10 @@ TEST(ForwardConverter, WholeRunPacksTheRegisteredFilesInOrderAndLeavesTheSourceA
   EXPECT_EQ(run.progress.advanced, 2);  // one per own file
 
   const std::string archivePath = run.Disk("brambel.dat");
-  EXPECT_EQ(MemberNames(archivePath),
-            (std::vector<std::string>{"map.pcx", "mtshot.pcx", "sunny.pcx", "ldiagram.stp", "hdiagram.stp",
-                                      "ltshotg.str", "htshotg.str", "ltshotc.stp", "htshotc.stp", "brambel.trk",
-                                      "brambel.xyz", "sky.3do"}));
+  EXPECT_EQ(
+      MemberNames(archivePath),
+      (std::vector<std::string>{"map.pcx", "mtshot.pcx", "sunny.pcx", "ldiagram.stp", "hdiagram.stp", "ltshotg.str",
+                                "htshotg.str", "ltshotc.stp", "htshotc.stp", "brambel.trk", "brambel.xyz", "sky.3do"}));
   CTrackArchive packed;
   ASSERT_EQ(packed.Load(archivePath), CTrackArchive::LoadResult::Loaded);
   const auto trk = packed.FindEntryData("brambel.trk");
@@ -136,8 +136,8 @@ TEST(ForwardConverter, TheTrackTypeChoosesTheSetupFiles) {
     const char* ttype;
     std::uint32_t defaultId, qualId, raceId;
   };
-  for (const Case& c : {Case{"1", 172, 170, 171}, Case{"2", 169, 167, 168}, Case{"3", 169, 167, 168},
-                        Case{"4", 166, 164, 165}}) {
+  for (const Case& c :
+       {Case{"1", 172, 170, 171}, Case{"2", 169, 167, 168}, Case{"3", 169, 167, 168}, Case{"4", 166, 164, 165}}) {
     SCOPED_TRACE(c.ttype);
     ForwardRun run;
     run.track.WriteArchive(kOwnFiles);
@@ -159,24 +159,35 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
     std::vector<std::string> survivors;  // unregistered files that stay in the target folder
   };
   const std::vector<Case> cases = {
-      {"a missing default picture", 157, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
-       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 157"}; }, {}},
-      {"a missing set-up file", 171, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+      {"a missing default picture",
+       157,
+       [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 157"}; },
+       {}},
+      {"a missing set-up file",
+       171,
+       [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
        [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 171"}; },
        {"default.st1", "qual.stg"}},
-      {"a default picture that cannot be created", 0,
+      {"a default picture that cannot be created",
+       0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
          TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "ldiagram.stp"); };
        },
-       [](const ForwardRun& r) { return std::vector<std::string>{"Failed To Open " + r.Target("ldiagram.stp") + " For Writing"}; },
+       [](const ForwardRun& r) {
+         return std::vector<std::string>{"Failed To Open " + r.Target("ldiagram.stp") + " For Writing"};
+       },
        {}},
-      {"a missing source archive", 0, [](ForwardRun&) {},
+      {"a missing source archive",
+       0,
+       [](ForwardRun&) {},
        [](const ForwardRun& r) {
          return std::vector<std::string>{"Failed To Open " + r.track.sourceFolder + "brambel.DAT For Reading"};
        },
        {"default.st1", "qual.stg", "race.stg"}},
-      {"a write error", 0,
+      {"a write error",
+       0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
          TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "mtshot.pcx"); };
@@ -185,7 +196,9 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
          return std::vector<std::string>{Format("Disk full writing %s\n", ResolvePath(r.Target("mtshot.pcx")).c_str())};
        },
        {}},
-      {"a track without a sky to pack", 0, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+      {"a track without a sky to pack",
+       0,
+       [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
        [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Target("sky.3do")}; },
        {"default.st1", "qual.stg", "race.stg"}},
   };
@@ -220,7 +233,8 @@ TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
     run.track.PlaceSky();
     EXPECT_FALSE(run.Convert());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
-    EXPECT_TRUE(StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder + "brambel.DAT: "))
+    EXPECT_TRUE(
+        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder + "brambel.DAT: "))
         << run.notifier.messages[0];
     EXPECT_TRUE(run.progress.ranges.empty());
     EXPECT_FALSE(TestFileExists(run.Disk("brambel.trk")));
@@ -261,6 +275,22 @@ TEST(ForwardConverter, ASecondRunKeepsTheSetupFilesOfTheFirst) {
   EXPECT_EQ(MemberNames(run.Disk("brambel.dat")).size(), 12u);
 }
 
+TEST(ForwardConverter, WindowsTrackFolderGivenWithDriveBackslashesAndATrailingSeparator) {
+  if (!kWindowsPaths) GTEST_SKIP() << "drive letters and backslash separators are Windows paths";
+  ForwardRun run;
+  run.track.WriteArchive(kOwnFiles);
+  run.track.PlaceSky();
+  // "C:\...\BRAMBEL\" as Explorer's address bar gives it, and the game folder written with "/".
+  const std::string source = FolderPart(run.track.sourceDir) + "BRAMBEL\\";
+  std::string game = run.track.gameDir + "/";
+  for (char& c : game) c = c == '\\' ? '/' : c;
+  ASSERT_EQ(RootLength(source), 3u);
+  ASSERT_TRUE(run.Convert(source, game));
+  EXPECT_EQ(run.converter->trackName, "brambel");
+  EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
+  EXPECT_EQ(MemberNames(run.Disk("brambel.dat")).size(), 12u);
+}
+
 TEST(ForwardConverter, RefusesATargetThatIsTheSourceFolderOrATrackWithoutName) {
   ForwardRun run;
   // A Tarrock 2 track kept inside the Belvane tracks folder, converted into that same game folder.
@@ -270,7 +300,8 @@ TEST(ForwardConverter, RefusesATargetThatIsTheSourceFolderOrATrackWithoutName) {
   const auto before = ForwardTrack::Snapshot(inside);
   EXPECT_FALSE(run.Convert(inside, run.track.gameDir));
   ASSERT_EQ(run.notifier.messages.size(), 1u);
-  EXPECT_EQ(run.notifier.messages[0], "The target track folder " + run.track.targetFolder + " is the source track folder");
+  EXPECT_EQ(run.notifier.messages[0],
+            "The target track folder " + run.track.targetFolder + " is the source track folder");
   run.converter.reset();
   EXPECT_EQ(ForwardTrack::Snapshot(inside), before);
 

@@ -8,6 +8,7 @@
 #include "formats/track_archive.h"
 #include "forward/forward_converter.h"
 #include "platform/file.h"
+#include "platform/paths.h"
 #include "tests/support/forward_track.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"
@@ -150,7 +151,7 @@ TEST(ForwardObjectSteps, ObjectFilesThatCannotBeWrittenFailTheRunWithTheirName) 
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << (c.onCreate ? " create" : " write"));
     FaultGuard guard;
-    auto fails = [file = std::string(c.file)](const std::string& path) { return path.ends_with("/" + file); };
+    auto fails = [file = std::string(c.file)](const std::string& path) { return path.ends_with(kSepText + file); };
     (c.onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
     ObjectRun run;
     EXPECT_FALSE(run.Convert(

@@ -4,6 +4,7 @@
 
 #include "formats/converter_base.h"
 #include "forward/object_translation.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"
@@ -53,7 +54,7 @@ TEST(WriteSplit, EachExternalObjectGetsItsOwnNumberedFile) {
   options.name = "tower.3do";
   CWrittenObject w(b.Build(), options);
   const std::string name1 = Format("%8.8d", first), name2 = Format("%8.8d", first + 1);
-  const std::string path1 = w.Folder() + "/" + name1 + ".3do", path2 = w.Folder() + "/" + name2 + ".3do";
+  const std::string path1 = w.Folder() + kSepText + name1 + ".3do", path2 = w.Folder() + kSepText + name2 + ".3do";
   EXPECT_EQ(converter.base.outputFiles, (std::vector<std::string>{path1, path2}));
 
   const test::Blv2File f1 = ReadBlv2File(path1);

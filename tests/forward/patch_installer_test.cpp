@@ -8,6 +8,7 @@
 
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "tests/support/patch_builder.h"
 
@@ -82,7 +83,7 @@ TEST(PatchInstallerInstall, CopiesTheTracksLooseFilesAndCountsThem) {
   CPatchInstaller installer(Flavour::Forward, nullptr, f.patchFolder);
   EXPECT_EQ(installer.Install(f.sourceTrackFolder, f.gameFolder, false, false), 3);
   EXPECT_EQ(installer.trackName, "kestone");
-  EXPECT_EQ(installer.targetTrackFolder, f.gameFolder + "/tracks/kestone/");
+  EXPECT_EQ(installer.targetTrackFolder, f.gameFolder + kSepText + "tracks" + kSepText + "kestone" + kSepText);
   EXPECT_EQ(Content(f.TrackPath("kestone.txt")), "kestone.ttt");
   EXPECT_EQ(Content(f.TrackPath("records.txt")), "KESTONE.TRS");
   EXPECT_EQ(Content(f.TrackPath("pass1.lp")), "kestone.lp1");

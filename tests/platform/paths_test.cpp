@@ -1,7 +1,8 @@
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/fs.h"
-#include "platform/paths.h"
 #include "platform/text_file.h"
 #include "tests/support/platform_recording.h"
 
@@ -12,6 +13,7 @@ using test::TempFolder;
 using test::WriteTestFile;
 
 TEST(ResolvePath, ExactMatchWinsOverOtherCases) {
+  if (kWindowsPaths) GTEST_SKIP() << "a Windows folder cannot hold two names that differ only in case";
   TempFolder t;
   WriteTestFile(t / "Track.DAT", "upper");
   WriteTestFile(t / "track.dat", "lower");
@@ -58,8 +60,8 @@ TEST(TextFile, WritesCrLfAndReadsEitherLineEnd) {
     f.Close();
   }
   EXPECT_EQ(test::ReadTestFile(t / "a.txt"),
-            (std::vector<unsigned char>{'T', 'T', 'Y', 'P', 'E', ' ', '2', '\r', '\n', 'L', 'E', 'N', 'G', 'T', ' ', '2',
-                                        '0', '0', '0', '\r', '\n'}));
+            (std::vector<unsigned char>{'T', 'T', 'Y', 'P', 'E', ' ', '2', '\r', '\n', 'L', 'E',
+                                        'N', 'G', 'T', ' ', '2', '0', '0', '0',  '\r', '\n'}));
   WriteTestFile(t / "b.txt", "one\r\ntwo\nthree");
   CStdioFile f;
   ASSERT_TRUE(f.Open(t / "B.TXT", CStdioFile::Mode::Read));

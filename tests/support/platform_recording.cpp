@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/fs.h"
+#include "platform/paths.h"
 
 namespace tc::test {
 
@@ -16,6 +17,13 @@ TempFolder::~TempFolder() {
   for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
     std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempFolder::operator/(const std::string& relative) const {
+  std::string path = path_ + kSepText + relative;
+  for (std::size_t i = path_.size(); i < path.size(); ++i)
+    if (path[i] == '/') path[i] = kSep;
+  return path;
 }
 
 std::string WriteTestFile(const std::string& path, const std::vector<unsigned char>& bytes) {

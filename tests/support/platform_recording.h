@@ -34,8 +34,9 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   const std::string& path() const { return path_; }
-  // path() + "/" + relative
-  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+  // path() + separator + relative, with the relative part's "/" turned into the system's
+  // separator, so expected paths read like those the code builds.
+  std::string operator/(const std::string& relative) const;
 
  private:
   std::string path_;
