@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The Windows trackconv.exe, run under Wine, must convert the sample tracks into exactly the
+# files the Linux build writes. Each build writes its own samples (so they are compared too),
+# converts them forward and back, and every file of the two work folders is compared byte for
+# byte. The Windows runs are given their folders the Windows way: drive letter, backslashes and a
+# trailing separator on the track folder.
+#
+#   archives_match_linux.sh <linux trackconv> <trackconv.exe> <scratch folder>
+# The environment supplies WINE (the wine64 program) and WINEPREFIX.
+set -euo pipefail
+linux="$1" windows="$2" scratch="$3"
+: "${WINE:?}" "${WINEPREFIX:?}"
+
+rm -rf "$scratch"
+mkdir -p "$scratch/linux" "$scratch/windows" "$scratch/config"
+
+# Wine shows the build machine's root as drive Z:.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+run_windows() { WINEDEBUG=-all "$WINE" "$windows" "$@"; }
+run_linux() { XDG_CONFIG_HOME="$scratch/config" "$linux" "$@"; }
+
+for side in linux windows; do
+  work="$scratch/$side"
+  if [ "$side" = linux ]; then
+    run_linux sample t2 "$work/t2" >/dev/null
+    run_linux sample blv2 "$work/blv2" >/dev/null
+    run_linux forward --quiet --patches "$work/t2/patches/" "$work/t2/Brambel" "$work/t2/Belvane" >"$work/forward.out" 2>&1
+    run_linux reverse --quiet --no-patches "$work/blv2/LORASHHQ" "$work/blv2/Tarrock2" >"$work/reverse.out" 2>&1
+  else
+    run_windows sample t2 "$(winpath "$work/t2")" >/dev/null
+    run_windows sample blv2 "$(winpath "$work/blv2")" >/dev/null
+    run_windows forward --quiet --patches "$(winpath "$work/t2/patches/")" "$(winpath "$work/t2/Brambel/")" \
+      "$(winpath "$work/t2/Belvane")" >"$work/forward.out" 2>&1
+    run_windows reverse --quiet --no-patches "$(winpath "$work/blv2/LORASHHQ/")" \
+      "$(winpath "$work/blv2/Tarrock2")" >"$work/reverse.out" 2>&1
+  fi
+done
+
+status=0
+for side in linux windows; do
+  for run in forward reverse; do
+    if ! tr -d '\r' <"$scratch/$side/$run.out" | grep -qx 'Conversion Completed'; then
+      echo "archives_match_linux: the $side $run run did not complete:" >&2
+      cat "$scratch/$side/$run.out" >&2
+      status=1
+    fi
+  done
+done
+
+# Every file the runs left, compared byte for byte (the run logs name their folders: left out).
+archives=0 files=0
+while IFS= read -r -d '' file; do
+  rel="${file#"$scratch/linux/"}"
+  case "$rel" in forward.out | reverse.out) continue ;; esac
+  if [ ! -f "$scratch/windows/$rel" ]; then
+    echo "archives_match_linux: $rel is missing from the Windows run" >&2
+    status=1
+  elif ! cmp -s "$file" "$scratch/windows/$rel"; then
+    echo "archives_match_linux: $rel differs between the Linux and the Windows run" >&2
+    status=1
+  fi
+  files=$((files + 1))
+  case "${rel,,}" in *.dat) archives=$((archives + 1)) ;; esac
+done < <(find "$scratch/linux" -type f -print0)
+extra=$(cd "$scratch/windows" && find . -type f ! -name '*.out' | sed 's#^\./##' | while read -r f; do
+  [ -f "$scratch/linux/$f" ] || echo "$f"
+done)
+if [ -n "$extra" ]; then
+  echo "archives_match_linux: only the Windows run wrote: $extra" >&2
+  status=1
+fi
+if [ "$archives" -lt 4 ]; then
+  echo "archives_match_linux: expected at least 4 archives (two samples, two conversions), found $archives" >&2
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "archives_match_linux: $files files equal byte for byte, $archives of them archives"
+exit "$status"
