@@ -15,10 +15,9 @@ using win32::Wide;
 
 namespace {
 
-// The attributes of a path, or INVALID_FILE_ATTRIBUTES when it does not exist.
-DWORD AttributesOf(const std::string& path) {
-  return GetFileAttributesW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str());
-}
+// The attributes of a path, or INVALID_FILE_ATTRIBUTES when it does not exist. As on POSIX, a
+// trailing separator names a folder only.
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(ResolvePath(path)).c_str()); }
 
 bool IsFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -9,11 +9,18 @@ namespace tc {
 
 namespace {
 
+// The first separator of this system at or after `pos` (both kinds on Windows).
+std::size_t FindSep(const std::string& path, std::size_t pos) {
+  for (; pos < path.size(); ++pos)
+    if (IsSep(path[pos])) return pos;
+  return std::string::npos;
+}
+
 // Creates every missing folder of `relative` below `base` (its last component is a file).
 bool CreateFoldersFor(const std::string& base, const std::string& relative) {
   std::string folder = base;
   std::size_t pos = 0;
-  for (std::size_t next; (next = relative.find(kSep, pos)) != std::string::npos; pos = next + 1) {
+  for (std::size_t next; (next = FindSep(relative, pos)) != std::string::npos; pos = next + 1) {
     folder += kSepText + relative.substr(pos, next - pos);
     if (!FolderExists(folder) && !CreateFolder(folder)) return false;
   }
@@ -22,10 +29,10 @@ bool CreateFoldersFor(const std::string& base, const std::string& relative) {
 
 // A relative name that stays below its folder: no absolute path, no ".." component.
 bool StaysInside(const std::string& relative) {
-  if (relative.empty() || relative[0] == kSep) return false;
+  if (relative.empty() || RootLength(relative) > 0) return false;
   std::size_t pos = 0;
   while (pos <= relative.size()) {
-    std::size_t next = relative.find(kSep, pos);
+    std::size_t next = FindSep(relative, pos);
     if (next == std::string::npos) next = relative.size();
     if (relative.compare(pos, next - pos, "..") == 0) return false;
     pos = next + 1;
@@ -65,7 +72,7 @@ std::optional<SampleLayout> WriteSample(const SampleTrack& track, const SampleGa
                                         std::string* error) {
   const std::string base = WithoutTrailingSep(folder);
   for (const auto& name : {track.folderName, track.archiveFileName, game.folderName, game.tracksFolderName}) {
-    if (!StaysInside(name) || name.find(kSep) != std::string::npos) {
+    if (!StaysInside(name) || FindSep(name, 0) != std::string::npos) {
       if (error) *error = "Not a folder or file name: " + name;
       return std::nullopt;
     }
@@ -91,7 +98,8 @@ std::optional<SampleLayout> WriteSample(const SampleTrack& track, const SampleGa
   std::vector<test::Member> members;
   for (const auto& m : track.members) members.push_back(ToMember(m));
   if (!WriteFiles(layout.trackFolder, {{track.archiveFileName, test::BuildArchive(members)}}, error) ||
-      !WriteFiles(layout.trackFolder, track.trackFiles, error) || !WriteFiles(layout.gameFolder, track.gameFiles, error) ||
+      !WriteFiles(layout.trackFolder, track.trackFiles, error) ||
+      !WriteFiles(layout.gameFolder, track.gameFiles, error) ||
       !WriteFiles(WithoutTrailingSep(layout.patchFolder), track.patchFiles, error))
     return std::nullopt;
   return layout;

@@ -39,6 +39,7 @@ TEST(WindowsPaths, DriveLettersAndEitherSeparatorReachTheSameFiles) {
   lowerDrive[0] = static_cast<char>(lowerDrive[0] | 0x20);
   EXPECT_TRUE(FileExists(lowerDrive));
   EXPECT_TRUE(FolderExists(Slashes(t / "games/")));
+  EXPECT_FALSE(FileExists(t / "games\\kestone.dat\\"));  // a trailing separator names a folder
   const auto found = FindFiles(t / "GAMES\\", "*.dat");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].name, "KESTONE.DAT");
