@@ -3,7 +3,8 @@
 # files the Linux build writes. Each build writes its own samples (so they are compared too),
 # converts them forward and back, and every file of the two work folders is compared byte for
 # byte. The Windows runs are given their folders the Windows way: drive letter, backslashes and a
-# trailing separator on the track folder.
+# trailing separator on the track folder. The folders hold a space and a name outside ASCII, so
+# the command line and the names on disk must come through as UTF-8 on both sides.
 #
 #   archives_match_linux.sh <linux trackconv> <trackconv.exe> <scratch folder>
 # The environment supplies WINE (the wine64 program) and WINEPREFIX.
@@ -20,7 +21,8 @@ run_windows() { WINEDEBUG=-all "$WINE" "$windows" "$@"; }
 run_linux() { XDG_CONFIG_HOME="$scratch/config" "$linux" "$@"; }
 
 for side in linux windows; do
-  work="$scratch/$side"
+  work="$scratch/$side/Pistes d'été"
+  mkdir -p "$work"
   if [ "$side" = linux ]; then
     run_linux sample t2 "$work/t2" >/dev/null
     run_linux sample blv2 "$work/blv2" >/dev/null
@@ -39,9 +41,10 @@ done
 status=0
 for side in linux windows; do
   for run in forward reverse; do
-    if ! tr -d '\r' <"$scratch/$side/$run.out" | grep -qx 'Conversion Completed'; then
+    log="$scratch/$side/Pistes d'été/$run.out"
+    if ! tr -d '\r' <"$log" | grep -qx 'Conversion Completed'; then
       echo "archives_match_linux: the $side $run run did not complete:" >&2
-      cat "$scratch/$side/$run.out" >&2
+      cat "$log" >&2
       status=1
     fi
   done
@@ -51,7 +54,7 @@ done
 archives=0 files=0
 while IFS= read -r -d '' file; do
   rel="${file#"$scratch/linux/"}"
-  case "$rel" in forward.out | reverse.out) continue ;; esac
+  case "$rel" in */forward.out | */reverse.out) continue ;; esac
   if [ ! -f "$scratch/windows/$rel" ]; then
     echo "archives_match_linux: $rel is missing from the Windows run" >&2
     status=1
