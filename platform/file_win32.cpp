@@ -28,7 +28,9 @@ bool CFile::Open(const std::string& path, Mode mode) {
   failWrites_ = false;
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
-  if (mode == Mode::Write) access = GENERIC_WRITE, disposition = CREATE_ALWAYS;
+  // Write opens or creates and then truncates: unlike CREATE_ALWAYS this also works on a file
+  // that carries the hidden or system attribute, as truncating does on POSIX.
+  if (mode == Mode::Write) access = GENERIC_WRITE, disposition = OPEN_ALWAYS;
   if (mode == Mode::ReadWrite) access = GENERIC_READ | GENERIC_WRITE;
   const std::wstring wide = win32::Wide(path_);
   if (mode != Mode::Read) {
@@ -47,6 +49,10 @@ bool CFile::Open(const std::string& path, Mode mode) {
   if (h == INVALID_HANDLE_VALUE) return false;
   // Only files on a disk: a name such as "aux.mip" or "con" opens a device instead.
   if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return false;
+  }
+  if (mode == Mode::Write && !SetEndOfFile(h)) {
     CloseHandle(h);
     return false;
   }

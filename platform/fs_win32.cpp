@@ -117,8 +117,12 @@ bool RemoveFolder(const std::string& path) {
 
 std::string MakeTempFolder(const std::string& prefix) {
   // GetTempPathW follows %TMP%, then %TEMP%; it ends with a separator.
-  const std::string base = Utf8FromApi(+[](DWORD n, LPWSTR b) { return GetTempPathW(n, b); });
+  std::string base = Utf8FromApi(+[](DWORD n, LPWSTR b) { return GetTempPathW(n, b); });
   if (base.empty()) return std::string();
+  // The temporary folder may be given in short 8.3 names; messages read better in long ones.
+  std::wstring longBase(MAX_PATH + 1, L'\0');
+  const DWORD n = GetLongPathNameW(Wide(base).c_str(), longBase.data(), static_cast<DWORD>(longBase.size()));
+  if (n > 0 && n < longBase.size()) base = Narrow(longBase.data(), n);
   // A name that is new each time: the process, the clock and a counter; an existing name is
   // never reused, it only makes us draw again.
   static std::atomic<unsigned> counter{0};

@@ -65,6 +65,19 @@ TEST(WindowsPaths, NamesOutsideAsciiAreUtf8InsideAndStayDistinct) {
   EXPECT_TRUE(FileExists(accented));
 }
 
+// Windows refuses to re-create a hidden file (CREATE_ALWAYS); Wine does not enforce that, so
+// under Wine this shows only that the rewrite keeps the file and its attributes.
+TEST(WindowsFiles, AHiddenFileIsRewrittenInPlace) {
+  TempFolder t;
+  WriteTestFile(t / "qual.stg", "old contents");
+  const std::u16string name = Utf8ToUtf16(t / "qual.stg");
+  const std::wstring wide(name.begin(), name.end());
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(WriteWholeFile(t / "QUAL.STG", Text("new")));
+  EXPECT_EQ(test::ReadTestFile(t / "qual.stg"), (std::vector<unsigned char>{'n', 'e', 'w'}));
+  EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);  // still the same file
+}
+
 TEST(WindowsFiles, ReadOnlyAttributeIsReportedCarriedAndGuardsTheFile) {
   TempFolder t;
   WriteTestFile(t / "records.txt", "old");
@@ -107,10 +120,18 @@ TEST(WindowsFiles, AFileHeldOpenByAnotherProcessFailsEveryStepCleanly) {
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
   std::wstring command = std::wstring(L"\"") + self +
                          L"\" --gtest_filter=WindowsFiles.DISABLED_HolderProcess --gtest_also_run_disabled_tests";
+  // The holder's own test report goes nowhere, so it does not mix with this one.
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE nul =
+      CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW si{};
   si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = si.hStdError = nul;
   PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  const BOOL started = CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(nul);
+  ASSERT_TRUE(started);
   SetEnvironment("TC_HOLD_FILE", std::nullopt);
   for (int i = 0; i < 3000 && !FileExists(held + ".held"); ++i) Sleep(10);
   ASSERT_TRUE(FileExists(held + ".held")) << "the holder process did not start";
