@@ -7,6 +7,7 @@
 
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
 #include "samples/sample_blv2.h"
@@ -89,7 +90,7 @@ TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkip
   for (const char* output : {"tree.srb", "__002.3do"}) {
     SCOPED_TRACE(output);
     FaultGuard guard;
-    TestFileFaults().failCreate = [file = std::string("/") + output](const std::string& path) {
+    TestFileFaults().failCreate = [file = std::string(kSepText) + output](const std::string& path) {
       return path.ends_with(file);
     };
     RefusalRun run("", {}, true);
