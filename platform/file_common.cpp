@@ -1,8 +1,9 @@
 // The parts of the file layer that every system shares: the run's failure notes and output
 // caps, fault injection and the whole-file helpers.
+#include "platform/file_common.h"
+
 #include "formats/messages.h"
 #include "platform/file.h"
-#include "platform/file_common.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/text.h"

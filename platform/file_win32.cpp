@@ -5,8 +5,12 @@
 
 #include <algorithm>
 
+#include "formats/messages.h"
 #include "platform/file.h"
+#include "platform/file_common.h"
 #include "platform/paths.h"
+#include "platform/stage_redirect.h"
+#include "platform/text.h"
 #include "platform/win32_text.h"
 
 namespace tc {
@@ -18,59 +22,103 @@ HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 // One API call moves at most this much, so a count never overflows a DWORD.
 constexpr std::size_t kChunk = std::size_t{1} << 30;
 
+bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
 }  // namespace
 
 CFile::~CFile() { Close(); }
 
 bool CFile::Open(const std::string& path, Mode mode) {
   Close();
-  path_ = ResolvePath(path);
+  const std::string os = ResolvePath(path);
+  path_ = ShownPath(os);
   failWrites_ = false;
+  const std::wstring wide = win32::Wide(os);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
-  // Write opens or creates and then truncates: unlike CREATE_ALWAYS this also works on a file
-  // that carries the hidden or system attribute, as truncating does on POSIX.
-  if (mode == Mode::Write) access = GENERIC_WRITE, disposition = OPEN_ALWAYS;
-  if (mode == Mode::ReadWrite) access = GENERIC_READ | GENERIC_WRITE;
-  const std::wstring wide = win32::Wide(path_);
+  // Not followed: a link (reparse point) is opened as itself and then refused below.
+  DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
   if (mode != Mode::Read) {
+    const auto& faults = TestFileFaults();
+    if ((faults.failCreate && faults.failCreate(path_)) ||
+        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_)) {
+      NoteFileFailure(path_, WritingMessage(path_));
+      return false;
+    }
+    failWrites_ = faults.failWrite && faults.failWrite(path_);
+    if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      NoteFileFailure(path_, Format(messages::kWriteThroughLink, path_.c_str()));
+      return false;
+    }
     // A read-only file is never written, as the system refuses it; said here as well so the
     // answer does not depend on who runs us (under Wine a root user could write it).
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    const auto& faults = TestFileFaults();
-    if (faults.failCreate && faults.failCreate(path_)) return false;
-    failWrites_ = faults.failWrite && faults.failWrite(path_);
+    if (exists && mode != Mode::CreateNew && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      NoteFileFailure(path_, WritingMessage(path_));
+      return false;
+    }
+    auto& run = CurrentRunFileState();
+    if (mode != Mode::ReadWrite && run.maxFiles && ++run.files > run.maxFiles) {
+      const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
+      NoteFileFailure(path_, message);
+      throw FileError(path_, "file count cap", message);
+    }
+    // Write opens or creates and then truncates: unlike CREATE_ALWAYS this also works on a file
+    // that carries the hidden or system attribute, as truncating does on POSIX.
+    access = mode == Mode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+    disposition = mode == Mode::CreateNew ? CREATE_NEW : mode == Mode::Write ? OPEN_ALWAYS : OPEN_EXISTING;
   }
   // Shared for reading, writing and deleting, as an open file is on POSIX: an open reader never
-  // stops a later replace. Folders cannot be opened without backup semantics, so they fail here.
+  // stops a later replace.
   const HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  // Only files on a disk: a name such as "aux.mip" or "con" opens a device instead.
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    CloseHandle(h);
+                               disposition, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A file that is not there is the callers' business; one that is there but cannot be opened
+    // is a failure of the run.
+    const DWORD error = GetLastError();
+    if (mode == Mode::Read ? !IsMissing(error) : (mode != Mode::ReadWrite || !IsMissing(error)))
+      NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
-  if (mode == Mode::Write && !SetEndOfFile(h)) {
+  // Only regular files on a disk: a name such as "aux.mip" opens a device, and a link is refused.
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool isLink = GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+                      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (GetFileType(h) != FILE_TYPE_DISK || isLink) {
     CloseHandle(h);
+    NoteFileFailure(path_, Format(messages::kNotARegularFile, path_.c_str()));
+    return false;
+  }
+  if ((mode == Mode::Write && !SetEndOfFile(h)) || (mode == Mode::Read && InjectedFault(FileOp::Open, path_))) {
+    CloseHandle(h);
+    NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
   fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | (mode == Mode::Read ? _O_RDONLY : 0));
   if (fd_ < 0) {
     CloseHandle(h);
+    NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
   return true;
 }
 
+void CFile::Fail(const char* what, const std::string& message) {
+  FileError error(path_, what, message);
+  NoteFileFailure(path_, FileErrorMessage(error));
+  throw error;
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t n) {
+  if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
     DWORD got = 0;
     const auto want = static_cast<DWORD>(std::min(n - done, kChunk));
-    if (!ReadFile(HandleOf(fd_), p + done, want, &got, nullptr)) throw FileError(path_, "read error");
+    if (!ReadFile(HandleOf(fd_), p + done, want, &got, nullptr)) Fail("read error");
     if (got == 0) break;
     done += got;
   }
@@ -78,13 +126,17 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 }
 
 void CFile::Write(const void* buffer, std::size_t n) {
-  if (failWrites_ && n > 0) throw FileError(path_, "write error");
+  if (n == 0) return;
+  if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
+  auto& run = CurrentRunFileState();
+  run.bytes += n;
+  if (run.maxBytes && run.bytes > run.maxBytes) Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min(n - done, kChunk));
-    if (!WriteFile(HandleOf(fd_), p + done, want, &put, nullptr) || put == 0) throw FileError(path_, "write error");
+    if (!WriteFile(HandleOf(fd_), p + done, want, &put, nullptr) || put == 0) Fail("write error");
     done += put;
   }
 }
@@ -93,7 +145,7 @@ void CFile::Seek(std::uint64_t position) {
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(position);
   if (position > static_cast<std::uint64_t>(INT64_MAX) || !SetFilePointerEx(HandleOf(fd_), to, nullptr, FILE_BEGIN))
-    throw FileError(path_, "seek error");
+    Fail("seek error");
 }
 
 std::uint64_t CFile::Position() const {
@@ -110,7 +162,8 @@ std::uint64_t CFile::Length() const {
 
 void CFile::Close() {
   if (fd_ >= 0) {
-    _close(fd_);  // closes the handle as well
+    // _close closes the handle as well; a lost write reported only now still fails the run.
+    if (_close(fd_) != 0) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));
     fd_ = -1;
   }
 }

@@ -52,7 +52,8 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     found.push_back(std::move(f));
   }
   ::closedir(dir);
-  std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
+  std::sort(found.begin(), found.end(),
+            [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
 }
 

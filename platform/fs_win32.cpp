@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/stage_redirect.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
 
@@ -43,7 +46,16 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
   WIN32_FIND_DATAW d;
   const HANDLE h = FindFirstFileExW(Wide(WithTrailingSep(dirPath) + "*").c_str(), FindExInfoBasic, &d,
                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (h == INVALID_HANDLE_VALUE) return found;
+  if (h == INVALID_HANDLE_VALUE) {
+    // A folder that is not there holds nothing; one that is there but cannot be read is a
+    // failure of the run, not an empty folder.
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY) {
+      const std::string shown = ShownPath(dirPath);
+      NoteFileFailure(shown, Format(messages::kFailedToOpenForReading, shown.c_str()));
+    }
+    return found;
+  }
   do {
     const std::string name = Narrow(d.cFileName);
     if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
@@ -70,16 +82,22 @@ bool FolderExists(const std::string& path) { return IsFolder(AttributesOf(path))
 bool PathExists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool CopyFile(const std::string& src, const std::string& dst) {
-  // Through our own files, as on POSIX, so fault injection and case resolution apply alike.
+  // Through our own files, as on POSIX, so fault injection, case resolution and the run's notes
+  // apply alike. False when src is not there and when the copy failed.
   ByteBuffer bytes;
   try {
     if (!ReadWholeFile(src, bytes)) return false;
     const DWORD a = AttributesOf(src);
+    const std::string shown = ShownPath(ResolvePath(dst));
+    if (InjectedFault(FileOp::Copy, shown)) {
+      NoteFileFailure(shown, Format(messages::kDiskFullWriting, shown.c_str()));
+      return false;
+    }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) SetReadOnly(dst);
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !SetReadOnly(dst)) return false;
   } catch (const FileError&) {
-    return false;
+    return false;  // noted where it was raised
   }
   return true;
 }
@@ -89,23 +107,68 @@ bool DeleteFile(const std::string& path) {
   const DWORD a = GetFileAttributesW(Wide(p).c_str());
   if (a == INVALID_FILE_ATTRIBUTES || IsFolder(a)) return false;
   // A read-only file is not deleted, as the system's own delete refuses it.
-  return DeleteFileW(Wide(p).c_str()) != 0;
+  const std::string shown = ShownPath(p);
+  if (InjectedFault(FileOp::Delete, shown) || !DeleteFileW(Wide(p).c_str())) {
+    NoteFileFailure(shown, Format(messages::kFailedToDelete, shown.c_str()));
+    return false;
+  }
+  return true;
 }
 
-bool ClearReadOnly(const std::string& path) {
+namespace {
+bool ChangeReadOnly(const std::string& path, bool readOnly) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
   const DWORD a = GetFileAttributesW(Wide(p).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return false;
-  return SetFileAttributesW(Wide(p).c_str(), a & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)) != 0;
+  DWORD changed = readOnly ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  if (changed == a) return true;
+  if (changed & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) changed &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
+  const std::string shown = ShownPath(p);
+  if ((IsStagedPath(p) && !PrepareStagedOutput(p, false)) || !SetFileAttributesW(Wide(p).c_str(), changed)) {
+    NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
+    return false;
+  }
+  return true;
 }
 
-bool SetReadOnly(const std::string& path) {
-  const std::string p = ResolvePath(WithoutTrailingSep(path));
-  const DWORD a = GetFileAttributesW(Wide(p).c_str());
-  if (a == INVALID_FILE_ATTRIBUTES) return false;
-  return SetFileAttributesW(Wide(p).c_str(),
-                            (a & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) | FILE_ATTRIBUTE_READONLY) != 0;
+bool IsDotted(const std::string& p) {
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = start;
+    while (end < p.size() && !IsSep(p[end])) ++end;
+    const std::string part = p.substr(start, end - start);
+    if (part == "." || part == "..") return true;
+    start = end + 1;
+  }
+  return false;
 }
+
+// The system's own name of an existing path: links followed, names as on disk, the "\\?\"
+// prefix of the answer taken off again.
+bool FinalPath(const std::string& path, std::string& out) {
+  const HANDLE h = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= buffer.size()) return false;
+  out = Narrow(buffer.data(), n);
+  if (out.rfind("\\\\?\\UNC\\", 0) == 0)
+    out = "\\\\" + out.substr(8);
+  else if (out.rfind("\\\\?\\", 0) == 0)
+    out = out.substr(4);
+  return true;
+}
+}  // namespace
+
+bool ClearReadOnly(const std::string& path) { return ChangeReadOnly(path, false); }
+
+bool SetReadOnly(const std::string& path) { return ChangeReadOnly(path, true); }
 
 bool CreateFolder(const std::string& path) {
   return CreateDirectoryW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str(), nullptr) != 0;
@@ -113,6 +176,51 @@ bool CreateFolder(const std::string& path) {
 
 bool RemoveFolder(const std::string& path) {
   return RemoveDirectoryW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str()) != 0;
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD a = GetFileAttributesW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::string AbsoluteFolder(const std::string& path) {
+  std::string p = WithoutTrailingSep(path);
+  if (p.empty()) return p;
+  // A relative path, or one on a drive without its root ("C:games"), is taken from the current
+  // folder; "." and ".." are settled as the system settles them, by their names.
+  if (RootLength(p) == 0) p = WithTrailingSep(CurrentFolder()) + p;
+  const bool onDriveWithoutRoot = RootLength(p) == 2 && p[1] == ':' && p.size() > 2;
+  if (!IsDotted(p) && !onDriveWithoutRoot) return p;
+  const std::wstring wide = Wide(p);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return p;
+  std::wstring buffer(n, L'\0');
+  const DWORD m = GetFullPathNameW(wide.c_str(), n, buffer.data(), nullptr);
+  if (m == 0 || m >= n) return p;
+  return WithoutTrailingSep(Narrow(buffer.data(), m));
+}
+
+std::string PhysicalPath(const std::string& path) {
+  // The deepest part that exists is asked of the system; the names below it are kept.
+  std::string head = WithoutTrailingSep(ResolvePath(WithoutTrailingSep(path)));
+  std::string tail;
+  while (!head.empty()) {
+    std::string final;
+    if (FinalPath(head, final)) return WithoutTrailingSep(final + tail);
+    std::size_t pos = head.size();
+    while (pos > 0 && !IsSep(head[pos - 1])) --pos;
+    if (pos == 0 || pos <= RootLength(head)) break;
+    tail = head.substr(pos - 1) + tail;
+    head = head.substr(0, pos - 1);
+  }
+  return WithoutTrailingSep(path);
+}
+
+bool FolderWithin(const std::string& inner, const std::string& outer) {
+  // Names on Windows are the same without regard to case.
+  const std::string a = PhysicalPath(inner), b = PhysicalPath(outer);
+  return a.size() > b.size() && EqualsNoCase(std::string_view(a).substr(0, b.size()), b) &&
+         (IsSep(a[b.size()]) || IsSep(b.back()));
 }
 
 std::string MakeTempFolder(const std::string& prefix) {

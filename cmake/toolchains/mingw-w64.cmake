@@ -24,9 +24,9 @@ add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
 # GCC 12 for this target reports buffer overruns inside libstdc++'s own copies when a vector is
-# appended to after reserve() (its known false positives of these three checks); the Linux build
+# appended to after reserve() (its known false positives of these checks); the Linux build
 # keeps them on.
-add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
 
 # The header-only command-line parser comes from the build machine's package (see cmake/windows).
 set(CLI11_DIR ${CMAKE_CURRENT_LIST_DIR}/../windows CACHE PATH "CLI11 for the Windows build")

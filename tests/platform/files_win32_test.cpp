@@ -96,6 +96,31 @@ TEST(WindowsFiles, ReadOnlyAttributeIsReportedCarriedAndGuardsTheFile) {
   EXPECT_TRUE(ClearReadOnly(t / "copy.txt"));
 }
 
+TEST(WindowsFiles, DevicesAreNotFiles) {
+  TempFolder t;
+  CFileFailureScope scope;
+  CFile f;
+  // An old DOS device name opens the device, never a file of the track.
+  EXPECT_FALSE(f.Open(t / "nul.lp", CFile::Mode::Write));
+  EXPECT_FALSE(f.Open(t / "CON", CFile::Mode::Read));
+  ASSERT_TRUE(UnreportedFileFailure());
+  EXPECT_NE(UnreportedFileFailure()->find("not a regular file"), std::string::npos) << *UnreportedFileFailure();
+}
+
+TEST(WindowsFiles, AnOutputIsNeverWrittenThroughALink) {
+  TempFolder t;
+  CFileFailureScope scope;
+  CFile f;
+  const std::string outside = WriteTestFile(t / "outside.txt", "keep");
+  const std::u16string link = Utf8ToUtf16(t / "link.txt"), target = Utf8ToUtf16(outside);
+  if (!CreateSymbolicLinkW(std::wstring(link.begin(), link.end()).c_str(),
+                           std::wstring(target.begin(), target.end()).c_str(), 0) ||
+      !IsLink(t / "link.txt"))
+    GTEST_SKIP() << "this system does not let us create a symbolic link";
+  EXPECT_FALSE(f.Open(t / "link.txt", CFile::Mode::Write));
+  EXPECT_EQ(test::ReadTestFile(outside), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+}
+
 // The holder: run in a child process of this test program, it opens the file named in
 // TC_HOLD_FILE without sharing, says so by creating "<file>.held", and lets go once that marker
 // is gone.

@@ -36,7 +36,9 @@ TEST(Profile, ASettingsFileKeptAsALinkIsWrittenWhereItPoints) {
   test::TempFolder t;
   const std::string real = test::WriteTestFile(t / "dotfiles/t2toblv2.ini", std::string("[Options]\r\nPeople=1\r\n"));
   std::filesystem::create_directories(t / "cfg");
-  std::filesystem::create_symlink(real, t / "cfg/t2toblv2.ini");
+  std::error_code linkError;
+  std::filesystem::create_symlink(real, t / "cfg/t2toblv2.ini", linkError);
+  if (linkError) GTEST_SKIP() << "this system does not let us create a symbolic link: " << linkError.message();
   CIniProfile profile(t / "cfg/t2toblv2.ini");
   profile.WriteInt("Options", "Rendition", 1);
   EXPECT_TRUE(std::filesystem::is_symlink(t / "cfg/t2toblv2.ini"));
