@@ -1,18 +1,14 @@
 #include "platform/file_lock.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#endif
 
 #include "platform/paths.h"
 
 namespace tc {
-
-#ifndef _WIN32
 
 CFileLock::CFileLock(const std::string& path) {
   // Read-only opening works for a folder as well, and the lock changes nothing on disk.
@@ -32,13 +28,5 @@ CFileLock::CFileLock(const std::string& path) {
 CFileLock::~CFileLock() {
   if (handle_ >= 0) ::close(handle_);  // closing releases the lock
 }
-
-#else
-
-// The Windows build takes its lock with LockFileEx in its own port; until then it runs unlocked.
-CFileLock::CFileLock(const std::string&) {}
-CFileLock::~CFileLock() {}
-
-#endif
 
 }  // namespace tc

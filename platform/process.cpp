@@ -1,23 +1,17 @@
 #include "platform/process.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#endif
 
 #include "platform/paths.h"
 
-#ifndef _WIN32
 extern char** environ;
-#endif
 
 namespace tc {
-
-#ifndef _WIN32
 
 std::optional<ChildProcess> StartProcess(const std::string& program, const std::vector<std::string>& arguments,
                                          const std::string& outputPath) {
@@ -71,17 +65,5 @@ std::string OwnExecutable() {
   if (n <= 0) return {};
   return std::string(buf.data(), static_cast<std::size_t>(n));
 }
-
-#else
-
-// The Windows build starts its children with CreateProcessW; until that port lands, a batch of
-// several tracks reports that it cannot start them.
-std::optional<ChildProcess> StartProcess(const std::string&, const std::vector<std::string>&, const std::string&) {
-  return std::nullopt;
-}
-std::optional<FinishedProcess> WaitForAnyProcess(std::span<const ChildProcess>) { return std::nullopt; }
-std::string OwnExecutable() { return {}; }
-
-#endif
 
 }  // namespace tc

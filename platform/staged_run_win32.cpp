@@ -106,6 +106,12 @@ bool CStagedRun::Commit(std::string&) {
   return true;
 }
 
+void CStagedRun::Hold(std::unique_ptr<CFileLock> lock) { heldLocks_.push_back(std::move(lock)); }
+
+void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
+  if (activeRun && lock) activeRun->Hold(std::move(lock));
+}
+
 bool ReplaceGameFile(const std::string& path, Bytes bytes) {
   // A temporary file beside the file, flushed, then moved over it in one step.
   const std::string resolved = ResolvePath(path);
