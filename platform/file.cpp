@@ -65,7 +65,8 @@ bool CFile::Open(const std::string& path, Mode mode) {
       }
       if (mode == Mode::Write) flags = (flags & ~O_TRUNC) | O_EXCL;
     }
-    if (mode != Mode::ReadWrite && CurrentRunFileState().maxFiles && ++CurrentRunFileState().files > CurrentRunFileState().maxFiles) {
+    RunFileState& runState = CurrentRunFileState();
+    if (mode != Mode::ReadWrite && runState.maxFiles && ++runState.files > runState.maxFiles) {
       const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
       NoteFileFailure(path_, message);
       throw FileError(path_, "file count cap", message);
@@ -125,8 +126,9 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
   if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
-  CurrentRunFileState().bytes += n;
-  if (CurrentRunFileState().maxBytes && CurrentRunFileState().bytes > CurrentRunFileState().maxBytes)
+  RunFileState& runState = CurrentRunFileState();
+  runState.bytes += n;
+  if (runState.maxBytes && runState.bytes > runState.maxBytes)
     Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;

@@ -1,9 +1,9 @@
-// windows.h comes before the other system headers.
-#include "platform/win32_text.h"
-
+// clang-format off
+#include "platform/win32_text.h"  // windows.h, before the other system headers
 #include <io.h>
 #include <shellapi.h>
 #include <shlobj.h>
+// clang-format on
 
 #include <cstdio>
 

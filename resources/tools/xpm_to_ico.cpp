@@ -34,15 +34,15 @@ std::vector<std::string> QuotedStrings(const std::string& text) {
   return out;
 }
 
-bool ParseColour(const std::string& spec, std::uint32_t& argb) {
-  if (spec == "None" || spec == "none") {
+bool ParseColour(const std::string& text, std::uint32_t& argb) {
+  if (text == "None" || text == "none") {
     argb = 0;
     return true;
   }
-  if (spec.size() != 7 || spec[0] != '#') return false;
+  if (text.size() != 7 || text[0] != '#') return false;
   for (std::size_t i = 1; i < 7; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(spec[i]))) return false;
-  argb = 0xFF000000u | static_cast<std::uint32_t>(std::stoul(spec.substr(1), nullptr, 16));
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  argb = 0xFF000000u | static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16));
   return true;
 }
 

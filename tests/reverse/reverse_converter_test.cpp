@@ -271,7 +271,9 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
        },
        [](const ReverseRun& r) { return Names{"Failed To Open " + r.Target("PAGE03.MI4") + " For Writing"}; }},
       {"a missing source archive", 0, [](ReverseRun&) {},
-       [](const ReverseRun& r) { return Names{"Failed To Open " + r.track.sourceDir + kSepText + "cedar.DAT For Reading"}; }},
+       [](const ReverseRun& r) {
+         return Names{"Failed To Open " + r.track.sourceDir + kSepText + "cedar.DAT For Reading"};
+       }},
       {"a write error while a member is extracted", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
@@ -362,7 +364,8 @@ TEST(ReverseConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
     run.track.WriteArchiveBytes(image);
     EXPECT_FALSE(run.Convert());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
-    EXPECT_TRUE(StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceDir + kSepText + "cedar.DAT: "))
+    EXPECT_TRUE(
+        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceDir + kSepText + "cedar.DAT: "))
         << run.notifier.messages[0];
     EXPECT_TRUE(run.progress.ranges.empty());
     EXPECT_FALSE(TestFileExists(run.Disk("cedar.trk")));
