@@ -15,6 +15,7 @@
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
 #include "samples/sample_blv2.h"
+#include "samples/sample_scaled.h"
 
 namespace tc::cli {
 
@@ -104,14 +105,17 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
 void AddSampleBlv2Command(CLI::App& sample, CommandContext& context) {
   auto folder = std::make_shared<std::string>();
   auto name = std::make_shared<std::string>(kSampleBlv2TrackName);
+  auto scale = std::make_shared<int>(0);
   auto* cmd = sample.add_subcommand("blv2", "A Belvane track folder and a Tarrock 2 game folder beside it");
   cmd->add_option("folder", *folder, "Where to write the sample (created when missing)")->required();
   cmd->add_option("--name", *name, "The track's folder name (LORASHHQ becomes the track lorash)")
       ->capture_default_str()
       ->check(CLI::Validator(CheckBlv2TrackName, "NAME"));
-  cmd->callback([&context, folder, name] {
+  AddScaleOption(*cmd, *scale);
+  cmd->callback([&context, folder, name, scale] {
     std::string error;
-    const auto layout = WriteSample(MakeSampleBlv2(*name), SampleTarrockGame(), *folder, &error);
+    const SampleTrack track = *scale > 0 ? MakeLargeBlv2(RealisticScale(*scale), *name) : MakeSampleBlv2(*name);
+    const auto layout = WriteSample(track, SampleTarrockGame(), *folder, &error);
     if (!layout) {
       std::fprintf(stderr, "%s\n", error.c_str());
       context.exitCode = kExitFailed;

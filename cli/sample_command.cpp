@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "samples/sample_scaled.h"
 #include "samples/sample_writer.h"
 
 namespace tc::cli {
@@ -20,6 +21,14 @@ std::string CheckTrackName(const std::string& name) {
 
 }  // namespace
 
+CLI::Option* AddScaleOption(CLI::App& cmd, int& scale) {
+  return cmd
+      .add_option("--scale", scale,
+                  "Write the track scaled to K times a realistic make-up (per K about 6 MB of archive: 80 "
+                  "textures, 40 sprites, 80 objects) instead of the small sample")
+      ->check(CLI::Range(1, kMaxRealisticScale));
+}
+
 CLI::App& AddSampleCommand(CLI::App& app) {
   auto* cmd = app.add_subcommand("sample", "Write a synthetic sample track of one of the games");
   cmd->require_subcommand(1);
@@ -29,16 +38,18 @@ CLI::App& AddSampleCommand(CLI::App& app) {
 void AddSampleT2Command(CLI::App& sample, CommandContext& context) {
   auto folder = std::make_shared<std::string>();
   auto name = std::make_shared<std::string>(kSampleT2TrackName);
+  auto scale = std::make_shared<int>(0);
   auto* cmd = sample.add_subcommand(
       "t2", "A Tarrock 2 track folder, a Belvane game folder beside it and the sample's patch folder");
   cmd->add_option("folder", *folder, "Where to write the sample (created when missing)")->required();
   cmd->add_option("--name", *name, "The track's folder name")
       ->capture_default_str()
       ->check(CLI::Validator(CheckTrackName, "NAME"));
-  cmd->callback([&context, folder, name] {
+  AddScaleOption(*cmd, *scale);
+  cmd->callback([&context, folder, name, scale] {
     std::string error;
-    const auto layout =
-        WriteSample(MakeSampleT2(*name), {kSampleBelvaneFolder, kSampleTracksFolder}, *folder, &error);
+    const SampleTrack track = *scale > 0 ? MakeLargeT2(RealisticScale(*scale), *name) : MakeSampleT2(*name);
+    const auto layout = WriteSample(track, {kSampleBelvaneFolder, kSampleTracksFolder}, *folder, &error);
     if (!layout) {
       std::fprintf(stderr, "%s\n", error.c_str());
       context.exitCode = kExitFailed;
