@@ -66,16 +66,13 @@ bool CConverterBase::ExtractEntry(std::size_t entryIndex, bool registerOutput) {
 }
 
 void CConverterBase::RegisterOutput(const std::string& path) {
-  if (!IsRegistered(path)) outputFiles.push_back(path);
+  if (registered_.insert(ToLower(path)).second) outputFiles.push_back(path);
 }
 
-bool CConverterBase::IsRegistered(const std::string& path) const {
-  for (const auto& p : outputFiles)
-    if (EqualsNoCase(p, path)) return true;
-  return false;
-}
+bool CConverterBase::IsRegistered(const std::string& path) const { return registered_.contains(ToLower(path)); }
 
 void CConverterBase::UnregisterOutput(const std::string& path) {
+  if (registered_.erase(ToLower(path)) == 0) return;
   std::erase_if(outputFiles, [&](const std::string& p) { return EqualsNoCase(p, path); });
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/diagnostics.h"
@@ -90,7 +91,7 @@ class CConverterBase {
   std::string gameFolder;
   std::string targetFolder;  // with a trailing separator
   CTrackArchive archive;
-  std::vector<std::string> outputFiles;
+  std::vector<std::string> outputFiles;              // in the order they are packed; change through Register/Unregister
   std::map<std::string, std::int32_t> spriteWidths;  // forward program only
   std::vector<std::int32_t> entryValues;             // at least 1024 slots, all 0 at construction
   double scale = 1.0;
@@ -104,6 +105,7 @@ class CConverterBase {
   void ShowRefusal(const std::string& member, const std::string& reason);
 
   bool outputFailed_ = false;
+  std::unordered_set<std::string> registered_;  // lower-case forms of outputFiles, for look-ups
   Flavour flavour_;
   ConverterServices services_;
 };

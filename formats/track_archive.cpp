@@ -57,6 +57,7 @@ CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, CDiagnostic
   }
   image_ = std::move(image);
   count_ = count;
+  IndexNames();
   return LoadResult::Loaded;
 }
 
@@ -66,8 +67,16 @@ bool CTrackArchive::IsPlainFileName(std::string_view name) {
 }
 
 void CTrackArchive::Clear() {
-  image_.clear();
+  // Releases the memory too: a cleared archive no longer holds the source image.
+  ByteBuffer().swap(image_);
   count_ = 0;
+  firstByName_.clear();
+}
+
+void CTrackArchive::IndexNames() {
+  firstByName_.clear();
+  firstByName_.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) firstByName_.try_emplace(ToLower(EntryName(i)), i);
 }
 
 std::string CTrackArchive::EntryName(std::size_t index) const {
@@ -99,12 +108,13 @@ void CTrackArchive::RenameEntries(const std::string& folderName, const std::stri
     std::memset(field, 0, kArchiveNameField);
     std::memcpy(field, name.data(), name.size());
   }
+  IndexNames();
 }
 
 std::optional<std::size_t> CTrackArchive::FindEntryIndex(std::string_view name) const {
-  for (std::size_t i = 0; i < count_; ++i)
-    if (EqualsNoCase(EntryName(i), name)) return i;
-  return std::nullopt;
+  const auto found = firstByName_.find(ToLower(name));
+  if (found == firstByName_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::optional<Bytes> CTrackArchive::FindEntryData(std::string_view name) const {

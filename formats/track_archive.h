@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/diagnostics.h"
@@ -57,10 +58,14 @@ class CTrackArchive {
   static bool Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier);
 
  private:
+  void IndexNames();
   std::uint8_t* EntryPtr(std::size_t index) { return image_.data() + 2 + kArchiveEntrySize * index; }
   const std::uint8_t* EntryPtr(std::size_t index) const { return image_.data() + 2 + kArchiveEntrySize * index; }
   ByteBuffer image_;
   std::size_t count_ = 0;
+  // The first entry of each lower-case name, so a look-up does not scan the directory; rebuilt
+  // whenever the names change.
+  std::unordered_map<std::string, std::size_t> firstByName_;
 };
 
 }  // namespace tc

@@ -11,6 +11,7 @@
 #include "forward/object_translation.h"
 #include "forward/patch_installer.h"
 #include "platform/file.h"
+#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"
@@ -69,6 +70,7 @@ bool CForwardConverter::Convert(const ConversionOptions& options) {
   // Every file failure of the run is noted, also where a step goes on without a word; a run
   // that leaves one unreported fails instead of completing over a missing or partial file.
   CFileFailureScope failures;
+  const CFolderIndexRun folderIndex;  // each folder of the run is read once
   if (!PrepareFolders(options)) return false;  // 1
   CreateTargetFolder();                         // 1
   // 3: a file error raised while an open file is read or written ends the run here. It also

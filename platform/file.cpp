@@ -10,6 +10,7 @@
 
 #include "formats/messages.h"
 #include "platform/file_common.h"
+#include "platform/folder_index.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_run.h"
@@ -81,6 +82,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
         NoteFileFailure(path_, WritingMessage(path_));
       return false;
     }
+    if (mode != Mode::ReadWrite) NoteCreated(os);
   }
   struct stat st {};
   const bool statted = ::fstat(fd_, &st) == 0;

@@ -12,6 +12,7 @@
 
 #include "formats/messages.h"
 #include "platform/file.h"
+#include "platform/folder_index.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_run.h"
@@ -103,6 +104,7 @@ bool DeleteFile(const std::string& path) {
     NoteFileFailure(shown, Format(messages::kFailedToDelete, shown.c_str()));
     return false;
   }
+  NoteRemoved(p);
   return true;
 }
 
@@ -174,9 +176,19 @@ bool FolderWithin(const std::string& inner, const std::string& outer) {
   return a.size() > b.size() && a.compare(0, b.size(), b) == 0 && (a[b.size()] == kSep || b == kSepText);
 }
 
-bool CreateFolder(const std::string& path) { return ::mkdir(ResolvePath(WithoutTrailingSep(path)).c_str(), 0755) == 0; }
+bool CreateFolder(const std::string& path) {
+  const std::string p = ResolvePath(WithoutTrailingSep(path));
+  if (::mkdir(p.c_str(), 0755) != 0) return false;
+  NoteCreated(p);
+  return true;
+}
 
-bool RemoveFolder(const std::string& path) { return ::rmdir(ResolvePath(WithoutTrailingSep(path)).c_str()) == 0; }
+bool RemoveFolder(const std::string& path) {
+  const std::string p = ResolvePath(WithoutTrailingSep(path));
+  if (::rmdir(p.c_str()) != 0) return false;
+  NoteRemoved(p);
+  return true;
+}
 
 std::string MakeTempFolder(const std::string& prefix) {
   const char* base = std::getenv("TMPDIR");
@@ -184,6 +196,7 @@ std::string MakeTempFolder(const std::string& prefix) {
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back(0);
   if (!::mkdtemp(buf.data())) return std::string();
+  NoteCreated(buf.data());
   return std::string(buf.data());
 }
 

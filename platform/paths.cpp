@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/folder_index.h"
 #include "platform/stage_redirect.h"
 #include "platform/text.h"
 
@@ -57,14 +58,15 @@ std::string ResolvePath(const std::string& path) {
         pos = next + 1;
         continue;
       }
-      const std::string candidate = resolved + part;
-      if (!ExistsExactly(candidate)) {
-        std::string found;
-        if (FindInFolder(resolved, part, found))
-          part = found;
-        else
-          stillResolving = false;  // nothing below a missing folder can exist
-      }
+      std::string found;
+      // Within a run the folder index answers from the names it read once per folder.
+      FolderLookup lookup = LookUpInFolderIndex(resolved, part, found);
+      if (lookup == FolderLookup::NotIndexed)
+        lookup = ExistsExactly(resolved + part)        ? FolderLookup::Exact
+                 : FindInFolder(resolved, part, found) ? FolderLookup::Found
+                                                       : FolderLookup::Missing;
+      if (lookup == FolderLookup::Found) part = found;
+      if (lookup == FolderLookup::Missing) stillResolving = false;  // nothing below a missing name can exist
     }
     resolved += part;
     if (hasSep) resolved += kSep;

@@ -16,6 +16,7 @@
 #include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "platform/folder_index.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/text.h"
@@ -82,7 +83,9 @@ bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
 }
 
 bool Rename(const std::string& from, const std::string& to) {
-  return !InjectedFault(FileOp::Rename, to) && ::rename(from.c_str(), to.c_str()) == 0;
+  if (InjectedFault(FileOp::Rename, to) || ::rename(from.c_str(), to.c_str()) != 0) return false;
+  NoteRenamed(from, to);
+  return true;
 }
 
 // Swaps two folders in one step where the system can; elsewhere the old one is moved aside first
@@ -490,7 +493,11 @@ bool PrepareStagedOutput(const std::string& resolvedPath, bool replace) {
   if (!Lstat(resolvedPath, st)) return true;
   if (!S_ISREG(st.st_mode)) return false;
   if (::access(resolvedPath.c_str(), W_OK) != 0) return false;  // a read-only file stays read-only
-  if (replace) return ::unlink(resolvedPath.c_str()) == 0;
+  if (replace) {
+    if (::unlink(resolvedPath.c_str()) != 0) return false;
+    NoteRemoved(resolvedPath);
+    return true;
+  }
   if (st.st_nlink <= 1) return true;
   // A file updated in place gets a copy of its own first.
   const std::string copy = resolvedPath + ".tc-copy";

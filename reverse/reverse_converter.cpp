@@ -6,6 +6,7 @@
 #include "formats/messages.h"
 #include "forward/patch_installer.h"
 #include "platform/file.h"
+#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"
@@ -57,6 +58,7 @@ bool CReverseConverter::Convert(const std::string& trackFolder, const std::strin
   // Every file failure of the run is noted, also where a step goes on without a word; a run
   // that leaves one unreported fails instead of completing over a missing or partial file.
   CFileFailureScope failures;
+  const CFolderIndexRun folderIndex;  // each folder of the run is read once
   convertTrees_ = convertTrees;
   progress_ = progress;
   paletteMatcher_.ResetMap();                                         // 1.1

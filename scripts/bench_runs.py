@@ -1,0 +1,132 @@
+"""Whole-process timings of trackconv against copying the same track folder (run by scripts/bench-runs).
+
+For each size of scaled sample track (generated once by `trackconv sample ... --scale K` and cached
+below build-bench/tracks), each mode's run is paired with a `cp -r` of the same track folder, the
+two interleaved, several rounds each, all on one core. Every run gets a fresh copy of the target
+game folder, so each does the same work. Prints per size and mode the median seconds, the median of
+the paired ratios to cp, and the peak resident memory (from wait4); at the end the slope of
+log(time) over log(bytes) per mode.
+"""
+
+import math
+import os
+import shutil
+import statistics
+import sys
+import time
+
+MODES = [
+    # name, game of the sample, command-line words after the binary (source and game folder added)
+    ("forward 8-bit", "t2", ["forward"], []),
+    ("forward 4-bit", "t2", ["forward"], ["--four-bit"]),
+    ("reverse", "blv2", ["reverse"], []),
+]
+# Where each sample puts its track folder and target game folder.
+LAYOUT = {"t2": ("Brambel", "Belvane"), "blv2": ("LORASHHQ", "Tarrock2")}
+
+
+def run(argv):
+    """Runs argv with no output; returns (seconds, exit status, peak RSS in KiB)."""
+    devnull = os.open(os.devnull, os.O_WRONLY)
+    actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
+    start = time.perf_counter()
+    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
+    _, status, usage = os.wait4(pid, 0)
+    seconds = time.perf_counter() - start
+    os.close(devnull)
+    return seconds, os.waitstatus_to_exitcode(status), usage.ru_maxrss
+
+
+def folder_bytes(folder):
+    total = 0
+    for base, _, files in os.walk(folder):
+        for name in files:
+            total += os.path.getsize(os.path.join(base, name))
+    return total
+
+
+def make_track(trackconv, cache, game, scale):
+    """The cached sample of the game at the scale: its folder (written once, marked complete)."""
+    folder = os.path.join(cache, f"{game}-{scale}x")
+    marker = os.path.join(folder, "complete")
+    if not os.path.exists(marker):
+        shutil.rmtree(folder, ignore_errors=True)
+        seconds, code, _ = run([trackconv, "sample", game, folder, "--scale", str(scale)])
+        if code != 0:
+            sys.exit(f"bench-runs: trackconv sample {game} --scale {scale} failed ({code})")
+        with open(marker, "w") as f:
+            f.write(f"{game} {scale}\n")
+    return folder
+
+
+def one_round(trackconv, sample, mode, scratch):
+    """One run of the mode and one cp -r of its track folder; returns both timings."""
+    _, game, words, flags = mode
+    track_name, game_name = LAYOUT[game]
+    track = os.path.join(sample, track_name)
+    target = os.path.join(scratch, "game")
+    copy = os.path.join(scratch, "copy")
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    shutil.copytree(os.path.join(sample, game_name), target, symlinks=True)
+    converted = run([trackconv, *words, track, target, *flags, "--no-patches", "--quiet"])
+    if converted[1] != 0:
+        sys.exit(f"bench-runs: trackconv {' '.join(words + flags)} on {track} failed ({converted[1]})")
+    copied = run(["cp", "-r", track, copy])
+    if copied[1] != 0:
+        sys.exit(f"bench-runs: cp -r {track} failed")
+    shutil.rmtree(scratch, ignore_errors=True)
+    return converted, copied
+
+
+def slope(points):
+    """Least-squares slope of log(seconds) over log(bytes)."""
+    xs = [math.log(b) for b, _ in points]
+    ys = [math.log(s) for _, s in points]
+    mx, my = statistics.fmean(xs), statistics.fmean(ys)
+    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+
+
+def main():
+    trackconv, work = sys.argv[1], sys.argv[2]
+    scales = [int(s) for s in os.environ.get("BENCH_SCALES", "1 4 16 64").split()]
+    rounds = int(os.environ.get("BENCH_RUNS", "5"))
+    core = int(os.environ.get("BENCH_CORE", "1")) % os.cpu_count()
+    os.sched_setaffinity(0, {core})  # inherited by every run
+    cache = os.path.join(work, "tracks")
+    scratch = os.path.join(work, "runs")
+    os.makedirs(cache, exist_ok=True)
+
+    print(f"{rounds} rounds per size and mode on core {core}; medians; ratio = median of paired ratios to cp -r")
+    print(f"{'size':>5} {'archive MB':>10} {'mode':<14} {'seconds':>8} {'cp s':>7} {'x cp':>6} "
+          f"{'peak MB':>8} {'RSS goal':>8}")
+    series = {m[0]: [] for m in MODES}
+    for scale in scales:
+        for mode in MODES:
+            name, game = mode[0], mode[1]
+            sample = make_track(trackconv, cache, game, scale)
+            track = os.path.join(sample, LAYOUT[game][0])
+            archive = max(os.path.getsize(os.path.join(track, f)) for f in os.listdir(track))
+            one_round(trackconv, sample, mode, scratch)  # warms the page cache; not counted
+            times, cps, ratios, peak = [], [], [], 0
+            for _ in range(rounds):
+                converted, copied = one_round(trackconv, sample, mode, scratch)
+                times.append(converted[0])
+                cps.append(copied[0])
+                ratios.append(converted[0] / copied[0])
+                peak = max(peak, converted[2])
+            seconds = statistics.median(times)
+            series[name].append((folder_bytes(track), seconds))
+            goal = 2 * archive / 1e6 + 64 * 1.048576
+            print(f"{scale:>4}x {archive / 1e6:>10.1f} {name:<14} {seconds:>8.3f} {statistics.median(cps):>7.3f} "
+                  f"{statistics.median(ratios):>6.2f} {peak * 1024 / 1e6:>8.1f} {goal:>8.1f}", flush=True)
+    if len(scales) > 1:
+        print("slope of log(time) over log(bytes), least squares over all sizes (and first to last size):")
+        for name, points in series.items():
+            (b0, s0), (b1, s1) = points[0], points[-1]
+            ends = math.log(s1 / s0) / math.log(b1 / b0)
+            print(f"  {name:<14} {slope(points):.3f} ({ends:.3f})")
+
+
+if __name__ == "__main__":
+    main()
