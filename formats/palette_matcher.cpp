@@ -123,6 +123,7 @@ void CPaletteMatcher::TakeSourcePalette(const Palette& palette, PaletteKind kind
 void CPaletteMatcher::TakeTargetPalette(const Palette& palette, PaletteKind kind, bool keepSlots, bool fill) {
   targetPalette_ = palette;
   targetKind_ = kind;
+  TargetChanged();
   targetLoaded_ = true;
   // Flavour::Reverse: the palette is used as given and the fill clears the free entries itself.
   if (IsForward()) {
@@ -142,6 +143,7 @@ bool CPaletteMatcher::LoadSourcePalette(const std::string& path, PaletteKind kin
 bool CPaletteMatcher::LoadTargetPalette(const std::string& path, PaletteKind kind, bool keepSlots) {
   // Flavour::Reverse: the kind is stored even when the file cannot be read.
   if (!IsForward()) targetKind_ = kind;
+  TargetChanged();
   ByteBuffer image;
   if (!ReadWholeFile(path, image)) return false;
   const auto palette = PaletteAtEnd(image);
@@ -159,6 +161,7 @@ bool CPaletteMatcher::SetSourcePalette(Bytes file, PaletteKind kind) {
 
 bool CPaletteMatcher::SetTargetPalette(Bytes file, PaletteKind kind, bool keepSlots) {
   if (!IsForward()) targetKind_ = kind;
+  TargetChanged();
   const auto palette = PaletteAtEnd(file);
   if (!palette) return false;
   TakeTargetPalette(*palette, kind, keepSlots, true);
@@ -184,6 +187,7 @@ bool CPaletteMatcher::StoreTargetPalette(const std::string& path) const {
 }
 
 void CPaletteMatcher::ClearFreeSlots() {
+  TargetChanged();
   if (targetKind_ == PaletteKind::Belvane) {
     std::fill(targetPalette_.begin() + kBelvaneFreeFirst, targetPalette_.begin() + kFreeEnd, Rgb{});
     nextFreeSlot_ = kBelvaneFreeFirst;
@@ -211,6 +215,7 @@ bool CPaletteMatcher::AddTargetColour(Rgb colour, PaletteKind kind) {
     if (HasTargetColour(colour, 0)) return false;
   }
   targetPalette_[nextFreeSlot_++] = colour;
+  TargetChanged();
   return true;
 }
 
@@ -262,8 +267,16 @@ std::uint8_t CPaletteMatcher::MapColour(std::uint32_t value) const {
 
 std::uint8_t CPaletteMatcher::NearestTarget(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
   if (r == 0 && g == 0 && b == 0) return 0;
-  const auto [from, to] = SearchRange(targetKind_);
-  return NearestEntry(targetPalette_, {r, g, b}, from, to);
+  if (!nearestKnown_) {
+    nearest_.assign(kHistogramSize, 0);
+    nearestKnown_ = true;
+  }
+  std::uint16_t& known = nearest_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+  if (known == 0) {
+    const auto [from, to] = SearchRange(targetKind_);
+    known = static_cast<std::uint16_t>(NearestEntry(targetPalette_, {r, g, b}, from, to) + 1);
+  }
+  return static_cast<std::uint8_t>(known - 1);
 }
 
 // Unlike NearestTarget there is no black rule: the caller's range is the whole contract, so the
@@ -285,6 +298,14 @@ void CPaletteMatcher::MapToRange(int from, int to) {
 void CPaletteMatcher::CountSourceColour(std::uint32_t sourceIndex) {
   const Rgb c = sourcePalette_[sourceIndex & 0xFF];
   ++colourHistogram_[((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)];
+}
+
+void CPaletteMatcher::CountSourceColours(const std::array<std::uint32_t, 256>& indexCounts) {
+  for (std::size_t i = 0; i < 256; ++i) {
+    if (indexCounts[i] == 0) continue;
+    const Rgb c = sourcePalette_[i];
+    colourHistogram_[((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)] += indexCounts[i];
+  }
 }
 
 void CPaletteMatcher::BuildSixteen() {

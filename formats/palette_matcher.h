@@ -86,6 +86,8 @@ class CPaletteMatcher {
   // Statistics of the texture being written: the forward program counts source colours, the
   // reverse program counts the target indices it writes. BuildSixteen ranks the one its flavour uses.
   void CountSourceColour(std::uint32_t sourceIndex);
+  // The same for many pixels at once: indexCounts[i] pixels of source index i.
+  void CountSourceColours(const std::array<std::uint32_t, 256>& indexCounts);
   void CountTargetIndex(std::uint8_t targetIndex) { ++indexUsage_[targetIndex]; }
   void BuildSixteen();
   std::uint8_t NearestSixteen(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
@@ -111,6 +113,7 @@ class CPaletteMatcher {
   void RankSourceColours();
   void RankTargetIndices();
   bool IsForward() const { return flavour_ == Flavour::Forward; }
+  void TargetChanged() { nearestKnown_ = false; }
 
   Flavour flavour_;
   std::vector<std::uint32_t> colourHistogram_;  // 32768 counters, per 15-bit source colour
@@ -125,6 +128,12 @@ class CPaletteMatcher {
   int nextFreeSlot_ = 256;
   std::array<std::uint16_t, 256> sixteenIndex_{};
   std::array<Rgb, 16> sixteenPalette_{};
+  // NearestTarget per 15-bit colour, plus one (0: not yet searched): the search compares only the
+  // top five bits of each component, so one answer per 15-bit colour is exact. Forgotten whenever
+  // the target palette or its kind changes (a matcher belongs to one conversion, so no other
+  // thread shares it).
+  mutable std::vector<std::uint16_t> nearest_;
+  mutable bool nearestKnown_ = false;
 };
 
 }  // namespace tc

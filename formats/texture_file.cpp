@@ -98,13 +98,15 @@ bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
 
   mapped_.assign(image_.begin(), image_.begin() + header->End());
   SetU32(mapped_, 20, palette_->MapColour(header->baseColour) & 0xFF);
+  std::array<std::uint32_t, 256> sourceCounts{};
   for (std::uint64_t i = header->FirstPixel(); i < header->End(); ++i) {
     const std::uint8_t p = mapped_[i];
-    if (IsForward()) palette_->CountSourceColour(p);
+    ++sourceCounts[p];
     mapped_[i] = palette_->MapIndex(p);
     // Flavour::Reverse counts the target indices it writes.
     if (!IsForward()) palette_->CountTargetIndex(mapped_[i]);
   }
+  if (IsForward()) palette_->CountSourceColours(sourceCounts);
   WriteOutput(path, mapped_);
   return true;
 }
@@ -136,22 +138,27 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
                   static_cast<std::uint32_t>(pixelOffset - 4 + w));
     pixelOffset += static_cast<std::uint64_t>(level.rowCount + 2ull) * w;
   }
+  // The pixels go in place into the buffer sized once for all levels, as the level table says.
+  std::size_t at = out.size();
+  out.resize(static_cast<std::size_t>(pixelOffset));
+  std::array<std::uint32_t, 256> sourceCounts{};
   for (const auto& level : levels) {
     const std::uint32_t w = level.Width();
     const std::uint8_t* pixels = image_.data() + level.firstPixel;
     for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(level.rowCount) * w; ++i) {
       const std::uint8_t p = pixels[i];
       const std::uint8_t q = mapped(p);
-      if (IsForward()) palette_->CountSourceColour(p);
+      ++sourceCounts[p];
       if (!IsForward()) palette_->CountTargetIndex(q);
-      PutU8(out, q);
+      out[at++] = q;
     }
     // Rows 0 and 1 again; a one-row level repeats its only row.
     for (std::uint32_t y = 0; y < 2; ++y) {
       const std::uint8_t* row = pixels + static_cast<std::uint64_t>(y % level.rowCount) * w;
-      for (std::uint32_t x = 0; x < w; ++x) PutU8(out, mapped(row[x]));
+      for (std::uint32_t x = 0; x < w; ++x) out[at++] = mapped(row[x]);
     }
   }
+  if (IsForward()) palette_->CountSourceColours(sourceCounts);
   FinishFlat(out);
   WriteOutput(path, out);
   return true;
