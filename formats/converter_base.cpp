@@ -91,6 +91,9 @@ std::int32_t CConverterBase::EntryValue(std::size_t index) const {
 }
 
 bool CConverterBase::PackOutputs() {
+  // Nothing reads the source archive after packing: it is released first, so a run holds only
+  // one archive image at a time.
+  archive.Clear();
   return CTrackArchive::Pack(outputFiles, targetFolder + archiveName + ".dat", Notifier());
 }
 

@@ -51,6 +51,7 @@ class CConverterBase {
   std::int32_t EntryValue(std::size_t index) const;
   // The scaled width of an object's sprite (forward program); defined with the sprite files.
   std::int32_t SpriteWidth(const std::string& name);
+  // Releases the source archive (nothing reads it afterwards), then packs the outputs in list order.
   bool PackOutputs();
   // Loads the source archive and sizes entryValues so that every entry index has a slot.
   CTrackArchive::LoadResult LoadArchive(const std::string& path, CDiagnostics* notes = nullptr);

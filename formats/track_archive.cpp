@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -163,13 +164,17 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     notifier.ShowMessage("Too much data for one archive: " + outputPath);
     return false;
   }
-  ByteBuffer buffer;
+  // Only the directory is cleared first (its name fields are padded with zeros): every member byte
+  // stored is read into the buffer below.
+  const std::size_t capacity = static_cast<std::size_t>(header + total);
+  std::unique_ptr<std::uint8_t[]> buffer;
   try {
-    buffer.assign(static_cast<std::size_t>(header + total), 0);
+    buffer.reset(new std::uint8_t[capacity]);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  StoreU16(buffer.data(), static_cast<std::uint16_t>(files.size()));
+  std::memset(buffer.get(), 0, static_cast<std::size_t>(header));
+  StoreU16(buffer.get(), static_cast<std::uint16_t>(files.size()));
   std::size_t position = static_cast<std::size_t>(header);
   for (std::size_t i = 0; i < files.size(); ++i) {
     CFile f;
@@ -178,11 +183,11 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
       return false;
     }
     // The file may have changed since the size pass; never write past the buffer.
-    const std::size_t room = buffer.size() - position;
+    const std::size_t room = capacity - position;
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(f.Length(), room));
-    const std::size_t got = f.Read(buffer.data() + position, length);
+    const std::size_t got = f.Read(buffer.get() + position, length);
     f.Close();
-    std::uint8_t* e = buffer.data() + 2 + kArchiveEntrySize * i;
+    std::uint8_t* e = buffer.get() + 2 + kArchiveEntrySize * i;
     StoreU16(e, 5);
     StoreU32(e + kSizeField, static_cast<std::uint32_t>(got));
     StoreU32(e + kSizeAgainField, static_cast<std::uint32_t>(got));
@@ -191,13 +196,12 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     StoreU32(e + kOffsetField, static_cast<std::uint32_t>(position));
     position += got;
   }
-  buffer.resize(position);
   CFile out;
   if (!out.Open(outputPath, CFile::Mode::Write)) {
     notifier.ShowMessage("Failed To Open " + outputPath + " For Writing");
     return false;
   }
-  out.Write(buffer);
+  out.Write(buffer.get(), position);
   out.Close();
   return true;
 }
