@@ -417,7 +417,9 @@ Bytes CObjectFile::RawBlockAt(std::size_t offset) {
 void CObjectFile::ReserveOutput(std::size_t capacity) { output.reserve(capacity); }
 
 void CObjectFile::AppendOutput(const void* data, std::size_t n) {
-  if (output.size() + n >= output.capacity()) output.reserve(output.size() + n + kOutputGrowth);
+  // Grows by at least half again, so a large object is not copied once per 16 KiB it grows.
+  if (output.size() + n >= output.capacity())
+    output.reserve(std::max(output.size() + n + kOutputGrowth, output.capacity() + output.capacity() / 2));
   const auto* p = static_cast<const std::uint8_t*>(data);
   output.insert(output.end(), p, p + n);
 }
