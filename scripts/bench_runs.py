@@ -91,13 +91,16 @@ def main():
     trackconv, work = sys.argv[1], sys.argv[2]
     scales = [int(s) for s in os.environ.get("BENCH_SCALES", "1 4 16 64").split()]
     rounds = int(os.environ.get("BENCH_RUNS", "5"))
-    core = int(os.environ.get("BENCH_CORE", "1")) % os.cpu_count()
-    os.sched_setaffinity(0, {core})  # inherited by every run
+    # On a shared machine a fixed core may be busy with other work: pinning is asked for, not default.
+    core = os.environ.get("BENCH_CORE")
+    if core is not None:
+        os.sched_setaffinity(0, {int(core) % os.cpu_count()})  # inherited by every run
     cache = os.path.join(work, "tracks")
     scratch = os.path.join(work, "runs")
     os.makedirs(cache, exist_ok=True)
 
-    print(f"{rounds} rounds per size and mode on core {core}; medians; ratio = median of paired ratios to cp -r")
+    where = f"on core {core}" if core is not None else "on any core"
+    print(f"{rounds} rounds per size and mode {where}; medians; ratio = median of paired ratios to cp -r")
     print(f"{'size':>5} {'archive MB':>10} {'mode':<14} {'seconds':>8} {'cp s':>7} {'x cp':>6} "
           f"{'peak MB':>8} {'RSS goal':>8}")
     series = {m[0]: [] for m in MODES}
