@@ -125,7 +125,9 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
                                    static_cast<unsigned long long>(limit)));
 
   const std::uint8_t skyIndex = palette_->NearestTarget(143, 203, 239);
-  auto mapped = [&](std::uint8_t p) { return (skyFill_ && p == 0) ? skyIndex : palette_->MapIndex(p); };
+  // The target index of every source index, looked up once per texture.
+  std::array<std::uint8_t, 256> mapped{};
+  for (std::uint32_t p = 0; p < 256; ++p) mapped[p] = (skyFill_ && p == 0) ? skyIndex : palette_->MapIndex(p);
 
   const std::size_t n = levels.size();
   ByteBuffer out;
@@ -147,7 +149,7 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
     const std::uint8_t* pixels = image_.data() + level.firstPixel;
     for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(level.rowCount) * w; ++i) {
       const std::uint8_t p = pixels[i];
-      const std::uint8_t q = mapped(p);
+      const std::uint8_t q = mapped[p];
       ++sourceCounts[p];
       if (!IsForward()) palette_->CountTargetIndex(q);
       out[at++] = q;
@@ -155,7 +157,7 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
     // Rows 0 and 1 again; a one-row level repeats its only row.
     for (std::uint32_t y = 0; y < 2; ++y) {
       const std::uint8_t* row = pixels + static_cast<std::uint64_t>(y % level.rowCount) * w;
-      for (std::uint32_t x = 0; x < w; ++x) out[at++] = mapped(row[x]);
+      for (std::uint32_t x = 0; x < w; ++x) out[at++] = mapped[row[x]];
     }
   }
   if (IsForward()) palette_->CountSourceColours(sourceCounts);

@@ -4,7 +4,8 @@ For each size of scaled sample track (generated once by `trackconv sample ... --
 below build-bench/tracks), each mode's run is paired with a `cp -r` of the same track folder, the
 two interleaved, several rounds each, all on one core. Every run gets a fresh copy of the target
 game folder, so each does the same work. Prints per size and mode the median seconds, the median of
-the paired ratios to cp, and the peak resident memory (from wait4); at the end the slope of
+the paired ratios to cp, the median CPU seconds (user + system: less disturbed by other work on the
+machine than the wall time) and the peak resident memory (from wait4); at the end the slope of
 log(time) over log(bytes) per mode.
 """
 
@@ -26,7 +27,7 @@ LAYOUT = {"t2": ("Brambel", "Belvane"), "blv2": ("LORASHHQ", "Tarrock2")}
 
 
 def run(argv):
-    """Runs argv with no output; returns (seconds, exit status, peak RSS in KiB)."""
+    """Runs argv with no output; returns (seconds, exit status, peak RSS in KiB, CPU seconds)."""
     devnull = os.open(os.devnull, os.O_WRONLY)
     actions = [(os.POSIX_SPAWN_DUP2, devnull, 1), (os.POSIX_SPAWN_DUP2, devnull, 2)]
     start = time.perf_counter()
@@ -34,7 +35,7 @@ def run(argv):
     _, status, usage = os.wait4(pid, 0)
     seconds = time.perf_counter() - start
     os.close(devnull)
-    return seconds, os.waitstatus_to_exitcode(status), usage.ru_maxrss
+    return seconds, os.waitstatus_to_exitcode(status), usage.ru_maxrss, usage.ru_utime + usage.ru_stime
 
 
 def folder_bytes(folder):
@@ -51,7 +52,7 @@ def make_track(trackconv, cache, game, scale):
     marker = os.path.join(folder, "complete")
     if not os.path.exists(marker):
         shutil.rmtree(folder, ignore_errors=True)
-        seconds, code, _ = run([trackconv, "sample", game, folder, "--scale", str(scale)])
+        _, code, _, _ = run([trackconv, "sample", game, folder, "--scale", str(scale)])
         if code != 0:
             sys.exit(f"bench-runs: trackconv sample {game} --scale {scale} failed ({code})")
         with open(marker, "w") as f:
@@ -87,6 +88,11 @@ def slope(points):
     return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
 
 
+def end_slope(points):
+    (b0, s0), (b1, s1) = points[0], points[-1]
+    return math.log(s1 / s0) / math.log(b1 / b0)
+
+
 def main():
     trackconv, work = sys.argv[1], sys.argv[2]
     scales = [int(s) for s in os.environ.get("BENCH_SCALES", "1 4 16 64").split()]
@@ -102,8 +108,9 @@ def main():
     where = f"on core {core}" if core is not None else "on any core"
     print(f"{rounds} rounds per size and mode {where}; medians; ratio = median of paired ratios to cp -r")
     print(f"{'size':>5} {'archive MB':>10} {'mode':<14} {'seconds':>8} {'cp s':>7} {'x cp':>6} "
-          f"{'peak MB':>8} {'RSS goal':>8}")
+          f"{'cpu s':>7} {'peak MB':>8} {'RSS goal':>8}")
     series = {m[0]: [] for m in MODES}
+    cpu_series = {m[0]: [] for m in MODES}
     for scale in scales:
         for mode in MODES:
             name, game = mode[0], mode[1]
@@ -111,24 +118,27 @@ def main():
             track = os.path.join(sample, LAYOUT[game][0])
             archive = max(os.path.getsize(os.path.join(track, f)) for f in os.listdir(track))
             one_round(trackconv, sample, mode, scratch)  # warms the page cache; not counted
-            times, cps, ratios, peak = [], [], [], 0
+            times, cps, ratios, cpus, peak = [], [], [], [], 0
             for _ in range(rounds):
                 converted, copied = one_round(trackconv, sample, mode, scratch)
                 times.append(converted[0])
                 cps.append(copied[0])
                 ratios.append(converted[0] / copied[0])
+                cpus.append(converted[3])
                 peak = max(peak, converted[2])
             seconds = statistics.median(times)
             series[name].append((folder_bytes(track), seconds))
+            cpu_series[name].append((folder_bytes(track), statistics.median(cpus)))
             goal = 2 * archive / 1e6 + 64 * 1.048576
             print(f"{scale:>4}x {archive / 1e6:>10.1f} {name:<14} {seconds:>8.3f} {statistics.median(cps):>7.3f} "
-                  f"{statistics.median(ratios):>6.2f} {peak * 1024 / 1e6:>8.1f} {goal:>8.1f}", flush=True)
+                  f"{statistics.median(ratios):>6.2f} {statistics.median(cpus):>7.3f} {peak * 1024 / 1e6:>8.1f} "
+                  f"{goal:>8.1f}", flush=True)
     if len(scales) > 1:
-        print("slope of log(time) over log(bytes), least squares over all sizes (and first to last size):")
+        print("slope of log(time) over log(bytes), least squares over all sizes (first to last size); "
+              "same for CPU time:")
         for name, points in series.items():
-            (b0, s0), (b1, s1) = points[0], points[-1]
-            ends = math.log(s1 / s0) / math.log(b1 / b0)
-            print(f"  {name:<14} {slope(points):.3f} ({ends:.3f})")
+            print(f"  {name:<14} {slope(points):.3f} ({end_slope(points):.3f}); "
+                  f"cpu {slope(cpu_series[name]):.3f} ({end_slope(cpu_series[name]):.3f})")
 
 
 if __name__ == "__main__":
