@@ -300,11 +300,16 @@ void CPaletteMatcher::CountSourceColour(std::uint32_t sourceIndex) {
   ++colourHistogram_[((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)];
 }
 
-void CPaletteMatcher::CountSourceColours(const std::array<std::uint32_t, 256>& indexCounts) {
+void CPaletteMatcher::CountPixels(const std::array<std::uint32_t, 256>& sourceCounts,
+                                  const std::array<std::uint8_t, 256>& targetOf) {
   for (std::size_t i = 0; i < 256; ++i) {
-    if (indexCounts[i] == 0) continue;
+    if (sourceCounts[i] == 0) continue;
+    if (!IsForward()) {
+      indexUsage_[targetOf[i]] += sourceCounts[i];
+      continue;
+    }
     const Rgb c = sourcePalette_[i];
-    colourHistogram_[((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)] += indexCounts[i];
+    colourHistogram_[((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)] += sourceCounts[i];
   }
 }
 

@@ -86,9 +86,10 @@ class CPaletteMatcher {
   // Statistics of the texture being written: the forward program counts source colours, the
   // reverse program counts the target indices it writes. BuildSixteen ranks the one its flavour uses.
   void CountSourceColour(std::uint32_t sourceIndex);
-  // The same for many pixels at once: indexCounts[i] pixels of source index i.
-  void CountSourceColours(const std::array<std::uint32_t, 256>& indexCounts);
   void CountTargetIndex(std::uint8_t targetIndex) { ++indexUsage_[targetIndex]; }
+  // Both counts for many pixels at once: sourceCounts[i] pixels of source index i, the flavour's
+  // statistic taken (source colours forward, target indices through the map in reverse).
+  void CountPixels(const std::array<std::uint32_t, 256>& sourceCounts, const std::array<std::uint8_t, 256>& targetOf);
   void BuildSixteen();
   std::uint8_t NearestSixteen(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
   std::uint8_t NearestSixteen(Rgb c) const { return NearestSixteen(c.r, c.g, c.b); }

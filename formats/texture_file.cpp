@@ -98,15 +98,16 @@ bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
 
   mapped_.assign(image_.begin(), image_.begin() + header->End());
   SetU32(mapped_, 20, palette_->MapColour(header->baseColour) & 0xFF);
+  std::array<std::uint8_t, 256> mapped{};
+  for (std::uint32_t p = 0; p < 256; ++p) mapped[p] = palette_->MapIndex(p);
   std::array<std::uint32_t, 256> sourceCounts{};
   for (std::uint64_t i = header->FirstPixel(); i < header->End(); ++i) {
     const std::uint8_t p = mapped_[i];
     ++sourceCounts[p];
-    mapped_[i] = palette_->MapIndex(p);
-    // Flavour::Reverse counts the target indices it writes.
-    if (!IsForward()) palette_->CountTargetIndex(mapped_[i]);
+    mapped_[i] = mapped[p];
   }
-  if (IsForward()) palette_->CountSourceColours(sourceCounts);
+  // Flavour::Reverse counts the target indices it writes.
+  palette_->CountPixels(sourceCounts, mapped);
   WriteOutput(path, mapped_);
   return true;
 }
@@ -149,10 +150,8 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
     const std::uint8_t* pixels = image_.data() + level.firstPixel;
     for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(level.rowCount) * w; ++i) {
       const std::uint8_t p = pixels[i];
-      const std::uint8_t q = mapped[p];
       ++sourceCounts[p];
-      if (!IsForward()) palette_->CountTargetIndex(q);
-      out[at++] = q;
+      out[at++] = mapped[p];
     }
     // Rows 0 and 1 again; a one-row level repeats its only row.
     for (std::uint32_t y = 0; y < 2; ++y) {
@@ -160,7 +159,7 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
       for (std::uint32_t x = 0; x < w; ++x) out[at++] = mapped[row[x]];
     }
   }
-  if (IsForward()) palette_->CountSourceColours(sourceCounts);
+  palette_->CountPixels(sourceCounts, mapped);
   FinishFlat(out);
   WriteOutput(path, out);
   return true;
