@@ -36,6 +36,19 @@ TEST(ConverterBase, OverwriteAndRegisterWritesAndRegistersOnce) {
   EXPECT_EQ(test::ReadTestFile(f.folder / "map.pcx"), (std::vector<unsigned char>{1, 2, 3, 4}));
 }
 
+TEST(ConverterBase, UnregisteringInAnotherCaseTakesThePathOffAndItMayComeBackLast) {
+  Fixture f;
+  const std::string a = f.folder / "a.mip", b = f.folder / "b.mi4";
+  f.converter->RegisterOutput(a);
+  f.converter->RegisterOutput(b);
+  f.converter->UnregisterOutput(f.folder / "A.MIP");
+  EXPECT_FALSE(f.converter->IsRegistered(a));
+  EXPECT_TRUE(f.converter->IsRegistered(f.folder / "B.MI4"));
+  f.converter->RegisterOutput(a);
+  f.converter->RegisterOutput(f.folder / "B.mi4");  // already there
+  EXPECT_EQ(f.converter->outputFiles, (std::vector<std::string>{b, a}));
+}
+
 TEST(ConverterBase, KeepExistingLeavesAFileAloneAndNeverRegisters) {
   Fixture f;
   test::WriteTestFile(f.folder / "QUAL.STG", "mine");
@@ -54,9 +67,9 @@ TEST(ConverterBase, MissingOrEmptyResourceAndUncreatableFileFail) {
   EXPECT_FALSE(f.converter->WriteEmbeddedFile(160, "empty.pcx", true));
   f.converter->targetFolder = f.folder / "missing/";
   EXPECT_FALSE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
-  EXPECT_EQ(f.notifier.messages, (std::vector<std::string>{"Failed to find resource 999",
-                                                           "Failed To Open " + f.folder / "missing/map.pcx" +
-                                                               " For Writing"}));
+  EXPECT_EQ(f.notifier.messages,
+            (std::vector<std::string>{"Failed to find resource 999",
+                                      "Failed To Open " + f.folder / "missing/map.pcx" + " For Writing"}));
   EXPECT_TRUE(f.converter->outputFiles.empty());
   EXPECT_FALSE(test::TestFileExists(f.folder / "empty.pcx"));
 }

@@ -95,6 +95,22 @@ TEST(PaletteNearest, EachKindSearchesOnlyItsRange) {
   EXPECT_LE(nearGreen, 239);
 }
 
+TEST(PaletteNearest, AnAnswerGivenOnceFollowsEveryLaterChangeOfTheTarget) {
+  const Rgb red{200, 40, 40}, darkRed{40, 0, 0};
+  auto m = WithTarget(FilledPalette(kWhite), PaletteKind::Belvane);
+  EXPECT_EQ(m.NearestTarget(red), 16);
+  EXPECT_EQ(m.NearestTarget(darkRed), 16);
+  m.ClearFreeSlots();  // entries 176-239 become black
+  EXPECT_EQ(m.NearestTarget(darkRed), 176);
+  ASSERT_TRUE(m.AddTargetColour(red, PaletteKind::Belvane));
+  EXPECT_EQ(m.NearestTarget(red), 176);
+  EXPECT_EQ(m.NearestTarget(207, 47, 47), 176);  // the same colour in its top five bits
+  Palette other = FilledPalette(kWhite);
+  other[5] = red;
+  ASSERT_TRUE(m.SetTargetPalette(PaletteImage(other), PaletteKind::Tarrock, true));
+  EXPECT_EQ(m.NearestTarget(red), 5);
+}
+
 TEST(PaletteNearest, InRangeNeverLeavesItsRange) {
   const Rgb q{10, 200, 10};
   Palette target = FilledPalette(kWhite);

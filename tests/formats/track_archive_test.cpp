@@ -156,6 +156,17 @@ TEST(TrackArchiveLookups, IndexNamesReferToPositionsWithoutRegardToCase) {
   EXPECT_EQ(archive.IndexFileName("bush.3do"), "bush.3do");
 }
 
+TEST(TrackArchiveLookups, FollowTheRenamedNamesAndFindNothingOnceCleared) {
+  auto archive = Loaded({{"LORASHHQ.TRK", Filled(2, 1)}, {"Sky.3DO", Filled(3, 2)}});
+  archive.RenameEntries("lorashhq", "lorash");
+  EXPECT_EQ(archive.FindEntryIndex("LORASH.trk"), 0u);
+  EXPECT_FALSE(archive.FindEntryIndex("lorashhq.trk"));
+  EXPECT_EQ(archive.FindEntryIndex("sky.3do"), 1u);
+  archive.Clear();
+  EXPECT_FALSE(archive.FindEntryData("sky.3do"));
+  EXPECT_EQ(archive.Image().size(), 0u);
+}
+
 TEST(TrackArchiveRename, LowersNamesAndRenamesTheFolderBeforeADot) {
   struct Case {
     const char* folder;
