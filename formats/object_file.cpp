@@ -197,6 +197,9 @@ bool CObjectFile::ReadT2Vertices(std::size_t contentStart, std::uint32_t content
 
 bool CObjectFile::Prepare() {
   if (image.empty() || layout == ObjectLayout::None) return false;
+  // About one record per 24 bytes of stream in either layout: the look-up tables are sized once.
+  nodeByOffset.reserve(stream.size() / 24 + kInitialMapSize);
+  if (layout != ObjectLayout::T2) vertexByOffset.reserve(stream.size() / 24 + kInitialMapSize);
   if (layout == ObjectLayout::T2) {
     WalkT2Stream();
     DeriveT2Attributes();
