@@ -8,6 +8,8 @@
 #include "bench/bench_tracks.h"
 #include "formats/palette_matcher.h"
 #include "formats/texture_file.h"
+#include "platform/folder_index.h"
+#include "platform/fs.h"
 
 namespace tc::bench {
 namespace {
@@ -68,8 +70,16 @@ void BM_TextureRemap(benchmark::State& state) {
   CPaletteMatcher matcher = Matcher(flavour);
   matcher.BuildMap(true);
   CBenchFolder folder;
-  const std::string out = folder.Path() + "/out.mip";
+  // Each run writes a fresh name (the previous file is removed untimed), with the folder index a
+  // conversion holds, so the figure is the writer's and not the cost of truncating the last output.
+  const CFolderIndexRun folderIndex;
+  std::string out;
+  int run = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    if (!out.empty()) DeleteFile(out);
+    out = folder.Path() + "/out" + std::to_string(run++) + ".mip";
+    state.ResumeTiming();
     CTextureFile texture(flavour);
     texture.Attach(image, "grass.mip", image.size());
     texture.SetPalette(&matcher);

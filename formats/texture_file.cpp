@@ -1,6 +1,7 @@
 #include "formats/texture_file.h"
 
 #include <algorithm>
+#include <array>
 
 #include "formats/texture_file_layout.h"
 #include "platform/text.h"
@@ -22,6 +23,30 @@ bool BeginsWith(Bytes image, const std::uint8_t* signature, std::size_t n) {
 
 std::string Describe(const char* what, std::uint64_t claimed, std::size_t present) {
   return Format("%s claims %llu bytes, %zu present", what, static_cast<unsigned long long>(claimed), present);
+}
+
+// Maps n pixels through the table (in may equal out) and counts their source indices. Four tallies
+// side by side, so a run of one index does not wait on its own counter at every pixel.
+void MapAndCount(const std::uint8_t* in, std::uint8_t* out, std::uint64_t n, const std::array<std::uint8_t, 256>& table,
+                 std::array<std::uint32_t, 256>& counts) {
+  std::array<std::array<std::uint32_t, 256>, 4> tallies{};
+  std::uint64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const std::uint8_t p0 = in[i], p1 = in[i + 1], p2 = in[i + 2], p3 = in[i + 3];
+    ++tallies[0][p0];
+    ++tallies[1][p1];
+    ++tallies[2][p2];
+    ++tallies[3][p3];
+    out[i] = table[p0];
+    out[i + 1] = table[p1];
+    out[i + 2] = table[p2];
+    out[i + 3] = table[p3];
+  }
+  for (; i < n; ++i) {
+    ++tallies[0][in[i]];
+    out[i] = table[in[i]];
+  }
+  for (std::size_t v = 0; v < 256; ++v) counts[v] += tallies[0][v] + tallies[1][v] + tallies[2][v] + tallies[3][v];
 }
 
 }  // namespace
@@ -101,11 +126,8 @@ bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
   std::array<std::uint8_t, 256> mapped{};
   for (std::uint32_t p = 0; p < 256; ++p) mapped[p] = palette_->MapIndex(p);
   std::array<std::uint32_t, 256> sourceCounts{};
-  for (std::uint64_t i = header->FirstPixel(); i < header->End(); ++i) {
-    const std::uint8_t p = mapped_[i];
-    ++sourceCounts[p];
-    mapped_[i] = mapped[p];
-  }
+  std::uint8_t* pixels = mapped_.data() + header->FirstPixel();
+  MapAndCount(pixels, pixels, header->End() - header->FirstPixel(), mapped, sourceCounts);
   // Flavour::Reverse counts the target indices it writes.
   palette_->CountPixels(sourceCounts, mapped);
   WriteOutput(path, mapped_);
@@ -148,11 +170,9 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
   for (const auto& level : levels) {
     const std::uint32_t w = level.Width();
     const std::uint8_t* pixels = image_.data() + level.firstPixel;
-    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(level.rowCount) * w; ++i) {
-      const std::uint8_t p = pixels[i];
-      ++sourceCounts[p];
-      out[at++] = mapped[p];
-    }
+    const std::uint64_t count = static_cast<std::uint64_t>(level.rowCount) * w;
+    MapAndCount(pixels, out.data() + at, count, mapped, sourceCounts);
+    at += static_cast<std::size_t>(count);
     // Rows 0 and 1 again; a one-row level repeats its only row.
     for (std::uint32_t y = 0; y < 2; ++y) {
       const std::uint8_t* row = pixels + static_cast<std::uint64_t>(y % level.rowCount) * w;
