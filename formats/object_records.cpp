@@ -59,6 +59,7 @@ void LinkT2Polygon(CObjectFile& object, CObjectNode& node) {
   // Mode 2 is flat although pairs follow; the reverse program reads the pairs for it anyway.
   const bool textured = mode != 0 && (mode != 2 || object.flavour() == Flavour::Reverse);
   const std::size_t pairs = 17 + std::size_t{4} * n;
+  node.vertices.reserve(n);  // the record holds its n corner indices (its size was checked)
   for (std::uint32_t i = 0; i < n; ++i) {
     CObjectVertex* corner = TableVertex(object, node, node.U32At(17 + std::size_t{4} * i));
     if (!corner) continue;
@@ -77,6 +78,7 @@ void LinkT2Polygon(CObjectFile& object, CObjectNode& node) {
 
 void LinkT2List(CObjectFile& object, CObjectNode& node) {
   const std::uint32_t n = node.U32At(5);
+  node.children.reserve(n);  // the record holds its n offsets (its size was checked)
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t offset = node.U32At(9 + std::size_t{4} * i);
     if (offset == kNoChild)
@@ -203,6 +205,7 @@ void LinkBlv2Vertex(CObjectFile& object, CObjectNode& node, std::uint32_t offset
 
 void LinkBlv2Vertices(CObjectFile& object, CObjectNode& node, std::size_t firstWord, bool withUv) {
   const std::size_t words = node.record.size() / 4;
+  if (words > firstWord) node.vertices.reserve(words - firstWord);
   for (std::size_t w = firstWord; w < words; ++w) LinkBlv2Vertex(object, node, node.Word(w), withUv);
 }
 
@@ -214,6 +217,7 @@ void LinkBlv2List(CObjectFile& object, CObjectNode& node) {
   // A list read before any other record has nothing it could refer to.
   if (object.nodes.empty()) return;
   const std::size_t words = node.record.size() / 4;
+  if (words > 2) node.children.reserve(words - 2);
   for (std::size_t w = 2; w < words; ++w) LinkBlv2Child(object, node, node.Word(w), true);
 }
 
