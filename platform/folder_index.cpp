@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -23,13 +22,14 @@ struct FolderNames {
 };
 
 struct FolderIndex {
-  std::mutex mutex;
   int runs = 0;
   std::unordered_map<std::string, FolderNames> folders;  // by the folder as spelled, with its separator
 };
 
+// Per thread, like the staging redirect: a run is one thread's work, and runs on other threads
+// (batch conversions) neither see nor disturb its index.
 FolderIndex& Index() {
-  static FolderIndex index;
+  thread_local FolderIndex index;
   return index;
 }
 
@@ -74,7 +74,7 @@ bool SplitPath(const std::string& path, std::string& folderKey, std::string& nam
   return !name.empty() && name != "." && name != "..";
 }
 
-// Applies a change to every indexed spelling of the path's folder. Caller holds the mutex.
+// Applies a change to every indexed spelling of the path's folder.
 template <typename Change>
 void ChangeFolder(FolderIndex& index, const std::string& path, Change change) {
   if (index.runs == 0 || index.folders.empty()) return;
@@ -95,7 +95,7 @@ void ChangeFolder(FolderIndex& index, const std::string& path, Change change) {
     if (folder.device == device && folder.inode == inode) change(folder, name);
 }
 
-// Forgets a folder that is gone or moved, and everything indexed below it. Caller holds the mutex.
+// Forgets a folder that is gone or moved, and everything indexed below it.
 void ForgetFolder(FolderIndex& index, const std::string& path) {
   const std::string key = WithTrailingSep(WithoutTrailingSep(path));
   const auto known = index.folders.find(key);
@@ -112,23 +112,19 @@ void ForgetFolder(FolderIndex& index, const std::string& path) {
 
 CFolderIndexRun::CFolderIndexRun() {
   FolderIndex& index = Index();
-  std::lock_guard lock(index.mutex);
   ++index.runs;
 }
 
 CFolderIndexRun::~CFolderIndexRun() {
   FolderIndex& index = Index();
-  std::lock_guard lock(index.mutex);
   if (--index.runs == 0) index.folders.clear();
 }
 
 FolderLookup LookUpInFolderIndex(const std::string& folder, const std::string& name, std::string& found) {
   FolderIndex& index = Index();
-  std::lock_guard lock(index.mutex);
   if (index.runs == 0) return FolderLookup::NotIndexed;
   auto known = index.folders.find(folder);
   if (known == index.folders.end()) {
-    // Read while holding the lock, so no note made meanwhile by another thread can be lost.
     FolderNames names;
     if (!ReadFolder(folder, names)) return FolderLookup::NotIndexed;
     known = index.folders.emplace(folder, std::move(names)).first;
@@ -142,20 +138,17 @@ FolderLookup LookUpInFolderIndex(const std::string& folder, const std::string& n
 
 void NoteCreated(const std::string& path) {
   FolderIndex& index = Index();
-  std::lock_guard lock(index.mutex);
   ChangeFolder(index, path, [](FolderNames& folder, const std::string& name) { AddName(folder, name); });
 }
 
 void NoteRemoved(const std::string& path) {
   FolderIndex& index = Index();
-  std::lock_guard lock(index.mutex);
   ChangeFolder(index, path, [](FolderNames& folder, const std::string& name) { RemoveName(folder, name); });
   ForgetFolder(index, path);
 }
 
 void NoteRenamed(const std::string& from, const std::string& to) {
   FolderIndex& index = Index();
-  std::lock_guard lock(index.mutex);
   ChangeFolder(index, from, [](FolderNames& folder, const std::string& name) { RemoveName(folder, name); });
   ForgetFolder(index, from);
   ForgetFolder(index, to);  // a folder replaced by the rename is read afresh

@@ -9,15 +9,17 @@
 // NoteRemoved or NoteRenamed (with the resolved path it acted on), so the index stays current with
 // the run's own writes. Changes made by other programs during a run are not seen until the run ends.
 // A folder reached by two spellings (relative and absolute, or through a link) is recognised by its
-// identity on disk, so a note made through one spelling updates the other. Safe with several threads.
+// identity on disk, so a note made through one spelling updates the other. The index belongs to the
+// thread that runs the conversion: runs on several threads each keep their own, so no run sees
+// another's names go stale, and a note made on a thread without a run changes nothing.
 #pragma once
 
 #include <string>
 
 namespace tc {
 
-// Keeps the index for as long as it lives; nestable, and shared by the threads of the process. The
-// index is dropped (and everything is read afresh) when the last one ends.
+// Keeps this thread's index for as long as it lives; nestable. The index is dropped (and everything
+// is read afresh) when the last one of the thread ends.
 class CFolderIndexRun {
  public:
   CFolderIndexRun();

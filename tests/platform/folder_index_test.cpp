@@ -1,6 +1,6 @@
 // The folder index of a run: case-insensitive resolution answered from the names read once per
 // folder, kept current with the run's own creates, removals and renames, under every spelling of a
-// folder and from several threads, and dropped when the run ends.
+// folder, one index per thread, and dropped when the run ends.
 #include "platform/folder_index.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "tests/support/platform_recording.h"
 
 namespace tc {
@@ -85,22 +86,27 @@ TEST(FolderIndex, ChangesByOthersAreSeenOnceTheRunEnds) {
   EXPECT_EQ(ResolvePath(t / "outside.dat"), t / "Outside.DAT");
 }
 
-TEST(FolderIndex, ThreadsCreatingInOneFolderAllFindTheirFiles) {
+TEST(FolderIndex, RunsOnSeveralThreadsEachFindTheirOwnFiles) {
   TempFolder t;
-  const CFolderIndexRun run;
-  ASSERT_EQ(ResolvePath(t / "none"), t / "none");
   constexpr int kThreads = 4, kFiles = 100;
   std::vector<std::thread> threads;
+  std::vector<int> misses(kThreads, 0);
   for (int n = 0; n < kThreads; ++n)
-    threads.emplace_back([&t, n] {
-      for (int i = 0; i < kFiles; ++i) WriteWholeFile(t / ("T" + std::to_string(n) + "F" + std::to_string(i)), kSome);
+    threads.emplace_back([&t, &misses, n] {
+      const CFolderIndexRun run;
+      const std::string prefix = "T" + std::to_string(n) + "F";
+      for (int i = 0; i < kFiles; ++i) {
+        const std::string name = prefix + std::to_string(i);
+        WriteWholeFile(t / name, kSome);
+        if (ResolvePath(t / ToLower(name)) != t / name) ++misses[n];
+      }
     });
   for (auto& thread : threads) thread.join();
+  EXPECT_EQ(misses, std::vector<int>(kThreads, 0));
+  // A run started afterwards reads the folder with every thread's files in it.
+  const CFolderIndexRun run;
   for (int n = 0; n < kThreads; ++n)
-    for (int i = 0; i < kFiles; ++i) {
-      const std::string name = "T" + std::to_string(n) + "F" + std::to_string(i);
-      ASSERT_EQ(ResolvePath(t / ("t" + std::to_string(n) + "f" + std::to_string(i))), t / name);
-    }
+    EXPECT_EQ(ResolvePath(t / ("t" + std::to_string(n) + "f0")), t / ("T" + std::to_string(n) + "F0"));
 }
 
 }  // namespace
