@@ -1,6 +1,7 @@
 #include "forward/forward_converter.h"
 
 #include <new>
+#include <optional>
 
 #include "formats/image_files.h"
 #include "formats/messages.h"
@@ -413,6 +414,9 @@ bool RunConversion(const std::string& sourceDir, const std::string& targetDir, c
   // the whole run (patches included) has succeeded: a failed or stopped run leaves the game
   // folder as it was.
   CStagedRun staged;
+  // From the staging to the deletion of the packed loose files the run's folders are read once;
+  // the index ends before the commit moves the staged folder.
+  std::optional<CFolderIndexRun> folderIndex;
   bool converted = false;
   {
     CForwardConverter converter(services);
@@ -424,6 +428,7 @@ bool RunConversion(const std::string& sourceDir, const std::string& targetDir, c
       converter.Notifier().ShowMessage(refusal);
       return false;
     }
+    folderIndex.emplace();
     converted = converter.Convert(conversion);
     if (options.notes) options.notes->Append(converter.diagnostics);
     if (converted) {
@@ -440,6 +445,7 @@ bool RunConversion(const std::string& sourceDir, const std::string& targetDir, c
       }
     }
   }  // the converter is destroyed after the installer: its packed loose files are deleted
+  folderIndex.reset();
   if (!converted) return false;
   std::string message;
   if (const auto failure = UnreportedFileFailure()) message = *failure;

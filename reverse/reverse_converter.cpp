@@ -1,6 +1,7 @@
 #include "reverse/reverse_converter.h"
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "formats/messages.h"
@@ -270,6 +271,9 @@ bool RunReverseConversion(std::unique_ptr<CReverseConverter> converter, const st
     notifier.ShowMessage(message);
     return false;
   }
+  // From here to the deletion of the packed loose files the run's folders are read once; the
+  // index ends before the commit moves the staged folder.
+  std::optional<CFolderIndexRun> folderIndex(std::in_place);
   converter->skipDamaged = options.skipDamaged;
   bool converted = converter->Convert(trackFolder, gameFolder, options.convertTrees, options.progress);
   if (options.notes) options.notes->Append(converter->diagnostics);
@@ -285,6 +289,7 @@ bool RunReverseConversion(std::unique_ptr<CReverseConverter> converter, const st
     }
   }
   converter.reset();  // after the installer: its packed loose files are deleted
+  folderIndex.reset();
   if (!converted) return false;
   if (const auto failure = UnreportedFileFailure()) message = *failure;
   if (message.empty() && staged.Commit(message)) return true;
