@@ -216,11 +216,13 @@ bool CTextureFile::WriteFlat4FromChunked(const std::string& path) {
                   static_cast<std::uint32_t>(pixelOffset - 4));
     pixelOffset += FourBitRowBytes(level.rowLength) * level.rowCount + kColourTableSize;
   }
+  // The 4-bit index of every source index, looked up once per texture.
+  std::array<std::uint8_t, 256> nibbleOf{};
+  for (std::uint32_t p = 0; p < 256; ++p)
+    nibbleOf[p] = static_cast<std::uint8_t>(palette_->SixteenIndex(palette_->MapIndex(p)) & 0x0F);
   for (const auto& level : levels) {
     const std::uint32_t w = level.rowLength;
-    auto nibble = [&](const std::uint8_t* row, std::uint64_t x) {
-      return x < w ? palette_->SixteenIndex(palette_->MapIndex(row[x])) & 0x0F : 0;
-    };
+    auto nibble = [&](const std::uint8_t* row, std::uint64_t x) { return x < w ? nibbleOf[row[x]] : 0; };
     for (std::uint64_t y = 0; y < level.rowCount; ++y) {
       const std::uint8_t* row = image_.data() + level.firstPixel + y * w;
       for (std::uint64_t x = 0; x < w; x += 2)
