@@ -47,10 +47,11 @@ def folder_bytes(folder):
 
 
 def make_track(trackconv, cache, game, scale):
-    """The cached sample of the game at the scale: its folder (written once, marked complete)."""
+    """The cached sample of the game at the scale: its folder, written again whenever trackconv was
+    built after it (the generators may have changed)."""
     folder = os.path.join(cache, f"{game}-{scale}x")
     marker = os.path.join(folder, "complete")
-    if not os.path.exists(marker):
+    if not os.path.exists(marker) or os.path.getmtime(marker) < os.path.getmtime(trackconv):
         shutil.rmtree(folder, ignore_errors=True)
         _, code, _, _ = run([trackconv, "sample", game, folder, "--scale", str(scale)])
         if code != 0:
