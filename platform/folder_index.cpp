@@ -1,8 +1,5 @@
 #include "platform/folder_index.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
@@ -16,8 +13,7 @@ namespace {
 
 // The names of one folder as this run knows them, grouped by their lower-case form.
 struct FolderNames {
-  dev_t device = 0;
-  ino_t inode = 0;
+  FolderIdentity identity;
   std::unordered_map<std::string, std::vector<std::string>> byLowerName;  // each group in byte order
 };
 
@@ -49,20 +45,9 @@ void RemoveName(FolderNames& folder, const std::string& name) {
 // Reads every name of the folder; false when it cannot be listed (missing, not a folder, or not
 // readable), which leaves the look-up to the disk.
 bool ReadFolder(const std::string& folder, FolderNames& out) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  struct stat st {};
-  if (::fstat(::dirfd(dir), &st) != 0) {
-    ::closedir(dir);
-    return false;
-  }
-  out.device = st.st_dev;
-  out.inode = st.st_ino;
-  while (dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") AddName(out, name);
-  }
-  ::closedir(dir);
+  std::vector<std::string> names;
+  if (!ListFolder(folder, out.identity, names)) return false;
+  for (const auto& name : names) AddName(out, name);
   return true;
 }
 
@@ -80,19 +65,13 @@ void ChangeFolder(FolderIndex& index, const std::string& path, Change change) {
   if (index.runs == 0 || index.folders.empty()) return;
   std::string key, name;
   if (!SplitPath(path, key, name)) return;
-  dev_t device = 0;
-  ino_t inode = 0;
-  if (const auto known = index.folders.find(key); known != index.folders.end()) {
-    device = known->second.device;
-    inode = known->second.inode;
-  } else {
-    struct stat st {};
-    if (::stat(key.empty() ? "." : key.c_str(), &st) != 0) return;  // not a folder this run has read
-    device = st.st_dev;
-    inode = st.st_ino;
-  }
+  FolderIdentity identity;
+  if (const auto known = index.folders.find(key); known != index.folders.end())
+    identity = known->second.identity;
+  else if (!IdentifyFolder(key, identity))
+    return;  // not a folder this run has read
   for (auto& [spelling, folder] : index.folders)
-    if (folder.device == device && folder.inode == inode) change(folder, name);
+    if (folder.identity == identity) change(folder, name);
 }
 
 // Forgets a folder that is gone or moved, and everything indexed below it.
@@ -100,11 +79,9 @@ void ForgetFolder(FolderIndex& index, const std::string& path) {
   const std::string key = WithTrailingSep(WithoutTrailingSep(path));
   const auto known = index.folders.find(key);
   const bool haveIdentity = known != index.folders.end();
-  const dev_t device = haveIdentity ? known->second.device : 0;
-  const ino_t inode = haveIdentity ? known->second.inode : 0;
+  const FolderIdentity identity = haveIdentity ? known->second.identity : FolderIdentity{};
   std::erase_if(index.folders, [&](const auto& entry) {
-    return StartsWith(entry.first, key) ||
-           (haveIdentity && entry.second.device == device && entry.second.inode == inode);
+    return StartsWith(entry.first, key) || (haveIdentity && entry.second.identity == identity);
   });
 }
 

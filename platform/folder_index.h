@@ -14,7 +14,9 @@
 // another's names go stale, and a note made on a thread without a run changes nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tc {
 
@@ -44,5 +46,15 @@ FolderLookup LookUpInFolderIndex(const std::string& folder, const std::string& n
 void NoteCreated(const std::string& path);  // a file or folder now exists under exactly this name
 void NoteRemoved(const std::string& path);  // the name is gone (a removed folder takes its contents)
 void NoteRenamed(const std::string& from, const std::string& to);
+
+// What each system supplies (folder_index_posix.cpp, folder_index_win32.cpp): a folder's identity
+// on disk, and its names (without "." and ".."); false when it cannot be read.
+struct FolderIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+bool ListFolder(const std::string& folder, FolderIdentity& identity, std::vector<std::string>& names);
+bool IdentifyFolder(const std::string& folder, FolderIdentity& identity);
 
 }  // namespace tc
