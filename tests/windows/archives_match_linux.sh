@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows trackconv.exe, run under Wine, must convert the sample tracks into exactly the
 # files the Linux build writes. Each build writes its own samples (so they are compared too),
-# converts them forward and back, and every file of the two work folders is compared byte for
-# byte. The Windows runs are given their folders the Windows way: drive letter, backslashes and a
+# converts them forward and back, lists, checks and draws the converted tracks, and every file of
+# the two work folders is compared byte for byte. The Windows runs are given their folders the Windows way: drive letter, backslashes and a
 # trailing separator on the track folder. The folders hold a space and a name outside ASCII, so
 # the command line and the names on disk must come through as UTF-8 on both sides.
 #
@@ -36,10 +36,32 @@ for side in linux windows; do
     run_windows reverse --quiet --no-patches "$(winpath "$work/blv2/LORASHHQ/")" \
       "$(winpath "$work/blv2/Tarrock2")" >"$work/reverse.out" 2>&1
   fi
+  # The inspection tools on the converted tracks: the listing and the contact sheet are compared
+  # byte for byte with the rest; the check must find no problem on either side.
+  for track in "t2/Belvane/Tracks/brambel" "blv2/Tarrock2/TRACKS/lorash"; do
+    tag="${track##*/}"
+    if [ "$side" = linux ]; then
+      run_linux list --json "$work/$track" >"$work/$tag-list.json"
+      run_linux preview "$work/$track/$tag.dat" "$work/$tag-sheet.png" >/dev/null
+      run_linux check "$work/$track" >"$work/$tag-check.out" 2>&1 || true
+    else
+      run_windows list --json "$(winpath "$work/$track")" | tr -d '\r' >"$work/$tag-list.json"
+      run_windows preview "$(winpath "$work/$track/$tag.dat")" "$(winpath "$work/$tag-sheet.png")" >/dev/null
+      run_windows check "$(winpath "$work/$track\\")" >"$work/$tag-check.out" 2>&1 || true
+    fi
+  done
 done
 
 status=0
 for side in linux windows; do
+  for tag in brambel lorash; do
+    log="$scratch/$side/Pistes d'été/$tag-check.out"
+    if ! tr -d '\r' <"$log" | grep -q ': 0 problems'; then
+      echo "archives_match_linux: the $side check of $tag found problems:" >&2
+      cat "$log" >&2
+      status=1
+    fi
+  done
   for run in forward reverse; do
     log="$scratch/$side/Pistes d'été/$run.out"
     if ! tr -d '\r' <"$log" | grep -qx 'Conversion Completed'; then
@@ -54,7 +76,7 @@ done
 archives=0 files=0
 while IFS= read -r -d '' file; do
   rel="${file#"$scratch/linux/"}"
-  case "$rel" in */forward.out | */reverse.out) continue ;; esac
+  case "$rel" in *.out) continue ;; esac
   if [ ! -f "$scratch/windows/$rel" ]; then
     echo "archives_match_linux: $rel is missing from the Windows run" >&2
     status=1
