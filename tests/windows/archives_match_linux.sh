@@ -2,8 +2,8 @@
 # The Windows trackconv.exe, run under Wine, must convert the sample tracks into exactly the
 # files the Linux build writes. Each build writes its own samples (so they are compared too),
 # converts them forward and back, lists, checks and draws the converted tracks, and every file of
-# the two work folders is compared byte for byte. The Windows runs are given their folders the Windows way: drive letter, backslashes and a
-# trailing separator on the track folder. The folders hold a space and a name outside ASCII, so
+# the two work folders is compared byte for byte. The Windows runs are given their folders the
+# Windows way: drive letter, backslashes and a trailing separator on the track folder. The folders hold a space and a name outside ASCII, so
 # the command line and the names on disk must come through as UTF-8 on both sides.
 #
 #   archives_match_linux.sh <linux trackconv> <trackconv.exe> <scratch folder>
