@@ -3,8 +3,9 @@
 # files the Linux build writes. Each build writes its own samples (so they are compared too),
 # converts them forward and back, lists, checks and draws the converted tracks, and every file of
 # the two work folders is compared byte for byte. The Windows runs are given their folders the
-# Windows way: drive letter, backslashes and a trailing separator on the track folder. The folders hold a space and a name outside ASCII, so
-# the command line and the names on disk must come through as UTF-8 on both sides.
+# Windows way: drive letter, backslashes and a trailing separator on the track folder. The folders
+# hold a space and a name outside ASCII, so the command line and the names on disk must come
+# through as UTF-8 on both sides.
 #
 #   archives_match_linux.sh <linux trackconv> <trackconv.exe> <scratch folder>
 # The environment supplies WINE (the wine64 program) and WINEPREFIX.
