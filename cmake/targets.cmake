@@ -2,7 +2,7 @@
 
 tc_module(platform
   SOURCES platform/*.cpp
-  POSIX_ONLY platform/file.cpp platform/fs.cpp platform/paths.cpp platform/staged_run.cpp platform/file_lock.cpp
+  POSIX_ONLY platform/file.cpp platform/fs.cpp platform/paths.cpp platform/file_lock.cpp
              platform/process.cpp
   SUPPORT tests/support/platform_*.cpp
   TESTS tests/platform/*_test.cpp)

@@ -10,6 +10,7 @@
 #include "platform/file_common.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
 
@@ -59,16 +60,25 @@ bool CFile::Open(const std::string& path, Mode mode) {
       NoteFileFailure(path_, WritingMessage(path_));
       return false;
     }
+    // Write opens or creates and then truncates: unlike CREATE_ALWAYS this also works on a file
+    // that carries the hidden or system attribute, as truncating does on POSIX.
+    access = mode == Mode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+    disposition = mode == Mode::CreateNew ? CREATE_NEW : mode == Mode::Write ? OPEN_ALWAYS : OPEN_EXISTING;
+    if (mode != Mode::CreateNew && IsStagedPath(os)) {
+      // In the staging folder the old track's files are hard links: a file is never written
+      // through one (that would change the old track), it is replaced by a new file instead.
+      if (!PrepareStagedOutput(os, mode == Mode::Write)) {
+        NoteFileFailure(path_, WritingMessage(path_));
+        return false;
+      }
+      if (mode == Mode::Write) disposition = CREATE_NEW;
+    }
     auto& run = CurrentRunFileState();
     if (mode != Mode::ReadWrite && run.maxFiles && ++run.files > run.maxFiles) {
       const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
       NoteFileFailure(path_, message);
       throw FileError(path_, "file count cap", message);
     }
-    // Write opens or creates and then truncates: unlike CREATE_ALWAYS this also works on a file
-    // that carries the hidden or system attribute, as truncating does on POSIX.
-    access = mode == Mode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
-    disposition = mode == Mode::CreateNew ? CREATE_NEW : mode == Mode::Write ? OPEN_ALWAYS : OPEN_EXISTING;
   }
   // Shared for reading, writing and deleting, as an open file is on POSIX: an open reader never
   // stops a later replace.

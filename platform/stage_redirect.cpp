@@ -21,6 +21,16 @@ bool Below(const std::string& path, const std::string& folder) {
          (path.size() == folder.size() || IsSep(path[folder.size()]));
 }
 
+// The parent as resolved against the real folder's: on Windows the separators are kept as the
+// caller gave them and a drive letter in either case, so both count alike there.
+bool SameParent(const std::string& a, const std::string& b) {
+  if (!kWindowsPaths) return a == b;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!(IsSep(a[i]) && IsSep(b[i])) && !EqualsNoCase(a.substr(i, 1), b.substr(i, 1))) return false;
+  return true;
+}
+
 }  // namespace
 
 void BeginStageRedirect(const std::string& realFolder, const std::string& stageFolder) {
@@ -31,7 +41,8 @@ void BeginStageRedirect(const std::string& realFolder, const std::string& stageF
 void EndStageRedirect() { active = {}; }
 
 bool RedirectStagedComponent(const std::string& resolvedParent, const std::string& part, std::string& replacement) {
-  if (active.stage.empty() || resolvedParent != active.realParent || !EqualsNoCase(part, active.realName)) return false;
+  if (active.stage.empty() || !SameParent(resolvedParent, active.realParent) || !EqualsNoCase(part, active.realName))
+    return false;
   replacement = active.stage;
   return true;
 }

@@ -1,15 +1,7 @@
-// POSIX implementation of the staged run (see staged_run.h). A Windows version needs the same
-// steps with MoveFileEx(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), FlushFileBuffers,
-// CreateHardLink (fallback: copy) and a lock file opened with CREATE_NEW.
+// The staged run (see staged_run.h) on every system: the steps, their order and the commit
+// record. The system calls they use are in staged_run_os.h.
 #include "platform/staged_run.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
@@ -19,71 +11,31 @@
 #include "platform/folder_index.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_run_os.h"
 #include "platform/text.h"
 
 namespace tc {
 
 namespace {
 
+using staging::Entry;
+using staging::Kind;
+
 thread_local CStagedRun* activeRun = nullptr;
 
-bool Lstat(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
 bool Exists(const std::string& path) {
-  struct stat st {};
-  return Lstat(path, st);
-}
-
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(WithoutTrailingSep(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t r = ::write(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-// A new file (never an existing one, never through a link) holding the bytes, synced.
-bool WriteNewFile(const std::string& path, Bytes bytes, mode_t mode = 0644) {
-  if (InjectedFault(FileOp::Create, path)) return false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = (bytes.empty() || (!InjectedFault(FileOp::Write, path) && WriteAll(fd, bytes.data(), bytes.size())));
-  ok = ok && !InjectedFault(FileOp::Sync, path) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(path.c_str());
-  return ok;
-}
-
-bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  out.clear();
-  std::uint8_t buffer[65536];
-  while (ok) {
-    const ssize_t r = ::read(fd, buffer, sizeof buffer);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) ok = false;
-    if (r <= 0) break;
-    out.insert(out.end(), buffer, buffer + r);
-  }
-  ::close(fd);
-  return ok;
+  Entry entry;
+  return staging::Stat(path, entry);
 }
 
 bool Rename(const std::string& from, const std::string& to) {
-  if (InjectedFault(FileOp::Rename, to) || ::rename(from.c_str(), to.c_str()) != 0) return false;
+  if (InjectedFault(FileOp::Rename, to) || !staging::MoveOver(from, to)) return false;
+  NoteRenamed(from, to);
+  return true;
+}
+
+bool RenameFolder(const std::string& from, const std::string& to) {
+  if (InjectedFault(FileOp::Rename, to) || !staging::MoveFolder(from, to)) return false;
   NoteRenamed(from, to);
   return true;
 }
@@ -92,102 +44,70 @@ bool Rename(const std::string& from, const std::string& to) {
 // (the commit record lets the next run finish a swap cut short between the two renames).
 bool SwapIn(const std::string& stage, const std::string& real, const std::string& aside) {
   if (InjectedFault(FileOp::Rename, real)) return false;
-#ifdef RENAME_EXCHANGE
-  if (::renameat2(AT_FDCWD, stage.c_str(), AT_FDCWD, real.c_str(), RENAME_EXCHANGE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-#endif
-  if (::rename(real.c_str(), aside.c_str()) != 0) return false;
-  return ::rename(stage.c_str(), real.c_str()) == 0;
+  switch (staging::ExchangeFolders(stage, real)) {
+    case staging::Exchange::Done:
+      return true;
+    case staging::Exchange::Failed:
+      return false;
+    case staging::Exchange::Unsupported:
+      break;
+  }
+  return staging::MoveFolder(real, aside) && staging::MoveFolder(stage, real);
 }
 
 // Removes a folder of ours and everything in it; links inside are removed, never followed.
 void RemoveTree(const std::string& path) {
-  struct stat st {};
-  if (!Lstat(path, st)) return;
-  if (S_ISDIR(st.st_mode)) {
-    if (DIR* dir = ::opendir(path.c_str())) {
-      std::vector<std::string> names;
-      while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      ::closedir(dir);
-      for (const auto& name : names) RemoveTree(path + kSep + name);
-    }
-    ::rmdir(path.c_str());
+  Entry entry;
+  if (!staging::Stat(path, entry)) return;
+  if (entry.kind == Kind::Folder) {
+    std::vector<std::string> names;
+    staging::ListFolder(path, names);
+    for (const auto& name : names) RemoveTree(path + kSep + name);
+    staging::RemoveEmptyFolder(path);
   } else {
-    ::unlink(path.c_str());
+    staging::RemoveFile(path);
   }
-}
-
-bool CopyInto(const std::string& from, const std::string& to, mode_t mode) {
-  ByteBuffer bytes;
-  if (!ReadFileBytes(from, bytes)) return false;
-  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = ::fchmod(fd, mode & 07777) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  return ok;
 }
 
 // The staging folder starts as the existing track folder: a hard link per file (a copy where the
 // file system has none). A link or anything but a file or folder inside is refused.
 bool CloneTree(const std::string& from, const std::string& to, std::string& message) {
-  struct stat st {};
-  if (!Lstat(from, st)) return false;
-  if (::mkdir(to.c_str(), 0700) != 0) {
+  Entry folder;
+  if (!staging::Stat(from, folder)) return false;
+  if (!staging::MakeFolder(to, true)) {
     message = Format(messages::kFailedToOpenForWriting, to.c_str());
     return false;
   }
-  DIR* dir = ::opendir(from.c_str());
-  if (!dir) {
+  std::vector<std::string> names;
+  if (!staging::ListFolder(from, names)) {
     message = Format(messages::kFailedToOpenForReading, from.c_str());
     return false;
   }
-  std::vector<std::string> names;
-  while (dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
   for (const auto& name : names) {
     const std::string source = from + kSep + name;
     const std::string copy = to + kSep + name;
-    struct stat entry {};
-    if (!Lstat(source, entry)) continue;
-    if (S_ISLNK(entry.st_mode)) {
+    Entry entry;
+    if (!staging::Stat(source, entry)) continue;
+    if (entry.kind == Kind::Link) {
       message = Format(messages::kTargetHoldsALink, from.c_str(), source.c_str());
       return false;
     }
-    if (S_ISDIR(entry.st_mode)) {
+    if (entry.kind == Kind::Folder) {
       if (!CloneTree(source, copy, message)) return false;
-    } else if (!S_ISREG(entry.st_mode)) {
+    } else if (entry.kind != Kind::File) {
       message = Format(messages::kTargetHoldsAnOddFile, from.c_str(), source.c_str());
       return false;
-    } else if (::link(source.c_str(), copy.c_str()) != 0 && !CopyInto(source, copy, entry.st_mode)) {
+    } else if (!staging::CloneFile(source, copy, entry)) {
       message = Format(messages::kFailedToOpenForWriting, copy.c_str());
       return false;
     }
   }
-  ::chmod(to.c_str(), st.st_mode & 07777);  // the folder keeps its permissions where it can
+  staging::KeepFolderMode(to, folder);
   return true;
 }
 
 // The staged files reach the disk before the swap makes them the track.
-bool SyncTree(const std::string& folder) {
-  if (InjectedFault(FileOp::Sync, folder)) return false;
-#ifdef __linux__
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::syncfs(fd) == 0;
-  ::close(fd);
-  return synced;
-#else
-  ::sync();
-  return true;
-#endif
-}
+bool SyncTree(const std::string& folder) { return !InjectedFault(FileOp::Sync, folder) && staging::SyncTree(folder); }
 
 }  // namespace
 
@@ -197,10 +117,7 @@ CStagedRun::~CStagedRun() {
     EndStageRedirect();
     if (!committed_) RemoveLeftovers();
   }
-  if (lockFd_ >= 0) {
-    ::unlink(lock_.c_str());  // while still locked, so no other run holds a lock on a removed file
-    ::close(lockFd_);
-  }
+  Unlock();
 }
 
 std::string CStagedRun::GameTemporary(const std::string& name) const {
@@ -217,8 +134,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   real_ = WithoutTrailingSep(ResolvePath(WithoutTrailingSep(targetFolder)));
   tracks_ = FolderPart(real_);
   game_ = FolderPart(WithoutTrailingSep(tracks_));
-  struct stat st {};
-  if (tracks_.empty() || ::stat(tracks_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+  if (tracks_.empty() || !staging::IsFolder(tracks_)) return true;
   const std::string name = LastComponent(real_);
   stage_ = tracks_ + "." + name + ".tc-stage";
   old_ = tracks_ + "." + name + ".tc-old";
@@ -227,18 +143,18 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   const std::string stage = stage_;
   stage_.clear();  // nothing is staged until the folder is cloned
   if (!Lock(message) || !Recover(message)) return false;
-  struct stat existing {};
-  if (Lstat(real_, existing)) {
-    if (!S_ISDIR(existing.st_mode)) {
+  Entry existing;
+  if (staging::Stat(real_, existing)) {
+    if (existing.kind != Kind::Folder) {
       message =
-          Format(S_ISLNK(existing.st_mode) ? messages::kTargetIsALink : messages::kTargetIsNotAFolder, real_.c_str());
+          Format(existing.kind == Kind::Link ? messages::kTargetIsALink : messages::kTargetIsNotAFolder, real_.c_str());
       return false;
     }
     if (!CloneTree(real_, stage, message)) {
       RemoveTree(stage);
       return false;
     }
-  } else if (::mkdir(stage.c_str(), 0755) != 0) {
+  } else if (!staging::MakeFolder(stage, false)) {
     message = Format(messages::kFailedToOpenForWriting, real_.c_str());
     return false;
   }
@@ -246,38 +162,6 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   BeginStageRedirect(real_, stage_);
   activeRun = this;
   return true;
-}
-
-bool CStagedRun::Lock(std::string& message) {
-  // The lock file carries a lock of the system's that ends with the process holding it, so a
-  // file left by a run that is gone is recognised as stale (and taken over) without guessing
-  // from process numbers. The file is checked to still be the one locked, since a run ending
-  // just then removes it.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      message = Format(messages::kFailedToOpenForWriting, lock_.c_str());
-      return false;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(fd);
-      message = Format(messages::kTrackIsLocked, real_.c_str(), lock_.c_str());
-      return false;
-    }
-    struct stat locked {
-    }, named{};
-    if (::fstat(fd, &locked) != 0 || !Lstat(lock_, named) || locked.st_ino != named.st_ino ||
-        locked.st_dev != named.st_dev) {
-      ::close(fd);
-      continue;
-    }
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) WriteAll(fd, reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size());
-    lockFd_ = fd;
-    return true;
-  }
-  message = Format(messages::kFailedToOpenForWriting, lock_.c_str());
-  return false;
 }
 
 bool CStagedRun::Recover(std::string& message) {
@@ -291,26 +175,22 @@ bool CStagedRun::Recover(std::string& message) {
   // A run that was stopped before its commit record: what it left is ours and goes.
   RemoveTree(tracks_ + "." + LastComponent(real_) + ".tc-stage");
   RemoveTree(old_);
-  ::unlink((record_ + ".new").c_str());
+  staging::RemoveFile(record_ + ".new");
   const std::string suffix = "." + LastComponent(real_) + ".tc-new";
-  if (DIR* dir = ::opendir(game_.c_str())) {
-    std::vector<std::string> leftovers;
-    while (dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > suffix.size() + 1 && name[0] == '.' &&
-          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        leftovers.push_back(name);
-    }
-    ::closedir(dir);
-    for (const auto& name : leftovers) ::unlink((game_ + name).c_str());
+  std::vector<std::string> names;
+  staging::ListFolder(game_, names);
+  for (const auto& name : names) {
+    if (name.size() > suffix.size() + 1 && name[0] == '.' &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      staging::RemoveFile(game_ + name);
   }
   return true;
 }
 
 void CStagedRun::RemoveLeftovers() {
   RemoveTree(stage_);
-  for (const auto& file : gameFiles_) ::unlink(GameTemporary(file.first).c_str());
-  ::unlink((record_ + ".new").c_str());
+  for (const auto& file : gameFiles_) staging::RemoveFile(GameTemporary(file.first));
+  staging::RemoveFile(record_ + ".new");
 }
 
 bool CStagedRun::Defer(const std::string& resolvedPath, Bytes bytes, std::string& message) {
@@ -319,9 +199,9 @@ bool CStagedRun::Defer(const std::string& resolvedPath, Bytes bytes, std::string
     message = Format(messages::kFailedToOpenForWriting, resolvedPath.c_str());
     return false;
   }
-  struct stat st {};
-  if (Lstat(resolvedPath, st) && !S_ISREG(st.st_mode)) {
-    message = Format(S_ISLNK(st.st_mode) ? messages::kWriteThroughLink : messages::kWriteNotARegularFile,
+  Entry entry;
+  if (staging::Stat(resolvedPath, entry) && entry.kind != Kind::File) {
+    message = Format(entry.kind == Kind::Link ? messages::kWriteThroughLink : messages::kWriteNotARegularFile,
                      resolvedPath.c_str());
     return false;
   }
@@ -338,16 +218,15 @@ bool CStagedRun::Defer(const std::string& resolvedPath, Bytes bytes, std::string
 bool CStagedRun::WriteGameTemporaries(std::string& message) {
   for (const auto& [name, bytes] : gameFiles_) {
     const std::string final = game_ + name;
-    struct stat st {};
-    if (Lstat(final, st) && !S_ISREG(st.st_mode)) {
+    Entry entry;
+    const bool exists = staging::Stat(final, entry);
+    if (exists && entry.kind != Kind::File) {
       message = Format(messages::kWriteNotARegularFile, final.c_str());
       return false;
     }
-    mode_t mode = 0644;
-    if (Lstat(final, st)) mode = st.st_mode & 07777;
     const std::string temporary = GameTemporary(name);
-    ::unlink(temporary.c_str());
-    if (!WriteNewFile(temporary, bytes, mode)) {
+    staging::RemoveFile(temporary);
+    if (!staging::WriteNewFile(temporary, bytes, exists ? &entry : nullptr)) {
       message = Format(messages::kDiskFullWriting, final.c_str());
       return false;
     }
@@ -356,19 +235,21 @@ bool CStagedRun::WriteGameTemporaries(std::string& message) {
 }
 
 bool CStagedRun::WriteCommitRecord(std::string& message) {
-  struct stat st {};
-  if (!Lstat(stage_, st)) {
+  Entry stage;
+  if (!staging::Stat(stage_, stage)) {
     message = Format(messages::kFailedToOpenForWriting, real_.c_str());
     return false;
   }
-  std::string text = "tc-commit\n" + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+  // The staged folder by its identity, then the game files whose temporaries go with it.
+  std::string text = "tc-commit\n" + std::to_string(stage.volume) + " " + std::to_string(stage.id) + "\n";
   for (const auto& file : gameFiles_) text += file.first + "\n";
   const std::string temporary = record_ + ".new";
-  ::unlink(temporary.c_str());
+  staging::RemoveFile(temporary);
   const Bytes bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (!WriteNewFile(temporary, bytes) || !Rename(temporary, record_) || !SyncFolder(tracks_)) {
-    ::unlink(temporary.c_str());
-    ::unlink(record_.c_str());
+  if (!staging::WriteNewFile(temporary, bytes, nullptr) || !Rename(temporary, record_) ||
+      !staging::SyncFolder(tracks_)) {
+    staging::RemoveFile(temporary);
+    staging::RemoveFile(record_);
     message = Format(messages::kDiskFullWriting, real_.c_str());
     return false;
   }
@@ -377,7 +258,7 @@ bool CStagedRun::WriteCommitRecord(std::string& message) {
 
 bool CStagedRun::RollForward(std::string& message) {
   ByteBuffer record;
-  if (!ReadFileBytes(record_, record)) {
+  if (!staging::ReadFileBytes(record_, record)) {
     message = Format(messages::kFailedToOpenForReading, record_.c_str());
     return false;
   }
@@ -396,28 +277,28 @@ bool CStagedRun::RollForward(std::string& message) {
     message = Format(messages::kDamagedCommitRecord, record_.c_str());
     return false;
   }
-  unsigned long long dev = 0, ino = 0;
-  if (std::sscanf(lines[1].c_str(), "%llu %llu", &dev, &ino) != 2) {
+  unsigned long long volume = 0, id = 0;
+  if (std::sscanf(lines[1].c_str(), "%llu %llu", &volume, &id) != 2) {
     message = Format(messages::kDamagedCommitRecord, record_.c_str());
     return false;
   }
   const auto isNew = [&](const std::string& path) {
-    struct stat st {};
-    return Lstat(path, st) && st.st_dev == dev && st.st_ino == ino;
+    Entry entry;
+    return staging::Stat(path, entry) && entry.volume == volume && entry.id == id;
   };
   message = Format(messages::kDiskFullWriting, real_.c_str());
   if (!isNew(real_)) {
     if (!isNew(stage_)) {
       // The staged folder is gone (removed by hand): nothing can be completed, so the old track
       // stays and the record with its temporary files goes.
-      for (std::size_t i = 2; i < lines.size(); ++i) ::unlink(GameTemporary(lines[i]).c_str());
-      ::unlink(record_.c_str());
+      for (std::size_t i = 2; i < lines.size(); ++i) staging::RemoveFile(GameTemporary(lines[i]));
+      staging::RemoveFile(record_);
       message.clear();
       return true;
     }
-    if (Exists(real_) ? !SwapIn(stage_, real_, old_) : !Rename(stage_, real_)) return false;
+    if (Exists(real_) ? !SwapIn(stage_, real_, old_) : !RenameFolder(stage_, real_)) return false;
   }
-  if (!SyncFolder(tracks_)) return false;
+  if (!staging::SyncFolder(tracks_)) return false;
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string temporary = GameTemporary(lines[i]);
     if (Exists(temporary) && !Rename(temporary, game_ + lines[i])) {
@@ -425,11 +306,11 @@ bool CStagedRun::RollForward(std::string& message) {
       return false;
     }
   }
-  if (!SyncFolder(game_)) return false;
+  if (!staging::SyncFolder(game_)) return false;
   RemoveTree(stage_);  // after a swap: the old track folder
   RemoveTree(old_);
-  ::unlink(record_.c_str());
-  SyncFolder(tracks_);
+  staging::RemoveFile(record_);
+  staging::SyncFolder(tracks_);
   message.clear();
   return true;
 }
@@ -465,9 +346,9 @@ bool ReplaceGameFile(const std::string& path, Bytes bytes) {
     NoteFileFailure(path, message);
     return false;
   }
-  struct stat st {};
-  const bool exists = Lstat(resolved, st);
-  if (exists && !S_ISREG(st.st_mode)) {
+  Entry entry;
+  const bool exists = staging::Stat(resolved, entry);
+  if (exists && entry.kind != Kind::File) {
     NoteFileFailure(path, Format(messages::kWriteNotARegularFile, path.c_str()));
     return false;
   }
@@ -476,34 +357,35 @@ bool ReplaceGameFile(const std::string& path, Bytes bytes) {
   std::string temporary;
   {
     std::lock_guard<std::mutex> guard(nameLock);
-    temporary = FolderPart(resolved) + "." + LastComponent(resolved) + ".tc-new" + std::to_string(::getpid()) + "-" +
+    temporary = FolderPart(resolved) + "." + LastComponent(resolved) + ".tc-new" + staging::ProcessNumber() + "-" +
                 std::to_string(++counter);
   }
-  if (!WriteNewFile(temporary, bytes, exists ? (st.st_mode & 07777) : 0644) || !Rename(temporary, resolved)) {
-    ::unlink(temporary.c_str());
+  if (!staging::WriteNewFile(temporary, bytes, exists ? &entry : nullptr) || !Rename(temporary, resolved)) {
+    staging::RemoveFile(temporary);
     NoteFileFailure(path, Format(messages::kDiskFullWriting, path.c_str()));
     return false;
   }
-  SyncFolder(FolderPart(resolved));
+  staging::SyncFolder(FolderPart(resolved));
   return true;
 }
 
 bool PrepareStagedOutput(const std::string& resolvedPath, bool replace) {
-  struct stat st {};
-  if (!Lstat(resolvedPath, st)) return true;
-  if (!S_ISREG(st.st_mode)) return false;
-  if (::access(resolvedPath.c_str(), W_OK) != 0) return false;  // a read-only file stays read-only
+  Entry entry;
+  if (!staging::Stat(resolvedPath, entry)) return true;
+  if (entry.kind != Kind::File) return false;
+  // A read-only file is not replaced, since that would write it after all. Its attributes may
+  // still change, and an update in place is refused by the open itself, as outside the staging.
   if (replace) {
-    if (::unlink(resolvedPath.c_str()) != 0) return false;
+    if (!staging::Writable(resolvedPath, entry) || !staging::RemoveFile(resolvedPath)) return false;
     NoteRemoved(resolvedPath);
     return true;
   }
-  if (st.st_nlink <= 1) return true;
+  if (entry.links <= 1) return true;
   // A file updated in place gets a copy of its own first.
   const std::string copy = resolvedPath + ".tc-copy";
-  ::unlink(copy.c_str());
-  if (!CopyInto(resolvedPath, copy, st.st_mode) || ::rename(copy.c_str(), resolvedPath.c_str()) != 0) {
-    ::unlink(copy.c_str());
+  staging::RemoveFile(copy);
+  if (!staging::CopyNewFile(resolvedPath, copy, entry) || !staging::MoveOver(copy, resolvedPath)) {
+    staging::RemoveFile(copy);
     return false;
   }
   return true;

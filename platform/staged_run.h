@@ -5,7 +5,9 @@
 // files (the calendar) through synced temporary files. A commit record makes the swap and the
 // game files one step: a run killed after it is completed by the next run of the track, one
 // killed before it is rolled back. A lock file beside the folder keeps a second run of the same
-// track out. The POSIX implementation lives in staged_run.cpp.
+// track out. The steps are the same on every system (staged_run.cpp); on a system that cannot
+// swap two folders in one step the old one is moved aside first, and the commit record covers a
+// run stopped between the two moves.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +45,8 @@ class CStagedRun {
   void Hold(std::unique_ptr<CFileLock> lock);
 
  private:
-  bool Lock(std::string& message);
+  bool Lock(std::string& message);  // per system, with Unlock
+  void Unlock();
   bool Recover(std::string& message);
   bool WriteGameTemporaries(std::string& message);
   bool WriteCommitRecord(std::string& message);
@@ -55,7 +58,7 @@ class CStagedRun {
   std::string tracks_;  // the folder above it, with a trailing separator
   std::string game_;    // the folder above that (the game folder), with a trailing separator
   std::string stage_, old_, record_, lock_;
-  int lockFd_ = -1;  // the lock file, locked while the run lasts
+  int lockFd_ = -1;  // the lock file, locked while the run lasts (on Windows its handle)
   bool committed_ = false;
   std::vector<std::pair<std::string, ByteBuffer>> gameFiles_;  // file name in the game folder, bytes
   std::vector<std::unique_ptr<CFileLock>> heldLocks_;          // released when the run ends
@@ -74,7 +77,8 @@ void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
 
 // For the file layer: before an output in the staging folder is written, a hard link to the old
 // track's file is replaced by a file of its own (replace: the file is about to be written anew,
-// so it is only unlinked). False when that cannot be done or the file is read-only.
+// so it is only unlinked). False when that cannot be done, or when a file to be written anew is
+// read-only.
 bool PrepareStagedOutput(const std::string& resolvedPath, bool replace);
 
 }  // namespace tc

@@ -1,13 +1,13 @@
-// The run's lock and the replacement of game files on Windows. Staging the track folder (the
-// hard-link clone and the swap on commit) is not built for Windows yet: Begin takes the lock and
-// stages nothing, so a run writes into the track folder directly, as a run did before staging.
+// The staged run's system calls on Windows, and its track lock (see staged_run_os.h). Windows
+// cannot swap two folders in one step, so the commit moves the old track aside first; every move
+// is written through to the disk before it returns.
 #include <algorithm>
-#include <atomic>
 
 #include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"
+#include "platform/staged_run_os.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
 
@@ -15,71 +15,205 @@ namespace tc {
 
 using win32::Wide;
 
+namespace staging {
+
 namespace {
 
-thread_local CStagedRun* activeRun = nullptr;
+// Attributes a file written in place of another keeps; read-only is not among them, since a
+// read-only file is never replaced.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
 DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
-bool WriteNewFile(const std::string& path, Bytes bytes) {
-  // Created only under a new name, never through a link, and flushed before it is renamed.
-  if (InjectedFault(FileOp::Create, path)) return false;
-  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = bytes.empty() || !InjectedFault(FileOp::Write, path);
+bool WriteAll(HANDLE h, const std::uint8_t* p, std::size_t n) {
   std::size_t done = 0;
-  while (ok && done < bytes.size()) {
+  while (done < n) {
     DWORD put = 0;
-    const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
-    ok = WriteFile(h, bytes.data() + done, want, &put, nullptr) && put > 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(n - done, std::size_t{1} << 30));
+    if (!WriteFile(h, p + done, want, &put, nullptr) || put == 0) return false;
     done += put;
   }
+  return true;
+}
+
+HANDLE CreateNew(const std::string& path, DWORD attributes) {
+  return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                     (attributes ? attributes : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Flushes a file that is not read-only; one that cannot be opened for writing fails.
+bool FlushFile(const std::string& path) {
+  const HANDLE h =
+      CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = FlushFileBuffers(h);
+  return CloseHandle(h) && flushed;
+}
+
+}  // namespace
+
+bool Stat(const std::string& path, Entry& entry) {
+  // No access asked for, so a file another program holds open is still looked at.
+  const HANDLE h = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (h != INVALID_HANDLE_VALUE) {
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    const bool known = disk && GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!known) {
+      entry = {};  // a device in place of a file
+      return true;
+    }
+  } else {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    info.dwFileAttributes = data.dwFileAttributes;
+    info.nNumberOfLinks = 1;
+  }
+  const DWORD a = info.dwFileAttributes;
+  entry.kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? Kind::Link
+               : (a & FILE_ATTRIBUTE_DIRECTORY)   ? Kind::Folder
+                                                  : Kind::File;
+  entry.volume = info.dwVolumeSerialNumber;
+  entry.id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  entry.links = info.nNumberOfLinks;
+  entry.mode = a;
+  return true;
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD a = AttributesOf(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  WIN32_FIND_DATAW d;
+  const HANDLE h = FindFirstFileExW(Wide(WithTrailingSep(folder) + "*").c_str(), FindExInfoBasic, &d,
+                                    FindExSearchNameMatch, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  do {
+    const std::string name = win32::Narrow(d.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(h, &d));
+  FindClose(h);
+  return true;
+}
+
+bool MakeFolder(const std::string& path, bool) { return CreateDirectoryW(Wide(path).c_str(), nullptr); }
+
+void KeepFolderMode(const std::string&, const Entry&) {
+  // Folders keep no permissions of ours here; their attributes are left as the system made them.
+}
+
+bool SyncFolder(const std::string&) {
+  // A folder's entries need no flush of their own here: every file is flushed before it is
+  // moved, and every move is written through to the disk (MOVEFILE_WRITE_THROUGH).
+  return true;
+}
+
+bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like) {
+  if (InjectedFault(FileOp::Create, path)) return false;
+  const HANDLE h = CreateNew(path, like ? like->mode & kKeptAttributes : 0);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = bytes.empty() || (!InjectedFault(FileOp::Write, path) && WriteAll(h, bytes.data(), bytes.size()));
   ok = ok && !InjectedFault(FileOp::Sync, path) && FlushFileBuffers(h);
   ok = CloseHandle(h) && ok;
   if (!ok) DeleteFileW(Wide(path).c_str());
   return ok;
 }
 
+bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
+  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  bool ok = GetFileType(h) == FILE_TYPE_DISK &&
+            GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+            !(tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+  out.clear();
+  std::uint8_t buffer[65536];
+  while (ok) {
+    DWORD got = 0;
+    if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) ok = false;
+    if (!ok || got == 0) break;
+    out.insert(out.end(), buffer, buffer + got);
+  }
+  CloseHandle(h);
+  return ok;
+}
+
+bool CopyNewFile(const std::string& from, const std::string& to, const Entry& like) {
+  ByteBuffer bytes;
+  if (!ReadFileBytes(from, bytes)) return false;
+  const HANDLE h = CreateNew(to, like.mode & kKeptAttributes);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // Flushed here, since a read-only copy cannot be opened for writing when the tree is synced.
+  bool ok = WriteAll(h, bytes.data(), bytes.size()) && FlushFileBuffers(h);
+  ok = CloseHandle(h) && ok;
+  if (ok && (like.mode & FILE_ATTRIBUTE_READONLY))
+    ok = SetFileAttributesW(Wide(to).c_str(), (like.mode & kKeptAttributes) | FILE_ATTRIBUTE_READONLY);
+  return ok;
+}
+
+bool CloneFile(const std::string& from, const std::string& to, const Entry& like) {
+  // A read-only file is copied, not linked: the old folder's name of it could not be removed
+  // after the commit without clearing the attribute that both names share.
+  if (!(like.mode & FILE_ATTRIBUTE_READONLY) && CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr))
+    return true;
+  return CopyNewFile(from, to, like);
+}
+
+bool Writable(const std::string&, const Entry& entry) { return !(entry.mode & FILE_ATTRIBUTE_READONLY); }
+
 bool MoveOver(const std::string& from, const std::string& to) {
-  return !InjectedFault(FileOp::Rename, to) &&
-         MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-}  // namespace
-
-CStagedRun::~CStagedRun() {
-  if (activeRun == this) activeRun = nullptr;
-  // The lock file was opened to be deleted when closed (also when the process is killed).
-  if (lockFd_ >= 0) CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(lockFd_)));
+bool MoveFolder(const std::string& from, const std::string& to) {
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH);
 }
 
-bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
-  if (activeRun) {
-    message = Format(messages::kRunOnThisThread, targetFolder.c_str());
-    return false;
-  }
-  real_ = WithoutTrailingSep(ResolvePath(WithoutTrailingSep(targetFolder)));
-  tracks_ = FolderPart(real_);
-  game_ = FolderPart(WithoutTrailingSep(tracks_));
-  const DWORD tracks = tracks_.empty() ? INVALID_FILE_ATTRIBUTES : AttributesOf(tracks_);
-  if (tracks == INVALID_FILE_ATTRIBUTES || !(tracks & FILE_ATTRIBUTE_DIRECTORY)) return true;
-  lock_ = tracks_ + "." + LastComponent(real_) + ".tc-lock";
-  if (!Lock(message)) return false;
-  const DWORD existing = AttributesOf(real_);
-  if (existing != INVALID_FILE_ATTRIBUTES) {
-    if (existing & FILE_ATTRIBUTE_REPARSE_POINT) {
-      message = Format(messages::kTargetIsALink, real_.c_str());
+Exchange ExchangeFolders(const std::string&, const std::string&) { return Exchange::Unsupported; }
+
+bool RemoveFile(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  const DWORD a = GetFileAttributesW(wide.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  // A link to a folder is removed as a folder entry, never followed.
+  if (a & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(wide.c_str());
+  if (DeleteFileW(wide.c_str())) return true;
+  // Only our own files are removed, and ours are read-only only as copies of read-only files.
+  return (a & FILE_ATTRIBUTE_READONLY) && SetFileAttributesW(wide.c_str(), a & ~DWORD{FILE_ATTRIBUTE_READONLY}) &&
+         DeleteFileW(wide.c_str());
+}
+
+bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryW(Wide(path).c_str()); }
+
+bool SyncTree(const std::string& folder) {
+  // No flush of a whole volume without rights of an administrator: each file the run wrote is
+  // flushed. The old track's files are linked (more than one name) and already on the disk, and
+  // read-only ones are copies flushed when they were made.
+  std::vector<std::string> names;
+  if (!ListFolder(folder, names)) return false;
+  for (const auto& name : names) {
+    const std::string path = WithTrailingSep(folder) + name;
+    Entry entry;
+    if (!Stat(path, entry)) return false;
+    if (entry.kind == Kind::Folder) {
+      if (!SyncTree(path)) return false;
+    } else if (entry.kind == Kind::File && entry.links <= 1 && !(entry.mode & FILE_ATTRIBUTE_READONLY) &&
+               !FlushFile(path)) {
       return false;
     }
-    if (!(existing & FILE_ATTRIBUTE_DIRECTORY)) {
-      message = Format(messages::kTargetIsNotAFolder, real_.c_str());
-      return false;
-    }
   }
-  activeRun = this;
   return true;
 }
+
+std::string ProcessNumber() { return std::to_string(GetCurrentProcessId()); }
+
+}  // namespace staging
 
 bool CStagedRun::Lock(std::string& message) {
   // Opened without sharing, so a second run of the track cannot open it, and deleted when
@@ -100,40 +234,10 @@ bool CStagedRun::Lock(std::string& message) {
   return true;
 }
 
-bool CStagedRun::Commit(std::string&) {
-  activeRun = nullptr;
-  committed_ = true;
-  return true;
-}
-
-void CStagedRun::Hold(std::unique_ptr<CFileLock> lock) { heldLocks_.push_back(std::move(lock)); }
-
-void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
-  if (activeRun && lock) activeRun->Hold(std::move(lock));
-}
-
-bool ReplaceGameFile(const std::string& path, Bytes bytes) {
-  // A temporary file beside the file, flushed, then moved over it in one step.
-  const std::string resolved = ResolvePath(path);
-  const DWORD a = AttributesOf(resolved);
-  if (a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-    NoteFileFailure(path, Format(messages::kWriteNotARegularFile, path.c_str()));
-    return false;
-  }
-  static std::atomic<unsigned> counter{0};
-  const std::string temporary = FolderPart(resolved) + "." + LastComponent(resolved) + ".tc-new" +
-                                std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-  if (!WriteNewFile(temporary, bytes) || !MoveOver(temporary, resolved)) {
-    DeleteFileW(Wide(temporary).c_str());
-    NoteFileFailure(path, Format(messages::kDiskFullWriting, path.c_str()));
-    return false;
-  }
-  return true;
-}
-
-bool PrepareStagedOutput(const std::string&, bool) {
-  // Nothing is staged on Windows (see above), so no output is ever in a staging folder.
-  return true;
+void CStagedRun::Unlock() {
+  if (lockFd_ < 0) return;
+  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(lockFd_)));
+  lockFd_ = -1;
 }
 
 }  // namespace tc

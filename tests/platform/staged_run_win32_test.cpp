@@ -60,5 +60,34 @@ TEST(WindowsStagedRun, AGameFileHeldOpenIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(left[0].name, "calendar");
 }
 
+// A read-only file the run keeps stays read-only with its bytes, and the commit leaves nothing of
+// ours beside the track: the old folder it moved aside is removed although a file in it was
+// read-only, and the file was not made writable on the way (as a second name of it would be).
+TEST(WindowsStagedRun, AReadOnlyFileKeptByTheRunStaysReadOnlyAndNothingIsLeftBehind) {
+  test::TempFolder t;
+  const std::string tracks = t / "Belvane\\tracks";
+  const std::string track = t / "Belvane\\tracks\\brambel";
+  const std::string kept = test::WriteTestFile(t / "Belvane\\tracks\\brambel\\records.txt", std::string("kept"));
+  test::WriteTestFile(t / "Belvane\\tracks\\brambel\\brambel.dat", std::string("old"));
+  ASSERT_TRUE(SetReadOnly(kept));
+  {
+    CStagedRun run;
+    std::string message;
+    ASSERT_TRUE(run.Begin(track, message)) << message;
+    ASSERT_TRUE(WriteWholeFile(track + "\\brambel.dat", ByteBuffer{'n', 'e', 'w'}));
+    // Until the commit the track folder is the old one.
+    EXPECT_EQ(test::ReadTestFile(track + "\\brambel.dat"), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    ASSERT_TRUE(run.Commit(message)) << message;
+  }
+  EXPECT_EQ(test::ReadTestFile(track + "\\brambel.dat"), (std::vector<unsigned char>{'n', 'e', 'w'}));
+  EXPECT_EQ(test::ReadTestFile(kept), (std::vector<unsigned char>{'k', 'e', 'p', 't'}));
+  const auto files = FindFiles(track, "*");
+  ASSERT_EQ(files.size(), 2u);
+  for (const auto& file : files) EXPECT_EQ(file.readOnly, file.name == "records.txt") << file.name;
+  const auto beside = FindFiles(tracks, "*");
+  ASSERT_EQ(beside.size(), 1u);
+  EXPECT_EQ(beside[0].name, "brambel");
+}
+
 }  // namespace
 }  // namespace tc

@@ -1,119 +1,26 @@
-// Whole reverse runs that fail, or are killed, at every file operation: the game folder (its
-// calendar above all) holds its old state or the complete new one, never a mix. Also the files
-// that are not regular files or are links, the lock, and the patches of renamed tracks.
+// Reverse runs that need processes or files of POSIX: runs killed at every file operation, a FIFO
+// or links in place of track and calendar files, a lock left by a process that is gone, and two
+// processes converting one track at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <future>
-#include <thread>
 
-#include "formats/object_file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/random.h"
 #include "platform/staged_run.h"
-#include "platform/text.h"
-#include "resources/embedded_files.h"
-#include "reverse/reverse_converter.h"
-#include "samples/sample_blv2.h"
-#include "samples/sample_writer.h"
+#include "tests/reverse/reverse_safety_sample.h"
 #include "tests/support/platform_faults.h"
-#include "tests/support/platform_recording.h"
-#include "tests/support/platform_snapshot.h"
-#include "tests/support/rev_settings_fixture.h"
 
 namespace tc {
 namespace {
 
 using test::FolderSnapshot;
+using test::Mentions;
+using test::ReverseSample;
 using test::SnapshotFolder;
-
-bool Mentions(const std::vector<std::string>& messages, const std::string& text) {
-  for (const auto& m : messages)
-    if (ToLower(m).find(ToLower(text)) != std::string::npos) return true;
-  return false;
-}
-
-struct ReverseSample {
-  test::TempFolder temp;
-  SampleLayout layout;
-  ReverseSample() {
-    std::string error;
-    const auto written = WriteSample(MakeSampleBlv2(), SampleTarrockGame(), temp / "work", &error);
-    EXPECT_TRUE(written) << error;
-    if (written) layout = *written;
-    test::WriteTestFile(Patch("lorashhq.trs"), std::string("FASTN Patched\r\nFASTT 1\r\n"));
-  }
-  std::string Patch(const std::string& name) const { return temp / ("patches/" + name); }
-  bool Run(bool trees, test::RecordingNotifier& notifier) {
-    ResetRunTimeRandom();  // each run stands for a new program start
-    ResetExternalNumber();
-    ReverseRunOptions options;
-    options.convertTrees = trees;
-    options.patchFolder = temp / "patches/";
-    return RunReverseConversion(layout.trackFolder, layout.gameFolder, options,
-                                {&notifier, &ReverseEmbeddedFiles(), nullptr});
-  }
-  std::string Game(const std::string& name) const { return layout.gameFolder + "/" + name; }
-  std::string Track(const std::string& name) const {
-    return layout.gameFolder + "/" + kSampleTarrockTracks + "/lorash/" + name;
-  }
-  // An older conversion of the track (without trees) and a calendar that does not list it yet:
-  // the new run changes the track folder, the calendar and its backup.
-  FolderSnapshot OlderState() {
-    const auto calendar = test::ReadTestFile(Game("calendar"));
-    test::RecordingNotifier notifier;
-    EXPECT_TRUE(Run(false, notifier));
-    test::WriteTestFile(Game("calendar"), calendar);
-    return SnapshotFolder(layout.gameFolder);
-  }
-};
-
-TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
-  ReverseSample sample;
-  const FolderSnapshot before = sample.OlderState();
-  const FolderSnapshot source = SnapshotFolder(sample.layout.trackFolder);
-  int total = 0;
-  FolderSnapshot after;
-  {
-    test::CFaultSweep count;
-    test::RecordingNotifier notifier;
-    ASSERT_TRUE(sample.Run(true, notifier));
-    total = count.calls;
-    RecordProperty("operations", total);  // the size of the sweep, in the test report
-    after = SnapshotFolder(sample.layout.gameFolder);
-    test::RestoreFolder(sample.layout.gameFolder, before);
-  }
-  ASSERT_NE(before.at("calendar"), after.at("calendar"));
-  ASSERT_NE(before.at("TRACKS/lorash/lorash.dat"), after.at("TRACKS/lorash/lorash.dat"));
-  for (const int n : test::SweepPoints(total)) {
-    test::RecordingNotifier notifier;
-    bool converted = false;
-    FileOp op{};
-    std::string path;
-    {
-      test::CFaultSweep fault(n);
-      converted = sample.Run(true, notifier);
-      op = fault.failedOp;
-      path = fault.failedPath;
-    }
-    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) + " on " + path);
-    const FolderSnapshot now = SnapshotFolder(sample.layout.gameFolder);
-    EXPECT_EQ(SnapshotFolder(sample.layout.trackFolder), source);
-    if (!converted) {
-      EXPECT_TRUE(Mentions(notifier.messages, path) || Mentions(notifier.messages, sample.temp.path()));
-      EXPECT_EQ(now, before) << test::SnapshotDifference(before, now);
-    } else if (now != after) {
-      // The one failure the rules report and go on from: a member that cannot be extracted.
-      EXPECT_EQ(op, FileOp::Create) << test::SnapshotDifference(after, now);
-      EXPECT_TRUE(Mentions(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
-    }
-    test::RestoreFolder(sample.layout.gameFolder, before);
-  }
-}
 
 // The conversion in a child process that ends at the Nth file operation, as a killed run would.
 // What it leaves is at worst our own hidden leftovers; once the next run of the track has cleared
@@ -228,32 +135,10 @@ TEST(ReverseFiles, LinksInTheTrackFolderOrInPlaceOfTheCalendarAreRefused) {
   }
 }
 
-// A second run of the same track while one holds its lock fails at once and changes nothing; a
-// lock file left by a process that is gone is taken over.
-TEST(ReverseLock, ASecondRunOfOneTrackFailsAtOnceAndAStaleLockIsTakenOver) {
+// A lock file left by a process that is gone is taken over.
+TEST(ReverseLock, AStaleLockIsTakenOver) {
   ReverseSample sample;
   const std::string lock = sample.Game(std::string(kSampleTarrockTracks) + "/.lorash.tc-lock");
-  {
-    // A run of the track in progress, on a thread of its own.
-    std::promise<bool> began;
-    std::promise<void> finish;
-    std::thread holder([&] {
-      CStagedRun run;
-      std::string message;
-      began.set_value(run.Begin(sample.Track(""), message));
-      finish.get_future().wait();
-    });
-    ASSERT_TRUE(began.get_future().get());
-    const FolderSnapshot game = SnapshotFolder(sample.layout.gameFolder);
-    test::RecordingNotifier held;
-    EXPECT_FALSE(sample.Run(true, held));
-    EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), game);
-    finish.set_value();
-    holder.join();
-    ASSERT_FALSE(held.messages.empty());
-    EXPECT_TRUE(Mentions(held.messages, "is being converted by another run")) << held.messages.back();
-  }
-  EXPECT_FALSE(std::filesystem::exists(lock));
   const pid_t gone = ::fork();
   if (gone == 0) {
     CStagedRun ended;  // ends with the process, as a killed run would, leaving its lock file
@@ -295,18 +180,6 @@ TEST(ReverseLock, TwoProcessesConvertingOneTrackNeverMixTheirOutputs) {
     }
     EXPECT_EQ(SnapshotFolder(sample.Track("")), whole) << "pair " << pair;
   }
-}
-
-// The renamed tracks (here LORASHHQ, converted as lorash) take their patches in the folder the
-// conversion wrote.
-TEST(ReversePatches, RenamedTracksTakeTheirPatchesInTheFolderWritten) {
-  ReverseSample sample;
-  test::WriteTestFile(sample.Patch("lorashhq.ttt"), std::string("FVERS 2\r\nPATCHED\r\n"));
-  test::RecordingNotifier notifier;
-  ASSERT_TRUE(sample.Run(true, notifier));
-  EXPECT_EQ(test::ReadLinesOf(sample.Track("records.txt")), (std::vector<std::string>{"FASTN Patched", "FASTT 1"}));
-  EXPECT_EQ(test::ReadLinesOf(sample.Track("lorash.txt")), (std::vector<std::string>{"FVERS 2", "PATCHED"}));
-  EXPECT_FALSE(FolderExists(sample.Game(std::string(kSampleTarrockTracks) + "/lorashhq")));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/paths.h"
+
 namespace tc::test {
 
 CFaultSweep::CFaultSweep(int failAt, At at) {
@@ -22,7 +24,9 @@ CFaultSweep::~CFaultSweep() { TestFileFaults().failOperation = nullptr; }
 std::vector<int> SweepPoints(int total, int sample, int tail) {
   std::vector<int> points;
   const char* ci = std::getenv("CI");
-  const bool every = ci && std::strcmp(ci, "true") == 0;
+  // The Windows suites run under Wine, where a whole run costs some tenths of a second: there
+  // the sample is tried in CI as well, so scripts/test-windows stays within a few minutes.
+  const bool every = ci && std::strcmp(ci, "true") == 0 && !kWindowsPaths;
   const int head = total - tail;
   const int stride = every || head <= sample ? 1 : (head + sample - 1) / sample;
   for (int n = 1; n <= total; ++n)

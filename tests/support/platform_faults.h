@@ -25,8 +25,8 @@ class CFaultSweep {
   std::string failedPath;
 };
 
-// The N to try for a run of `total` operations: every one when CI=true, otherwise every one of
-// the last `tail` (the commit's) and an even sample of the others.
+// The N to try for a run of `total` operations: every one when CI=true (in the Linux build),
+// otherwise every one of the last `tail` (the commit's) and an even sample of the others.
 std::vector<int> SweepPoints(int total, int sample = 40, int tail = 30);
 
 }  // namespace tc::test

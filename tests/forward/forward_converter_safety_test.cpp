@@ -2,7 +2,6 @@
 // folder and the source exactly as they were, and never completes over a missing file. Also the
 // folders a run refuses and the members named after the track's own files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -133,11 +132,15 @@ TEST(ForwardFolders, DotsAndRelativeNamesAreTheFoldersTheyName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     std::filesystem::remove_all(sample.Track(""));
-    ASSERT_EQ(::chdir(c.folder.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::current_path(c.folder, ec);
+    ASSERT_FALSE(ec) << ec.message();
     test::RecordingNotifier notifier;
     const bool converted = sample.Run(false, notifier);
-    const bool again = converted && ::chdir(c.folder.c_str()) == 0 && sample.Run(false, notifier, c.source);
-    ASSERT_EQ(::chdir(cwd.c_str()), 0);
+    const bool again =
+        converted && (std::filesystem::current_path(c.folder, ec), !ec) && sample.Run(false, notifier, c.source);
+    std::filesystem::current_path(cwd, ec);
+    ASSERT_FALSE(ec) << ec.message();
     EXPECT_TRUE(again) << (notifier.messages.empty() ? "" : notifier.messages.back());
     EXPECT_TRUE(FileExists(sample.Track("brambel.dat")));
     EXPECT_EQ(FindFiles(sample.layout.gameFolder + "/" + kSampleTracksFolder, "*").size(), 1u);

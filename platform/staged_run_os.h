@@ -1,0 +1,63 @@
+// What the staged run (staged_run.cpp) asks of the system, implemented once per system in
+// staged_run_posix.cpp and staged_run_win32.cpp. Internal to the platform layer. Apart from the
+// synced new file, whose create, write and sync are each a point of failure, none of these calls
+// injects test faults: the shared code does, so a fault sweep counts the same steps everywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace tc::staging {
+
+enum class Kind { File, Folder, Link, Other };
+
+struct Entry {
+  Kind kind = Kind::Other;
+  // Which file or folder it is: the same after a rename, so the commit record can tell the
+  // staged folder from the old one wherever a cut-short commit left them.
+  std::uint64_t volume = 0;
+  std::uint64_t id = 0;
+  std::uint32_t links = 1;
+  std::uint32_t mode = 0;  // what a file written in its place keeps (permissions or attributes)
+};
+
+// Looks at the name itself, never through a link. False when nothing is there.
+bool Stat(const std::string& path, Entry& entry);
+// A folder, also when reached through a link (the folders above the track may be links).
+bool IsFolder(const std::string& path);
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+// keepPrivate: readable by the user only until its permissions are set from the folder it clones.
+bool MakeFolder(const std::string& path, bool keepPrivate);
+// The folder takes the permissions of the one it stands for, where the system has them.
+void KeepFolderMode(const std::string& path, const Entry& like);
+bool SyncFolder(const std::string& folder);
+
+// A new file (never an existing one, never through a link) holding the bytes, flushed to disk.
+// like: the file it replaces, whose permissions it keeps; none: the defaults.
+bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like);
+bool ReadFileBytes(const std::string& path, ByteBuffer& out);
+// A new file under `to` with the bytes and the permissions of `from`.
+bool CopyNewFile(const std::string& from, const std::string& to, const Entry& like);
+// A second name for the file in the staging folder (a copy where the system cannot link it).
+bool CloneFile(const std::string& from, const std::string& to, const Entry& like);
+bool Writable(const std::string& path, const Entry& entry);
+
+// Moves a file in one step, replacing a file of that name.
+bool MoveOver(const std::string& from, const std::string& to);
+// Moves a folder to a name that is free.
+bool MoveFolder(const std::string& from, const std::string& to);
+enum class Exchange { Done, Failed, Unsupported };
+// Swaps two folders in one step where the system can.
+Exchange ExchangeFolders(const std::string& a, const std::string& b);
+// A file or a link (also a link to a folder), never what a link points to.
+bool RemoveFile(const std::string& path);
+bool RemoveEmptyFolder(const std::string& path);
+// Every file written into the staged folder is on the disk when this returns true.
+bool SyncTree(const std::string& folder);
+
+std::string ProcessNumber();
+
+}  // namespace tc::staging

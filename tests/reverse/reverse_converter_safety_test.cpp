@@ -1,0 +1,110 @@
+// Whole reverse runs that fail, on purpose, at every file operation: the game folder (its calendar
+// above all) and the source stay exactly as they were. Also the lock of a track held by another
+// run, and the patches of renamed tracks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/staged_run.h"
+#include "tests/reverse/reverse_safety_sample.h"
+#include "tests/support/platform_faults.h"
+#include "tests/support/rev_settings_fixture.h"
+
+namespace tc {
+namespace {
+
+using test::FolderSnapshot;
+using test::Mentions;
+using test::ReverseSample;
+using test::SnapshotFolder;
+
+TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
+  ReverseSample sample;
+  const FolderSnapshot before = sample.OlderState();
+  const FolderSnapshot source = SnapshotFolder(sample.layout.trackFolder);
+  int total = 0;
+  FolderSnapshot after;
+  {
+    test::CFaultSweep count;
+    test::RecordingNotifier notifier;
+    ASSERT_TRUE(sample.Run(true, notifier));
+    total = count.calls;
+    RecordProperty("operations", total);  // the size of the sweep, in the test report
+    after = SnapshotFolder(sample.layout.gameFolder);
+    test::RestoreFolder(sample.layout.gameFolder, before);
+  }
+  const std::string tracks = std::string("TRACKS") + kSepText + "lorash" + kSepText;  // as the snapshot names it
+  ASSERT_NE(before.at("calendar"), after.at("calendar"));
+  ASSERT_NE(before.at(tracks + "lorash.dat"), after.at(tracks + "lorash.dat"));
+  for (const int n : test::SweepPoints(total)) {
+    test::RecordingNotifier notifier;
+    bool converted = false;
+    FileOp op{};
+    std::string path;
+    {
+      test::CFaultSweep fault(n);
+      converted = sample.Run(true, notifier);
+      op = fault.failedOp;
+      path = fault.failedPath;
+    }
+    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) + " on " + path);
+    const FolderSnapshot now = SnapshotFolder(sample.layout.gameFolder);
+    EXPECT_EQ(SnapshotFolder(sample.layout.trackFolder), source);
+    if (!converted) {
+      EXPECT_TRUE(Mentions(notifier.messages, path) || Mentions(notifier.messages, sample.temp.path()));
+      EXPECT_EQ(now, before) << test::SnapshotDifference(before, now);
+    } else if (now != after) {
+      // The one failure the rules report and go on from: a member that cannot be extracted.
+      EXPECT_EQ(op, FileOp::Create) << test::SnapshotDifference(after, now);
+      EXPECT_TRUE(Mentions(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
+    }
+    test::RestoreFolder(sample.layout.gameFolder, before);
+  }
+}
+
+// A second run of the same track while one holds its lock fails at once and changes nothing; the
+// lock goes with the run that held it.
+TEST(ReverseLock, ASecondRunOfOneTrackFailsAtOnceAndChangesNothing) {
+  ReverseSample sample;
+  const std::string lock = sample.Game(std::string(kSampleTarrockTracks) + "/.lorash.tc-lock");
+  {
+    // A run of the track in progress, on a thread of its own.
+    std::promise<bool> began;
+    std::promise<void> finish;
+    std::thread holder([&] {
+      CStagedRun run;
+      std::string message;
+      began.set_value(run.Begin(sample.Track(""), message));
+      finish.get_future().wait();
+    });
+    ASSERT_TRUE(began.get_future().get());
+    const FolderSnapshot game = SnapshotFolder(sample.layout.gameFolder);
+    test::RecordingNotifier held;
+    EXPECT_FALSE(sample.Run(true, held));
+    EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), game);
+    finish.set_value();
+    holder.join();
+    ASSERT_FALSE(held.messages.empty());
+    EXPECT_TRUE(Mentions(held.messages, "is being converted by another run")) << held.messages.back();
+  }
+  EXPECT_FALSE(std::filesystem::exists(lock));
+}
+
+// The renamed tracks (here LORASHHQ, converted as lorash) take their patches in the folder the
+// conversion wrote.
+TEST(ReversePatches, RenamedTracksTakeTheirPatchesInTheFolderWritten) {
+  ReverseSample sample;
+  test::WriteTestFile(sample.Patch("lorashhq.ttt"), std::string("FVERS 2\r\nPATCHED\r\n"));
+  test::RecordingNotifier notifier;
+  ASSERT_TRUE(sample.Run(true, notifier));
+  EXPECT_EQ(test::ReadLinesOf(sample.Track("records.txt")), (std::vector<std::string>{"FASTN Patched", "FASTT 1"}));
+  EXPECT_EQ(test::ReadLinesOf(sample.Track("lorash.txt")), (std::vector<std::string>{"FVERS 2", "PATCHED"}));
+  EXPECT_FALSE(FolderExists(sample.Game(std::string(kSampleTarrockTracks) + "/lorashhq")));
+}
+
+}  // namespace
+}  // namespace tc
