@@ -1,6 +1,8 @@
-// Windows only: the track lock of a run, and a game file replaced in one step.
+// Windows only: the track lock of a run, a game file replaced in one step, and a staged commit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <future>
 #include <thread>
 
@@ -63,6 +65,8 @@ TEST(WindowsStagedRun, AGameFileHeldOpenIsReplacedWholeOrNotAtAll) {
 // A read-only file the run keeps stays read-only with its bytes, and the commit leaves nothing of
 // ours beside the track: the old folder it moved aside is removed although a file in it was
 // read-only, and the file was not made writable on the way (as a second name of it would be).
+// The track is given with forward slashes and a lower-case drive letter, its outputs with
+// backslashes: they are staged all the same, not written into the old track.
 TEST(WindowsStagedRun, AReadOnlyFileKeptByTheRunStaysReadOnlyAndNothingIsLeftBehind) {
   test::TempFolder t;
   const std::string tracks = t / "Belvane\\tracks";
@@ -73,7 +77,10 @@ TEST(WindowsStagedRun, AReadOnlyFileKeptByTheRunStaysReadOnlyAndNothingIsLeftBeh
   {
     CStagedRun run;
     std::string message;
-    ASSERT_TRUE(run.Begin(track, message)) << message;
+    std::string given = track;
+    std::replace(given.begin(), given.end(), '\\', '/');
+    given[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(given[0])));
+    ASSERT_TRUE(run.Begin(given, message)) << message;
     ASSERT_TRUE(WriteWholeFile(track + "\\brambel.dat", ByteBuffer{'n', 'e', 'w'}));
     // Until the commit the track folder is the old one.
     EXPECT_EQ(test::ReadTestFile(track + "\\brambel.dat"), (std::vector<unsigned char>{'o', 'l', 'd'}));
