@@ -21,8 +21,10 @@ bool BeginsWith(Bytes image, const std::uint8_t* signature, std::size_t n) {
   return image.size() >= n && std::equal(signature, signature + n, image.begin());
 }
 
-std::string Describe(const char* what, std::uint64_t claimed, std::size_t present) {
-  return Format("%s claims %llu bytes, %zu present", what, static_cast<unsigned long long>(claimed), present);
+// A claim beyond counting (sizes that multiply past 64 bits) is named as such.
+std::string Describe(const char* what, std::optional<std::size_t> claimed, std::size_t present) {
+  if (!claimed) return Format("%s claims more bytes than a file can hold, %zu present", what, present);
+  return Format("%s claims %llu bytes, %zu present", what, static_cast<unsigned long long>(*claimed), present);
 }
 
 // Maps n pixels through the table (in may equal out) and counts their source indices. Four tallies
@@ -199,7 +201,8 @@ bool CTextureFile::WriteFlat4FromChunked(const std::string& path) {
   // length field, so a level is used only when that many bytes are present.
   auto levels = WalkChunkedLevels(image_, header->levelCount, image_.size());
   const auto cut = std::find_if(levels.begin(), levels.end(), [&](const ChunkedLevel& l) {
-    return l.firstPixel + static_cast<std::uint64_t>(l.rowCount) * l.rowLength > image_.size();
+    const auto end = CheckedAdd(CheckedMul(l.rowCount, l.rowLength), l.firstPixel);
+    return !end || *end > image_.size();
   });
   levels.erase(cut, levels.end());
   if (levels.empty()) return Refuse("no complete level");
@@ -240,8 +243,8 @@ bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
   const Bytes source = Current();
   const auto header = ReadFlatHeader(source);
   if (!header) return Refuse("flat header incomplete or empty");
-  const std::uint64_t need = header->FirstPixel() + static_cast<std::uint64_t>(header->width) * header->height;
-  if (need > source.size()) return Refuse(Describe("first level", need, source.size()));
+  const auto need = CheckedAdd(CheckedMul(header->width, header->height), header->FirstPixel());
+  if (!need || *need > source.size()) return Refuse(Describe("first level", need, source.size()));
   palette_->BuildSixteen();
   WriteOutput(path, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width, header->width,
                                        header->height, header->baseColour));
@@ -258,9 +261,9 @@ bool CTextureFile::RebuildFlat4(const std::string& path) {
 
   const std::uint64_t rowBytes = FourBitRowBytes(w);
   const std::uint64_t first = header->FirstPixel();
-  const std::uint64_t table = first + rowBytes * h;
-  if (n > 0 && table + kColourTableSize > image_.size())
-    return Refuse(Describe("first level", table + kColourTableSize, image_.size()));
+  const auto end = CheckedAdd(CheckedAdd(CheckedMul(rowBytes, h), first), kColourTableSize);
+  if (n > 0 && (!end || *end > image_.size())) return Refuse(Describe("first level", end, image_.size()));
+  const std::uint64_t table = first + rowBytes * h;  // inside the image whenever it is read (n > 0)
 
   // A source whose trailer is 1 holds 15-bit colours: they become RGB565 with the lowest blue bit set.
   ByteBuffer colours;

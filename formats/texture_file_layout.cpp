@@ -58,9 +58,10 @@ std::vector<ChunkedLevel> WalkChunkedLevels(Bytes image, std::uint32_t levelCoun
     // A level without pixels ends the chain: it needs no bytes, so nothing else would stop a row
     // loop over its row count.
     if (level.Width() == 0 || level.rowLength == 0 || level.rowCount == 0) break;
-    if (level.End() > limit) break;
+    const auto end = level.End();
+    if (!end || *end > limit) break;
     levels.push_back(level);
-    start = level.End();
+    start = *end;
   }
   return levels;
 }

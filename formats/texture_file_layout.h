@@ -10,6 +10,7 @@
 
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
+#include "platform/checked.h"
 
 namespace tc::texture {
 
@@ -39,7 +40,8 @@ struct ChunkedLevel {
   std::uint32_t rowLength = 0, rowLength2 = 0, rowCount = 0;
   // Readers use the smaller of the two row lengths.
   std::uint32_t Width() const { return rowLength < rowLength2 ? rowLength : rowLength2; }
-  std::uint64_t End() const { return firstPixel + static_cast<std::uint64_t>(rowCount) * Width(); }
+  // The end of the pixels; nothing when the header's sizes run past 64 bits.
+  std::optional<std::size_t> End() const { return CheckedAdd(CheckedMul(rowCount, Width()), firstPixel); }
 };
 // Up to levelCount levels from offset 44, each chunk right after the previous level's pixels;
 // the walk stops at the first level whose header or pixels do not lie within the first `limit`

@@ -1,8 +1,10 @@
 // The reverse program's writers: a Belvane texture as the Tarrock 2 ".mip" and ".mi4".
 #include <algorithm>
+#include <optional>
 
 #include "formats/texture_file.h"
 #include "formats/texture_file_layout.h"
+#include "platform/checked.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -11,8 +13,16 @@ using namespace texture;
 
 namespace {
 
-std::string Short(const char* what, std::uint64_t claimed, std::size_t present) {
-  return Format("%s claims %llu bytes, %zu present", what, static_cast<unsigned long long>(claimed), present);
+// The refusal of a level its bytes cannot hold; a claim beyond counting (the header's sizes
+// multiply past 64 bits) is named as such instead of as a wrapped number.
+std::string Short(const char* what, std::optional<std::size_t> claimed, std::size_t present) {
+  if (!claimed) return Format("%s claims more bytes than a file can hold, %zu present", what, present);
+  return Format("%s claims %llu bytes, %zu present", what, static_cast<unsigned long long>(*claimed), present);
+}
+
+// The end of `count` items of `itemSize` bytes from `offset`; nothing when it does not fit 64 bits.
+std::optional<std::size_t> EndOf(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) {
+  return CheckedAdd(CheckedMul(count, itemSize), offset);
 }
 
 // Level count of the chunked writers from 16-bit and 4-bit sources: the two smallest levels of a
@@ -62,7 +72,9 @@ bool CTextureFile::WriteChunkedRemapped(const std::string& path) {
   SetChunkedLevelCount(out, static_cast<std::uint32_t>(levels.size()));
   for (const auto& level : levels) {
     PutLevelHeader(out, level.mode, level.Width(), level.rowCount);
-    for (std::uint64_t i = level.firstPixel; i < level.End(); ++i) {
+    // Every walked level lies inside the image, so its end is known.
+    const std::uint64_t end = *level.End();
+    for (std::uint64_t i = level.firstPixel; i < end; ++i) {
       const std::uint8_t q = palette_->MapIndex(image_[i]);
       palette_->CountTargetIndex(q);
       PutU8(out, q);
@@ -87,8 +99,9 @@ bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
   std::uint64_t source = header->FirstPixel();
   std::uint32_t written = 0;
   for (; written < n; ++written, w = Halved(w), h = Halved(h)) {
-    const std::uint64_t bytes = 2ull * w * h;
-    if (source + bytes > image_.size()) break;
+    const auto end = EndOf(source, std::uint64_t{w} * h, 2);
+    if (!end || *end > image_.size()) break;
+    const std::uint64_t bytes = *end - source;
     const std::uint32_t rows = static_cast<std::uint32_t>(PowerOfTwoAtLeast(h).value);
     PutLevelHeader(out, kTextureMode, w, rows);
     for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(w) * h; ++i) {
@@ -99,7 +112,7 @@ bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
     out.resize(out.size() + static_cast<std::uint64_t>(rows - h) * w, 0);
     source += bytes;
   }
-  if (written == 0) return Refuse(Short("first level", source + 2ull * w * h, image_.size()));
+  if (written == 0) return Refuse(Short("first level", EndOf(source, std::uint64_t{w} * h, 2), image_.size()));
   SetChunkedLevelCount(out, written);
   FinishChunked(out);
   WriteOutput(path, out);
@@ -120,8 +133,9 @@ bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
   std::uint32_t written = 0;
   for (; written < n; ++written, w = Halved(w), h = Halved(h)) {
     const std::uint64_t rowBytes = FourBitRowBytes(w);
-    const std::uint64_t table = source + rowBytes * h;
-    if (table + kColourTableSize > image_.size()) break;
+    const auto end = CheckedAdd(EndOf(source, rowBytes, h), kColourTableSize);
+    if (!end || *end > image_.size()) break;
+    const std::uint64_t table = *end - kColourTableSize;
     std::uint8_t index[16];
     for (int k = 0; k < 16; ++k) index[k] = palette_->NearestTarget565(LoadU16(image_.data() + table + 2 * k));
     const std::uint32_t rows = static_cast<std::uint32_t>(PowerOfTwoAtLeast(h).value);
@@ -137,7 +151,9 @@ bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
     out.resize(out.size() + static_cast<std::uint64_t>(rows - h) * w, 0);
     source = table + kColourTableSize;
   }
-  if (written == 0) return Refuse(Short("first level", source + FourBitRowBytes(w) * h + 32, image_.size()));
+  if (written == 0)
+    return Refuse(
+        Short("first level", CheckedAdd(EndOf(source, FourBitRowBytes(w), h), kColourTableSize), image_.size()));
   SetChunkedLevelCount(out, written);
   FinishChunked(out);
   WriteOutput(path, out);
@@ -150,8 +166,8 @@ bool CTextureFile::WriteTransposedMip(const std::string& path) {
   if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width;
   const std::uint64_t rows = header->height + 2ull;  // the level and its two repeated rows
-  const std::uint64_t need = header->FirstPixel() + rows * w;
-  if (need > image_.size()) return Refuse(Short("first level", need, image_.size()));
+  const auto need = EndOf(header->FirstPixel(), rows, w);
+  if (!need || *need > image_.size()) return Refuse(Short("first level", need, image_.size()));
 
   const std::uint32_t e = FloorLog2(rows);
   const std::uint64_t rowLength = std::uint64_t{1} << (e + 1);
@@ -176,9 +192,10 @@ bool CTextureFile::WriteTransposedMip(const std::string& path) {
 bool CTextureFile::CopyFirstLevel4(const std::string& path) {
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
-  const std::uint64_t bytes = FourBitRowBytes(header->width) * header->height + kColourTableSize;
-  if (header->FirstPixel() + bytes > image_.size())
-    return Refuse(Short("first level", header->FirstPixel() + bytes, image_.size()));
+  const auto end =
+      CheckedAdd(EndOf(header->FirstPixel(), FourBitRowBytes(header->width), header->height), kColourTableSize);
+  if (!end || *end > image_.size()) return Refuse(Short("first level", end, image_.size()));
+  const std::uint64_t bytes = *end - header->FirstPixel();
   ByteBuffer out;
   PutFlatHeader(out, header->width, header->height, 1, header->baseColour);
   PutLevelEntry(out, static_cast<std::uint32_t>(PowerOfTwoAtLeast(header->width).value - 1),
@@ -193,8 +210,8 @@ bool CTextureFile::QuantizeFirstLevel16(const std::string& path) {
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width, h = header->height;
-  const std::uint64_t need = header->FirstPixel() + 2ull * w * h;
-  if (need > image_.size()) return Refuse(Short("first level", need, image_.size()));
+  const auto need = EndOf(header->FirstPixel(), std::uint64_t{w} * h, 2);
+  if (!need || *need > image_.size()) return Refuse(Short("first level", need, image_.size()));
   palette_->BuildSixteen();
 
   ByteBuffer out;

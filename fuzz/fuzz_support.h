@@ -14,6 +14,7 @@
 #include "platform/bytes.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/user.h"
 
 namespace tc::fuzz {
 
@@ -71,6 +72,20 @@ inline void Require(bool kept, const char* promise) {
   std::abort();
 }
 
+// The user of a whole conversion: silent, unless TC_FUZZ_VERBOSE is set when a finding is
+// replayed, then every message goes to stderr.
+class CFuzzNotifier : public INotifier {
+ public:
+  void ShowMessage(const std::string& text) override {
+    if (verbose_) std::fprintf(stderr, "message: %s\n", text.c_str());
+  }
+  void Beep() override {}
+  void Pause(int) override {}
+
+ private:
+  bool verbose_ = std::getenv("TC_FUZZ_VERBOSE") != nullptr;
+};
+
 // Reads one fuzz input as a sequence of choice bytes and parts. A part is a 16-bit little-endian
 // length and that many bytes, cut to the bytes left; past the end every byte is 0 and every part
 // empty, so any input is a valid sequence.
@@ -86,6 +101,7 @@ class CFuzzParts {
     pos_ += n;
     return part;
   }
+  bool AtEnd() const { return pos_ >= data_.size(); }
   // Everything not yet read.
   Bytes Rest() {
     const Bytes rest = data_.subspan(pos_);

@@ -13,6 +13,7 @@
 
 #include "formats/image_files.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_track.h"
 #include "platform/text.h"
 #include "samples/sample_blv2.h"
 #include "samples/sample_writer.h"
@@ -30,6 +31,10 @@ class CSeeds {
   void Add(const std::string& target, const ByteBuffer& seed) {
     const std::filesystem::path folder = std::filesystem::path(root_) / target;
     std::filesystem::create_directories(folder);
+    // The first seed of a target replaces the seeds of an earlier run, and nothing else.
+    if (count_.find(target) == count_.end())
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("seed-", 0) == 0) std::filesystem::remove(entry.path());
     const int n = count_[target]++;
     std::ofstream out(folder / ("seed-" + std::to_string(n)), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
@@ -99,13 +104,59 @@ void AddSampleFiles(CSeeds& seeds, const tc::SampleTrack& track) {
     if (EndsWith(f.name, ".p16")) seeds.Add("fuzz_sprite_file", {8 | 2, 0, 0, 0, 0}, b);
     if (EndsWith(f.name, ".3do")) {
       seeds.Add("fuzz_object_file", {0, 0, 0, 0, 0}, b);
-      seeds.Add("fuzz_object_file", {1 | 4 | 8 | 16, 0, 0, 0, 0}, b);     // the sample's span, a track object
+      seeds.Add("fuzz_object_file", {1 | 4 | 8 | 16, 0, 0, 0, 0}, b);      // the sample's span, a track object
       seeds.Add("fuzz_object_file", {2 | 16, 0x00, 0x00, 0x30, 0x00}, b);  // a longer track
     }
     if (EndsWith(f.name, ".trk")) seeds.Add("fuzz_track_geometry", {}, b);
     static const char* const kViewed[] = {".mip", ".mi4", ".m16", ".srb", ".pmp", ".pm4", ".p16"};
     for (std::uint8_t k = 0; k < 7; ++k)
       if (EndsWith(f.name, kViewed[k])) seeds.Add("fuzz_track_views", {k}, b);
+    // The combined reader takes the files as they are.
+    for (const char* kind : {".pcx", ".stp", ".srb", ".pmp", ".pm4", ".p16"})
+      if (EndsWith(f.name, kind)) seeds.Add("fuzz_image_files", {}, b);
+  }
+}
+
+// The whole track as the conversion targets read it: options, then every member, loose file and
+// patch file.
+ByteBuffer WholeTrack(const tc::SampleTrack& track, std::uint8_t choice) {
+  ByteBuffer seed{choice};
+  using tc::fuzz::FileKind;
+  for (const auto& m : track.members) tc::fuzz::AppendFuzzFile(seed, FileKind::Member, m.name, m.bytes);
+  for (const auto& f : track.trackFiles) tc::fuzz::AppendFuzzFile(seed, FileKind::Loose, f.name, f.bytes);
+  for (const auto& f : track.patchFiles) tc::fuzz::AppendFuzzFile(seed, FileKind::Patch, f.name, f.bytes);
+  return seed;
+}
+
+// The diagrams of the Belvane sample over the sky picture (whose palette the diagram keeps), and
+// the T2 sample's patch archives, each merged into the T2 sample's archive.
+void AddTrackSeeds(CSeeds& seeds, const tc::SampleTrack& t2, const tc::SampleTrack& blv2) {
+  seeds.Add("fuzz_forward_conversion", WholeTrack(t2, 0));
+  seeds.Add("fuzz_forward_conversion", WholeTrack(t2, 1 | 2 | 4));
+  seeds.Add("fuzz_reverse_conversion", WholeTrack(blv2, 0));
+  seeds.Add("fuzz_reverse_conversion", WholeTrack(blv2, 1 | 2 | 4 | 8));
+
+  const Bytes sky = FileOf(blv2.members, "sunny.pcx");
+  for (const char* name : {"ldiagram.stp", "hdiagram.stp"}) {
+    ByteBuffer seed{181};
+    tc::fuzz::AppendPart(seed, sky);
+    const Bytes diagram = FileOf(blv2.members, name);
+    seed.insert(seed.end(), diagram.begin(), diagram.end());
+    seeds.Add("fuzz_diagram", seed);
+  }
+
+  std::vector<tc::test::Member> members;
+  for (const auto& m : t2.members)
+    if (EndsWith(m.name, ".mip") || EndsWith(m.name, ".mi4")) members.push_back({m.name, m.bytes});
+  const ByteBuffer archive = tc::test::BuildArchive(members);
+  for (const auto& f : t2.patchFiles) {
+    if (!EndsWith(f.name, ".zad") && !EndsWith(f.name, ".zar") && !EndsWith(f.name, ".zcd") &&
+        !EndsWith(f.name, ".zcr"))
+      continue;
+    ByteBuffer seed;
+    tc::fuzz::AppendPart(seed, archive);
+    seed.insert(seed.end(), f.bytes.begin(), f.bytes.end());
+    seeds.Add("fuzz_patch_archive", seed);
   }
 }
 
@@ -121,18 +172,19 @@ int main(int argc, char** argv) {
   const tc::SampleTrack blv2 = tc::MakeSampleBlv2();
   AddSampleFiles(seeds, t2);
   AddSampleFiles(seeds, blv2);
+  AddTrackSeeds(seeds, t2, blv2);
 
   // Settings: the T2 sample's files for the forward steps, the Belvane sample's for the reverse.
   const std::string t2Text = t2.folderName + ".txt";
-  const ByteBuffer forward =
-      Parts({1 | 4 | 8, 0x00, 0x00, 0x20, 0x00},
-            {FileOf(t2.trackFiles, t2Text.c_str()), FileOf(t2.trackFiles, "records.txt"), {},
-             FileOf(t2.trackFiles, "RACE.LP"), FileOf(t2.trackFiles, "PASS1.LP")});
+  const ByteBuffer forward = Parts({1 | 4 | 8, 0x00, 0x00, 0x20, 0x00}, {FileOf(t2.trackFiles, t2Text.c_str()),
+                                                                         FileOf(t2.trackFiles, "records.txt"),
+                                                                         {},
+                                                                         FileOf(t2.trackFiles, "RACE.LP"),
+                                                                         FileOf(t2.trackFiles, "PASS1.LP")});
   seeds.Add("fuzz_forward_settings", forward);
-  const ByteBuffer reverse =
-      Parts({0}, {FileOf(blv2.trackFiles, (tc::ToLower(blv2.folderName) + ".txt").c_str()),
-                  FileOf(blv2.trackFiles, "records.txt"), FileOf(blv2.trackFiles, "RACE.LP"),
-                  FileOf(blv2.trackFiles, "PASS1.LP"), FileOf(blv2.gameFiles, "calendar")});
+  const ByteBuffer reverse = Parts({0}, {FileOf(blv2.trackFiles, (tc::ToLower(blv2.folderName) + ".txt").c_str()),
+                                         FileOf(blv2.trackFiles, "records.txt"), FileOf(blv2.trackFiles, "RACE.LP"),
+                                         FileOf(blv2.trackFiles, "PASS1.LP"), FileOf(blv2.gameFiles, "calendar")});
   seeds.Add("fuzz_reverse_settings", reverse);
 
   std::printf("make_fuzz_seeds: %d seeds in %s\n", seeds.Total(), argv[1]);

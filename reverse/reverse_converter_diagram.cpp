@@ -1,6 +1,7 @@
 #include "reverse/reverse_converter_diagram.h"
 
 #include "formats/image_files.h"
+#include "platform/checked.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -9,6 +10,7 @@ namespace tc {
 namespace {
 
 constexpr std::size_t kPaletteTail = 769;  // the palette marker and the 768 palette bytes
+constexpr std::size_t kMostPixelsPerRecordByte = 127;
 
 // The 16-colour table of the header, red, green, blue per entry.
 constexpr std::uint8_t kHeaderColours[48] = {0,    0,    0,    0,    0,    0xAA, 0,    0xAA, 0,    0,    0xAA, 0xAA,
@@ -48,6 +50,18 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
   const std::uint32_t height = static_cast<std::uint32_t>(reader.Height());
   if (width == 0 || height == 0) {
     if (notes) notes->Refuse(name, Format("a diagram of %u x %u pixels has nothing to draw", width, height));
+    return std::nullopt;
+  }
+  // A diagram is refused, not padded, when its frame holds more pixels than its records could
+  // describe (one record byte stands for at most 127 pixels, as the STP decoder counts them):
+  // a short file claiming 65535 x 65535 would otherwise become a 4 GB picture of background.
+  const auto framePixels = CheckedMul(width, height);
+  const auto describable = CheckedMul(diagram.size() - kStpHeaderSize, kMostPixelsPerRecordByte);
+  if (!framePixels || !describable || *framePixels > *describable) {
+    if (notes)
+      notes->Refuse(name, Format("a diagram of %u x %u pixels from %zu bytes of records, which describe at most %zu",
+                                 width, height, diagram.size() - kStpHeaderSize,
+                                 describable ? *describable : static_cast<std::size_t>(-1)));
     return std::nullopt;
   }
   const bool odd = width % 2 == 1;

@@ -1,0 +1,57 @@
+// Checked size arithmetic for values read from files. A width, height, count or offset from a
+// file can be anything up to its field's maximum, and an unsigned product or sum of such values
+// wraps silently (no sanitizer sees it), which turns a size check into a pass and a loop into a
+// read past the end. Every size computed from file values goes through these: nothing on overflow.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+
+namespace tc {
+
+// a * b as a std::size_t, or nothing when a value is negative or the product does not fit.
+template <std::integral A, std::integral B>
+constexpr std::optional<std::size_t> CheckedMul(A a, B b) {
+  if constexpr (std::is_signed_v<A>)
+    if (a < 0) return std::nullopt;
+  if constexpr (std::is_signed_v<B>)
+    if (b < 0) return std::nullopt;
+  std::size_t out = 0;
+  if (__builtin_mul_overflow(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b), &out)) return std::nullopt;
+  return out;
+}
+
+// a + b as a std::size_t, or nothing when a value is negative or the sum does not fit.
+template <std::integral A, std::integral B>
+constexpr std::optional<std::size_t> CheckedAdd(A a, B b) {
+  if constexpr (std::is_signed_v<A>)
+    if (a < 0) return std::nullopt;
+  if constexpr (std::is_signed_v<B>)
+    if (b < 0) return std::nullopt;
+  std::size_t out = 0;
+  if (__builtin_add_overflow(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b), &out)) return std::nullopt;
+  return out;
+}
+
+// The optional forms, so a chain of steps stays one expression: nothing in, nothing out.
+template <std::integral B>
+constexpr std::optional<std::size_t> CheckedMul(std::optional<std::size_t> a, B b) {
+  return a ? CheckedMul(*a, b) : std::nullopt;
+}
+template <std::integral B>
+constexpr std::optional<std::size_t> CheckedAdd(std::optional<std::size_t> a, B b) {
+  return a ? CheckedAdd(*a, b) : std::nullopt;
+}
+
+// True when `count` items of `itemSize` bytes starting at `offset` lie inside `size` bytes,
+// computed without wrapping.
+constexpr bool FitsIn(std::size_t size, std::size_t offset, std::size_t count, std::size_t itemSize) {
+  const auto bytes = CheckedMul(count, itemSize);
+  const auto end = CheckedAdd(bytes, offset);
+  return end && *end <= size;
+}
+
+}  // namespace tc
