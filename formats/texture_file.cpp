@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "formats/texture_file_layout.h"
+#include "platform/checked.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -98,6 +100,14 @@ bool CTextureFile::Refuse(std::string why) {
   return false;
 }
 
+bool CTextureFile::Emit(const std::string& path, Bytes out) {
+  if (!WithinOutputCap(out.size(), image_.size()))
+    return Refuse(Format("output of %zu bytes exceeds the %zu bytes allowed for a member of %zu bytes", out.size(),
+                         OutputCapFor(image_.size()), image_.size()));
+  WriteOutput(path, out);
+  return true;
+}
+
 bool CTextureFile::NeedPalette() { return palette_ != nullptr || Refuse("no palette set"); }
 
 bool CTextureFile::NeedFlat(TextureDepth depth) {
@@ -132,8 +142,7 @@ bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
   MapAndCount(pixels, pixels, header->End() - header->FirstPixel(), mapped, sourceCounts);
   // Flavour::Reverse counts the target indices it writes.
   palette_->CountPixels(sourceCounts, mapped);
-  WriteOutput(path, mapped_);
-  return true;
+  return Emit(path, mapped_);
 }
 
 bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
@@ -183,8 +192,7 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
   }
   palette_->CountPixels(sourceCounts, mapped);
   FinishFlat(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 bool CTextureFile::WriteFlat4(const std::string& path) {
@@ -234,8 +242,7 @@ bool CTextureFile::WriteFlat4FromChunked(const std::string& path) {
     PutSixteenColours(out, *palette_);
   }
   FinishFlat(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 // The first level of a flat 8-bit image whose pixels WriteFlat8 has already remapped.
@@ -246,9 +253,8 @@ bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
   const auto need = CheckedAdd(CheckedMul(header->width, header->height), header->FirstPixel());
   if (!need || *need > source.size()) return Refuse(Describe("first level", need, source.size()));
   palette_->BuildSixteen();
-  WriteOutput(path, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width, header->width,
+  return Emit(path, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width, header->width,
                                        header->height, header->baseColour));
-  return true;
 }
 
 bool CTextureFile::RebuildFlat4(const std::string& path) {
@@ -294,8 +300,7 @@ bool CTextureFile::RebuildFlat4(const std::string& path) {
   }
   PutBytes(out, body);
   FinishFlat(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 }  // namespace tc

@@ -78,6 +78,8 @@ class CTextureFile {
   bool NeedPalette();
   bool NeedFlat(TextureDepth depth);
   bool Refuse(std::string why);
+  // Writes one output, or refuses it when it is larger than the cap its member allows.
+  bool Emit(const std::string& path, Bytes out);
   // The pixels the 4-bit writers read: the remapped copy once an 8-bit writer has made it.
   Bytes Current() const { return mapped_.empty() ? image_ : Bytes(mapped_); }
   bool IsForward() const { return flavour_ == Flavour::Forward; }

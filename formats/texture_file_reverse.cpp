@@ -82,8 +82,7 @@ bool CTextureFile::WriteChunkedRemapped(const std::string& path) {
   }
   FinishChunked(out);
   mapped_ = std::move(out);
-  WriteOutput(path, mapped_);
-  return true;
+  return Emit(path, mapped_);
 }
 
 bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
@@ -115,8 +114,7 @@ bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
   if (written == 0) return Refuse(Short("first level", EndOf(source, std::uint64_t{w} * h, 2), image_.size()));
   SetChunkedLevelCount(out, written);
   FinishChunked(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
@@ -156,8 +154,7 @@ bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
         Short("first level", CheckedAdd(EndOf(source, FourBitRowBytes(w), h), kColourTableSize), image_.size()));
   SetChunkedLevelCount(out, written);
   FinishChunked(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 bool CTextureFile::WriteTransposedMip(const std::string& path) {
@@ -184,8 +181,7 @@ bool CTextureFile::WriteTransposedMip(const std::string& path) {
       out[data + x * rowLength + y] = q;
     }
   FinishChunked(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 // The first level's pixels and colour table unchanged; no palette is needed.
@@ -202,8 +198,7 @@ bool CTextureFile::CopyFirstLevel4(const std::string& path) {
                 static_cast<std::uint32_t>(PowerOfTwoAtLeast(header->height).value - 1), 32);
   PutBytes(out, image_.subspan(header->FirstPixel(), bytes));
   FinishFlat(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 bool CTextureFile::QuantizeFirstLevel16(const std::string& path) {
@@ -228,8 +223,7 @@ bool CTextureFile::QuantizeFirstLevel16(const std::string& path) {
   PutSixteenColours(out, *palette_);
   PutU32(out, 0);
   FinishFlat(out);
-  WriteOutput(path, out);
-  return true;
+  return Emit(path, out);
 }
 
 // The first level of a chunked source, remapped by WriteTargetMip, quantized as a flat 8-bit one.
@@ -241,9 +235,8 @@ bool CTextureFile::QuantizeChunkedFirstLevel(const std::string& path) {
   if (levels.empty()) return Refuse("no complete level");
   const ChunkedLevel& level = levels[0];
   palette_->BuildSixteen();
-  WriteOutput(path, FourBitFromIndices(*palette_, source.data() + level.firstPixel, level.Width(), level.Width(),
+  return Emit(path, FourBitFromIndices(*palette_, source.data() + level.firstPixel, level.Width(), level.Width(),
                                        level.rowCount, header->baseColour));
-  return true;
 }
 
 }  // namespace tc

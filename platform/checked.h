@@ -55,3 +55,24 @@ constexpr bool FitsIn(std::size_t size, std::size_t offset, std::size_t count, s
 }
 
 }  // namespace tc
+
+namespace tc {
+
+// The cap on one output file built from one source member: 64 times the member plus 1 MiB. Every
+// writer reads only the bytes its member holds (the checks above), so a member's outputs grow
+// with it; the cap bounds by how much, so a small hostile member cannot fill the disk or the
+// memory. The margin keeps tiny members whose outputs have a fixed least size (a default picture
+// frame, a sprite's 256 x 256 image) well inside it; no real track's output comes near 64 times.
+inline constexpr std::size_t kOutputGrowth = 64;
+inline constexpr std::size_t kOutputMargin = std::size_t{1} << 20;
+
+constexpr std::size_t OutputCapFor(std::size_t memberSize) {
+  const auto cap = CheckedAdd(CheckedMul(memberSize, kOutputGrowth), kOutputMargin);
+  return cap ? *cap : static_cast<std::size_t>(-1);
+}
+
+constexpr bool WithinOutputCap(std::size_t outputSize, std::size_t memberSize) {
+  return outputSize <= OutputCapFor(memberSize);
+}
+
+}  // namespace tc

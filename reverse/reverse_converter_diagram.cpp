@@ -108,6 +108,9 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
                             static_cast<unsigned long long>(decoded), static_cast<unsigned long long>(frameBytes)));
   if (decoded < frameBytes) out.insert(out.end(), static_cast<std::size_t>(frameBytes - decoded), 0);
   PutBytes(out, picture.last(kPaletteTail));
+  // Skipped stretches are written as one byte per pixel, so a diagram of long skips can still
+  // grow past what its member may give; it is refused like any other oversized output.
+  if (!WithinOutputCap(out.size(), diagram.size())) return std::nullopt;
   return out;
 }
 
