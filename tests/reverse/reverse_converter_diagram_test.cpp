@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "formats/image_files.h"
 #include "tests/support/image_builders.h"
 #include "tests/support/palette_builder.h"
@@ -98,6 +100,36 @@ TEST(DiagramToPcx, NoPictureWithoutAPaletteToKeepOrADiagramToDraw) {
   EXPECT_FALSE(BuildDiagramPcx(ByteBuffer{2, 0, 1}, Picture(), 9));
   EXPECT_FALSE(BuildDiagramPcx(BuildStp(0, 5, {StpRun(2, 1)}), Picture(), 9));
   EXPECT_FALSE(DiagramToPcx(diagram, "/nonexistent/picture.pcx", 9));
+}
+
+// A diagram is refused rather than padded up to a size its records could never describe (one
+// record byte stands for at most 127 pixels), and a picture larger than the output cap of its
+// member (64 x the member + 1 MiB; skips are written a byte per pixel) is refused as well.
+TEST(DiagramToPcx, DiagramsLargerThanTheirBytesOrTheCapAreRefused) {
+  auto skips = [](int records) { return std::vector<ByteBuffer>(static_cast<std::size_t>(records), StpSkip(127)); };
+  struct Case {
+    const char* what;
+    ByteBuffer diagram;
+    bool built;
+  };
+  const Case cases[] = {
+      {"127 pixels from one record byte", BuildStp(127, 1, skips(1)), true},
+      {"128 pixels from one record byte", BuildStp(128, 1, skips(1)), false},
+      {"65535 x 65535 from two records", BuildStp(65535, 65535, {StpRun(40, 3), StpSkip(100)}), false},
+      {"65535 x 65535 from no records", BuildStp(65535, 65535, {}), false},
+      // 1,270,000 pixels from 10,000 bytes: under the cap of 1,688,576 bytes.
+      {"1270 x 1000 of skips", BuildStp(1270, 1000, skips(10000)), true},
+      // 2,540,000 pixels from 20,000 bytes: over the cap of 2,328,576 bytes.
+      {"2540 x 1000 of skips", BuildStp(2540, 1000, skips(20000)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto pcx = BuildDiagramPcx(c.diagram, Picture(), 9);
+    EXPECT_EQ(pcx.has_value(), c.built);
+    if (pcx) {
+      EXPECT_LE(pcx->size(), 64 * c.diagram.size() + (1u << 20));
+    }
+  }
 }
 
 }  // namespace
