@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/checked.h"
+
 namespace tc {
 
 bool ReadPcxHeader(Bytes file, PcxHeader& header) {
@@ -66,8 +68,9 @@ bool DecodePcx(Bytes file, PcxImage& image) {
   // Two bytes of scan-line data describe at most 63 pixels: a window that claims more pixels
   // than the data could hold is refused before anything is allocated for it.
   const std::size_t data = file.size() - kPcxHeaderSize - kPcxPaletteSize;  // with the marker byte
-  const std::size_t claimed = static_cast<std::size_t>(h.Width()) * static_cast<std::size_t>(h.Height());
-  if (claimed * 2 > data * 63) return false;
+  const auto claimed = CheckedMul(CheckedMul(h.Width(), h.Height()), 2);
+  const auto describable = CheckedMul(data, 63);
+  if (!claimed || !describable || *claimed > *describable) return false;
   image.width = h.Width();
   image.height = h.Height();
   image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
@@ -137,8 +140,10 @@ bool DecodeStp(Bytes file, StpImage& image) {
   if (!reader.HasHeader()) return false;
   // One record byte describes at most 127 pixels: a frame larger than the records could fill is
   // refused before anything is allocated for it.
-  const std::size_t frame = static_cast<std::size_t>(reader.Width()) * static_cast<std::size_t>(reader.Height());
-  if (frame > 127 * (file.size() - kStpHeaderSize)) return false;
+  const auto frameSize = CheckedMul(reader.Width(), reader.Height());
+  const auto describable = CheckedMul(file.size() - kStpHeaderSize, 127);
+  if (!frameSize || !describable || *frameSize > *describable) return false;
+  const std::size_t frame = *frameSize;
   image.width = reader.Width();
   image.height = reader.Height();
   image.pixels.assign(frame, 0);

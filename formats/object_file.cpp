@@ -6,6 +6,7 @@
 #include "formats/converter_base.h"
 #include "formats/messages.h"
 #include "formats/object_records.h"
+#include "platform/checked.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -79,18 +80,19 @@ ObjectHeader CObjectFile::ReadBlv2Header() {
     return ObjectHeader::Unreadable;
   }
   header.assign(image.begin(), image.begin() + kBlv2HeaderSize);
-  std::uint64_t nameTotal = 0;
+  std::optional<std::size_t> nameTotal = 0;
   for (int i = 0; i < 3; ++i) {
     nameCounts[i] = LoadU32(image.data() + 8 + 4 * i);
-    nameTotal += nameCounts[i];
+    nameTotal = CheckedAdd(nameTotal, nameCounts[i]);
   }
-  const std::uint64_t nameBytes = nameTotal * kBlv2NameSize;
-  if (nameBytes > image.size() - kBlv2HeaderSize) {
+  const auto nameSize = CheckedMul(nameTotal, kBlv2NameSize);
+  if (!nameSize || *nameSize > image.size() - kBlv2HeaderSize) {
     NoteDamage("BLV2 name tables run past the file");
     return ObjectHeader::Unreadable;
   }
+  const std::size_t nameBytes = *nameSize;
   layout = ObjectLayout::Blv2;
-  nameBlock = image.subspan(kBlv2HeaderSize, static_cast<std::size_t>(nameBytes));
+  nameBlock = image.subspan(kBlv2HeaderSize, nameBytes);
   streamStart = kBlv2HeaderSize + static_cast<std::size_t>(nameBytes);
   const std::uint32_t dataSize = LoadU32(image.data());
   const std::size_t present = image.size() - streamStart;
@@ -357,10 +359,11 @@ std::string CObjectFile::StringAt(std::uint32_t offset) const {
 
 std::string CObjectFile::Blv2Name(int list, std::size_t index) const {
   if (list < 0 || list > 2 || index >= nameCounts[list]) return {};
-  std::size_t before = index;
-  for (int i = 0; i < list; ++i) before += nameCounts[i];
-  if (!InRange(nameBlock.size(), before * kBlv2NameSize, kBlv2NameSize)) return {};
-  return NameField(nameBlock.subspan(before * kBlv2NameSize, kBlv2NameSize), kBlv2NameSize);
+  std::optional<std::size_t> before = index;
+  for (int i = 0; i < list; ++i) before = CheckedAdd(before, nameCounts[i]);
+  const auto at = CheckedMul(before, kBlv2NameSize);
+  if (!at || !InRange(nameBlock.size(), *at, kBlv2NameSize)) return {};
+  return NameField(nameBlock.subspan(*at, kBlv2NameSize), kBlv2NameSize);
 }
 
 // ---- nodes and vertices ---------------------------------------------------------------------

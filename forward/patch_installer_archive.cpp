@@ -1,9 +1,11 @@
 // Merging a patch archive into the track archive: both are extracted into a temporary folder of
 // our own (the patch's members replacing the archive's) and the folder is packed again.
 #include <cstring>
+#include <optional>
 
 #include "forward/patch_installer.h"
 #include "platform/bytes.h"
+#include "platform/checked.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -161,8 +163,12 @@ int CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const s
     files.push_back(std::move(file));
   }
   if (files.empty()) return 0;
-  // More files than the 16-bit count holds: the old archive stays.
+  // More files than the 16-bit count holds, or more bytes than the 32-bit offsets reach: the old
+  // archive stays.
   if (files.size() > kMaxEntries) return kNoMemory;
+  std::optional<std::size_t> total = CheckedMul(kEntrySize, files.size());
+  for (const auto& f : files) total = CheckedAdd(total, f.bytes.size());
+  if (!CheckedAdd(total, 2) || *CheckedAdd(total, 2) > 0xFFFFFFFFu) return kNoMemory;
   CFile out;
   if (!out.Open(archivePath, CFile::Mode::Write)) return kCannotCreate;
   try {

@@ -63,11 +63,11 @@ namespace tc {
 // with it; the cap bounds by how much, so a small hostile member cannot fill the disk or the
 // memory. The margin keeps tiny members whose outputs have a fixed least size (a default picture
 // frame, a sprite's 256 x 256 image) well inside it; no real track's output comes near 64 times.
-inline constexpr std::size_t kOutputGrowth = 64;
-inline constexpr std::size_t kOutputMargin = std::size_t{1} << 20;
+inline constexpr std::size_t kOutputCapFactor = 64;
+inline constexpr std::size_t kOutputCapMargin = std::size_t{1} << 20;
 
 constexpr std::size_t OutputCapFor(std::size_t memberSize) {
-  const auto cap = CheckedAdd(CheckedMul(memberSize, kOutputGrowth), kOutputMargin);
+  const auto cap = CheckedAdd(CheckedMul(memberSize, kOutputCapFactor), kOutputCapMargin);
   return cap ? *cap : static_cast<std::size_t>(-1);
 }
 
