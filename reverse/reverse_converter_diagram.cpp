@@ -110,7 +110,12 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
   PutBytes(out, picture.last(kPaletteTail));
   // Skipped stretches are written as one byte per pixel, so a diagram of long skips can still
   // grow past what its member may give; it is refused like any other oversized output.
-  if (!WithinOutputCap(out.size(), diagram.size())) return std::nullopt;
+  if (!WithinOutputCap(out.size(), diagram.size())) {
+    if (notes)
+      notes->Refuse(name, Format("a picture of %zu bytes exceeds the %zu bytes allowed for a member of %zu bytes",
+                                 out.size(), OutputCapFor(diagram.size()), diagram.size()));
+    return std::nullopt;
+  }
   return out;
 }
 

@@ -13,9 +13,10 @@ namespace tc {
 
 // The PCX picture of a diagram: every drawn pixel the colour given, every background pixel 0,
 // followed by the 769 bytes (marker and palette) that end the existing picture. Nothing when the
-// picture is too short to end with a palette or the diagram has no header or no size. `notes`,
-// when given, hears a diagram refused (no header, no size) and one whose records end early,
-// stamped with `name`.
+// picture is too short to end with a palette, the diagram has no header or no size, its size holds
+// more pixels than its records could describe, or the picture would exceed the output cap of the
+// diagram's member. `notes`, when given, hears every refusal but the missing palette, and a
+// diagram whose records end early, stamped with `name`.
 std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour,
                                           CDiagnostics* notes = nullptr, std::string_view name = {});
 

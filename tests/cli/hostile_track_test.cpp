@@ -1,7 +1,8 @@
 // Hostile Belvane tracks through the built trackconv: members whose headers claim sizes their
-// bytes cannot hold. Each run must end normally, leave the source folder as it was, write
-// nothing outside the target track folder and the game's calendar, and never make an output
-// of the size claimed.
+// bytes cannot hold. Each run must end normally and name the member with its reason, fail (or
+// with --skip-damaged leave the member out), leave the source folder as it was, write nothing
+// outside the target track folder and the game's calendar, and never make an output of the size
+// claimed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,9 +63,9 @@ struct HostileTrack {
     std::erase_if(files, [](const auto& f) { return RunMayWrite(f.first); });
     return files;
   }
-  tc::test::Outcome Run() const {
-    return Trackconv(folder,
-                     "reverse " + Quote(layout.trackFolder) + " " + Quote(layout.gameFolder) + " --no-patches --quiet");
+  tc::test::Outcome Run(const std::string& options = "") const {
+    return Trackconv(folder, "reverse " + Quote(layout.trackFolder) + " " + Quote(layout.gameFolder) +
+                                 " --no-patches --quiet" + options);
   }
   std::string Target(const std::string& name) const { return layout.gameFolder + "/TRACKS/lorash/" + name; }
 
@@ -81,45 +82,57 @@ ByteBuffer SixteenBitClaiming(std::uint32_t width, std::uint32_t height) {
   return texture;
 }
 
-TEST(HostileTrack, OversizedMembersAreLeftOutWithoutCrashOrHugeOutput) {
+TEST(HostileTrack, OversizedMembersFailTheRunWithTheirReasonOrAreLeftOut) {
   struct Case {
     const char* what;
     const char* member;
     ByteBuffer bytes;
-    const char* output;        // the archive member, or with mostBytes the loose file, it becomes
-    std::uintmax_t mostBytes;  // 0: no such member; else the most bytes the loose file may have
+    std::string reason;
+    const char* output;  // the loose file the member becomes, kept at the default picture's size
   };
   const Case cases[] = {
-      // 2 * w * h wraps in 64 bits to 1,742, a size the member seems to hold.
+      // 2 * w * h wraps in 64 bits to 1,742, a size the member seems to hold: a crash before.
       {"16-bit texture of 3,038,845,399 x 3,035,156,721", "hostile.m16", SixteenBitClaiming(3038845399u, 3035156721u),
-       "hostile.mip", 0},
-      {"16-bit texture of 2^32-1 x 2^32-1", "hostile.m16", SixteenBitClaiming(0xFFFFFFFFu, 0xFFFFFFFFu), "hostile.mip",
-       0},
-      // A few records claiming 65535 x 65535: the picture stays the program's default one.
+       "first level claims more bytes than a file can hold, 1836 present", nullptr},
+      {"16-bit texture of 2^32-1 x 2^32-1", "hostile.m16", SixteenBitClaiming(0xFFFFFFFFu, 0xFFFFFFFFu),
+       "first level claims more bytes than a file can hold, 1836 present", nullptr},
+      // A few records claiming 65535 x 65535: a 4.29 GB picture before.
       {"small diagram claiming 65535 x 65535", "ldiagram.stp",
-       tc::test::BuildStp(65535, 65535, {tc::test::StpRun(40, 3), tc::test::StpSkip(100)}), "EVENT1.PCX", 64 * 1024},
+       tc::test::BuildStp(65535, 65535, {tc::test::StpRun(40, 3), tc::test::StpSkip(100)}),
+       "a diagram of 65535 x 65535 pixels from 3 bytes of records, which describe at most 381", "EVENT1.PCX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HostileTrack track(c.member, c.bytes);
-    const auto source = Files(track.layout.trackFolder);
-    const auto outside = track.Outside();
-
-    const auto run = track.Run();
-    EXPECT_EQ(run.exitCode, 0) << run.err;  // a signal gives -1
-    EXPECT_EQ(run.err, "Conversion Completed\n");
-    EXPECT_EQ(Files(track.layout.trackFolder), source);
-    EXPECT_EQ(track.Outside(), outside);
-    // The archive was written, without the refused member's output or with a small one.
-    tc::CTrackArchive archive;
-    ASSERT_EQ(archive.Load(track.Target("lorash.dat")), tc::CTrackArchive::LoadResult::Loaded);
-    EXPECT_GT(archive.Count(), 1u);
-    if (c.mostBytes == 0) {
-      EXPECT_FALSE(archive.FindEntryData(c.output));
-    } else {
-      const auto size = fs::file_size(track.Target(c.output));
-      EXPECT_GT(size, 0u);
-      EXPECT_LE(size, c.mostBytes);
+    {
+      HostileTrack track(c.member, c.bytes);
+      const auto source = Files(track.layout.trackFolder);
+      const auto outside = track.Outside();
+      const auto run = track.Run();
+      EXPECT_EQ(run.exitCode, 1);  // a signal gives -1
+      EXPECT_EQ(run.err, "Cannot convert " + std::string(c.member) + ": " + c.reason + "\nConversion Failed\n");
+      EXPECT_EQ(Files(track.layout.trackFolder), source);
+      EXPECT_EQ(track.Outside(), outside);
+    }
+    {
+      HostileTrack track(c.member, c.bytes);
+      const auto source = Files(track.layout.trackFolder);
+      const auto outside = track.Outside();
+      const auto run = track.Run(" --skip-damaged");
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(run.err, "Left out " + std::string(c.member) + ": " + c.reason +
+                             "\nConversion Completed, 1 damaged member left out\n");
+      EXPECT_EQ(Files(track.layout.trackFolder), source);
+      EXPECT_EQ(track.Outside(), outside);
+      tc::CTrackArchive archive;
+      ASSERT_EQ(archive.Load(track.Target("lorash.dat")), tc::CTrackArchive::LoadResult::Loaded);
+      EXPECT_GT(archive.Count(), 1u);
+      EXPECT_FALSE(archive.FindEntryData("hostile.mip"));
+      EXPECT_FALSE(archive.FindEntryData("hostile.mi4"));
+      if (c.output) {
+        const auto size = fs::file_size(track.Target(c.output));
+        EXPECT_GT(size, 0u);
+        EXPECT_LE(size, 64u * 1024);
+      }
     }
   }
 }
