@@ -1,7 +1,7 @@
 // A whole forward conversion of a track made from the input (archive members, loose files and
 // patch files, see fuzz_track.h) in the scratch folder, with the forward program's embedded
-// files. The first byte chooses the options. Whatever the track holds, the run must end, and the
-// source track folder must be left exactly as it was.
+// files. The first byte chooses the options (bit 16: leave damaged members out). Whatever the track holds, the run must
+// end, and the source track folder must be left exactly as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tc::RunOptions options;
   options.fourBitTextures = (choice & 1) != 0;
   options.peopleTextures = (choice & 2) != 0;
+  // Leaving damaged members out lets a run go on past the first one to the later steps.
+  options.skipDamaged = (choice & 16) != 0;
   if (choice & 4)
     options.patches = {tc::PatchChoice::Source::Folder, patches + "/"};
   else

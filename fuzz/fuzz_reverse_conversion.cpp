@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tc::ReverseRunOptions options;
   options.convertTrees = (choice & 1) != 0;
   options.installPatches = (choice & 4) != 0;
+  // Leaving damaged members out lets a run go on past the first one to the later steps.
+  options.skipDamaged = (choice & 16) != 0;
   options.patchFolder = patches + "/";
   // A palette picture of the input's: the first loose file named like a PCX picture.
   if (choice & 2)

@@ -132,9 +132,9 @@ ByteBuffer WholeTrack(const tc::SampleTrack& track, std::uint8_t choice) {
 // the T2 sample's patch archives, each merged into the T2 sample's archive.
 void AddTrackSeeds(CSeeds& seeds, const tc::SampleTrack& t2, const tc::SampleTrack& blv2) {
   seeds.Add("fuzz_forward_conversion", WholeTrack(t2, 0));
-  seeds.Add("fuzz_forward_conversion", WholeTrack(t2, 1 | 2 | 4));
+  seeds.Add("fuzz_forward_conversion", WholeTrack(t2, 1 | 2 | 4 | 16));
   seeds.Add("fuzz_reverse_conversion", WholeTrack(blv2, 0));
-  seeds.Add("fuzz_reverse_conversion", WholeTrack(blv2, 1 | 2 | 4 | 8));
+  seeds.Add("fuzz_reverse_conversion", WholeTrack(blv2, 1 | 2 | 4 | 8 | 16));
 
   const Bytes sky = FileOf(blv2.members, "sunny.pcx");
   for (const char* name : {"ldiagram.stp", "hdiagram.stp"}) {
