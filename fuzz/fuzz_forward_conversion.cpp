@@ -1,7 +1,7 @@
 // A whole forward conversion of a track made from the input (archive members, loose files and
 // patch files, see fuzz_track.h) in the scratch folder, with the forward program's embedded
-// files. The first byte chooses the options (bit 16: leave damaged members out). Whatever the track holds, the run must
-// end, and the source track folder must be left exactly as it was.
+// files. The first byte chooses the options (bit 16: leave damaged members out). Whatever the
+// track holds, the run must end, and the source track folder must be left exactly as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
