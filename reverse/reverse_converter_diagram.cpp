@@ -66,6 +66,13 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
   }
   const bool odd = width % 2 == 1;
   const std::uint32_t bytesPerLine = width + (odd ? 1 : 0);
+  // An odd width has a filler byte per line: 65535 would need 65536 bytes per line, which the
+  // picture's 16-bit field cannot hold (it would read as 0, a picture no reader can decode).
+  if (bytesPerLine > 0xFFFF) {
+    if (notes)
+      notes->Refuse(name, Format("a diagram %u pixels wide needs more bytes per line than a picture holds", width));
+    return std::nullopt;
+  }
 
   ByteBuffer out = PcxHeaderFor(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
                                 static_cast<std::uint16_t>(bytesPerLine));

@@ -121,6 +121,10 @@ TEST(DiagramToPcx, DiagramsLargerThanTheirBytesOrTheCapAreRefused) {
       {"1270 x 1000 of skips", BuildStp(1270, 1000, skips(10000)), true},
       // 2,540,000 pixels from 20,000 bytes: over the cap of 2,328,576 bytes.
       {"2540 x 1000 of skips", BuildStp(2540, 1000, skips(20000)), false},
+      // An odd width gets a filler byte per line: 65535 would need 65536 bytes per line, more than
+      // the picture's 16-bit field; 65534 is the widest.
+      {"65535 x 1", BuildStp(65535, 1, skips(517)), false},
+      {"65534 x 1", BuildStp(65534, 1, skips(517)), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
