@@ -35,9 +35,10 @@ void ReadChunked(Bytes image, TextureLayout& layout) {
   }
   layout.storedLevels = header->levelCount;
   layout.seeThrough = header->mode == kSeeThroughMode;
+  // Every walked level lies inside the image, so its end is known.
   for (const auto& level : WalkChunkedLevels(image, header->levelCount, image.size()))
     layout.levels.push_back(
-        {level.Width(), level.rowCount, image.subspan(level.firstPixel, level.End() - level.firstPixel), {}});
+        {level.Width(), level.rowCount, image.subspan(level.firstPixel, *level.End() - level.firstPixel), {}});
   if (!layout.levels.empty()) {
     layout.width = layout.levels[0].width;
     layout.height = layout.levels[0].height;
