@@ -6,6 +6,7 @@
 
 #include "formats/texture_file.h"
 #include "formats/texture_file_layout.h"
+#include "platform/checked.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -15,12 +16,6 @@ using namespace texture;
 namespace {
 
 std::uint32_t Halved(std::uint32_t n) { return static_cast<std::uint32_t>((n + 1ull) / 2); }
-
-// a × b, or nothing when the product does not fit 64 bits.
-std::optional<std::uint64_t> Product(std::uint64_t a, std::uint64_t b) {
-  if (a != 0 && b > UINT64_MAX / a) return std::nullopt;
-  return a * b;
-}
 
 std::string Missing(std::size_t found, std::uint32_t stated, std::uint64_t need, std::size_t present) {
   return Format("level %zu of %u needs bytes up to %llu, %zu present", found, stated,
@@ -66,14 +61,14 @@ void ReadFlat(Bytes image, TextureLayout& layout) {
     std::uint64_t table = 0;
     switch (layout.depth) {
       case TextureDepth::Bits8:
-        pixels = Product(h + 2ull, w);  // the level and its two repeated rows
+        pixels = CheckedMul(h + 2ull, w);  // the level and its two repeated rows
         break;
       case TextureDepth::Bits4:
-        pixels = Product(FourBitRowBytes(w), h);
+        pixels = CheckedMul(FourBitRowBytes(w), h);
         table = kColourTableSize;
         break;
       case TextureDepth::Bits16:
-        pixels = Product(2ull * w, h);
+        pixels = CheckedMul(2ull * w, h);
         break;
     }
     // Header values are checked against the bytes without an overflowing sum.
