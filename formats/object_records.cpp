@@ -107,8 +107,7 @@ void LinkT2Material(CObjectFile& object, CObjectNode& node) {
     if (kind == 5 && child && child->code == kT2Polygon) child->mode = WrappingAdd(node.I32At(17), 1);
     return;
   }
-  if (kind == 1 || kind == 5)
-    node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(13)));
+  if (kind == 1 || kind == 5) node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(13)));
   if (node.children.empty()) return;
   if (kind == 5) node.mode = node.I32At(17);
   if (kind == 4) node.mode = node.I32At(13);
@@ -236,94 +235,58 @@ void LinkBlv2SectionInfo(CObjectFile& object, CObjectNode& node) {
 }
 
 struct Blv2Shape {
-  std::uint64_t fixedWords;  // words before the counted part, including w0
-  int countWord;             // word holding the count, or -1 for a fixed record
-  std::uint64_t countExtra;  // added to the count (polygons store n - 1)
+  std::uint64_t fixedWords;   // words before the counted part, including w0
+  int countWord;              // word holding the count, or -1 for a fixed record
+  std::uint64_t countExtra;   // added to the count (polygons store n - 1)
   std::uint32_t headerSize;
 };
 
 std::optional<Blv2Shape> ShapeOf(std::uint8_t code) {
   switch (code) {
-    case kBlv2FlatPolygon:
-      return Blv2Shape{3, 2, 1, 12};
-    case kBlv2TexturedPolygon:
-      return Blv2Shape{4, 3, 1, 16};
-    case kBlv2Sprite:
-      return Blv2Shape{4, -1, 0, 0};
-    case kBlv2Material:
-      return Blv2Shape{4, -1, 0, 16};
-    case kBlv2Branch1:
-      return Blv2Shape{7, -1, 0, 28};
+    case kBlv2FlatPolygon: return Blv2Shape{3, 2, 1, 12};
+    case kBlv2TexturedPolygon: return Blv2Shape{4, 3, 1, 16};
+    case kBlv2Sprite: return Blv2Shape{4, -1, 0, 0};
+    case kBlv2Material: return Blv2Shape{4, -1, 0, 16};
+    case kBlv2Branch1: return Blv2Shape{7, -1, 0, 28};
     case kBlv2Branch2:
-    case kBlv2SecondBranch2:
-      return Blv2Shape{8, -1, 0, 32};
+    case kBlv2SecondBranch2: return Blv2Shape{8, -1, 0, 32};
     case kBlv2Branch3:
-    case kBlv2SecondBranch3:
-      return Blv2Shape{9, -1, 0, 36};
-    case kBlv2Branch4:
-      return Blv2Shape{10, -1, 0, 40};
-    case kBlv2List:
-      return Blv2Shape{2, 1, 0, 8};
-    case kBlv2FourValues:
-      return Blv2Shape{5, -1, 0, 0};
-    case kBlv2Switch:
-      return Blv2Shape{6, -1, 0, 24};
-    case kBlv2ObjectRef:
-      return Blv2Shape{8, -1, 0, 0};
-    case kBlv2ChildTable:
-      return Blv2Shape{3, 2, 0, 12};
-    case kBlv2SectionInfo:
-      return Blv2Shape{5, -1, 0, 0};
-    default:
-      return std::nullopt;
+    case kBlv2SecondBranch3: return Blv2Shape{9, -1, 0, 36};
+    case kBlv2Branch4: return Blv2Shape{10, -1, 0, 40};
+    case kBlv2List: return Blv2Shape{2, 1, 0, 8};
+    case kBlv2FourValues: return Blv2Shape{5, -1, 0, 0};
+    case kBlv2Switch: return Blv2Shape{6, -1, 0, 24};
+    case kBlv2ObjectRef: return Blv2Shape{8, -1, 0, 0};
+    case kBlv2ChildTable: return Blv2Shape{3, 2, 0, 12};
+    case kBlv2SectionInfo: return Blv2Shape{5, -1, 0, 0};
+    default: return std::nullopt;
   }
 }
 
 void LinkBlv2Record(CObjectFile& object, CObjectNode& node) {
   switch (node.code) {
-    case kBlv2FlatPolygon:
-      LinkBlv2Vertices(object, node, 3, false);
-      break;
-    case kBlv2TexturedPolygon:
-      LinkBlv2Vertices(object, node, 4, true);
-      break;
-    case kBlv2Sprite:
-      LinkBlv2Vertex(object, node, node.Word(1), false);
-      break;
+    case kBlv2FlatPolygon: LinkBlv2Vertices(object, node, 3, false); break;
+    case kBlv2TexturedPolygon: LinkBlv2Vertices(object, node, 4, true); break;
+    case kBlv2Sprite: LinkBlv2Vertex(object, node, node.Word(1), false); break;
     case kBlv2Material:
       node.textureIndex = static_cast<std::int32_t>(node.Word(1));
       LinkBlv2Child(object, node, node.Word(3), false);
       break;
-    case kBlv2Branch1:
-      LinkBlv2Children(object, node, 6, 1);
-      break;
+    case kBlv2Branch1: LinkBlv2Children(object, node, 6, 1); break;
     case kBlv2Branch2:
-    case kBlv2SecondBranch2:
-      LinkBlv2Children(object, node, 6, 2);
-      break;
+    case kBlv2SecondBranch2: LinkBlv2Children(object, node, 6, 2); break;
     case kBlv2Branch3:
-    case kBlv2SecondBranch3:
-      LinkBlv2Children(object, node, 6, 3);
-      break;
-    case kBlv2Branch4:
-      LinkBlv2Children(object, node, 6, 4);
-      break;
-    case kBlv2List:
-      LinkBlv2List(object, node);
-      break;
+    case kBlv2SecondBranch3: LinkBlv2Children(object, node, 6, 3); break;
+    case kBlv2Branch4: LinkBlv2Children(object, node, 6, 4); break;
+    case kBlv2List: LinkBlv2List(object, node); break;
     case kBlv2Switch:
       LinkBlv2Vertex(object, node, node.Word(1), false);
       LinkBlv2Child(object, node, node.Word(3), false);
       LinkBlv2Child(object, node, node.Word(5), false);
       break;
-    case kBlv2ChildTable:
-      LinkBlv2Child(object, node, node.Word(1), false);
-      break;
-    case kBlv2SectionInfo:
-      LinkBlv2SectionInfo(object, node);
-      break;
-    default:
-      break;  // four-value leaf and object reference: no links
+    case kBlv2ChildTable: LinkBlv2Child(object, node, node.Word(1), false); break;
+    case kBlv2SectionInfo: LinkBlv2SectionInfo(object, node); break;
+    default: break;  // four-value leaf and object reference: no links
   }
 }
 
@@ -340,97 +303,54 @@ std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, Flav
       const std::uint64_t n = at(13), mode = at(5);
       return 17 + 4 * n + (mode != 0 ? 4 * n : 0) + (mode == 3 ? 4 * n : 0);
     }
-    case kT2Sprite:
-      return 17;
-    case kT2List:
-      return 9 + 4 * at(5);
-    case kT2Material:
-      return at(9) == 5 ? 21 : 17;
-    case kT2Branch1:
-      return 29;
+    case kT2Sprite: return 17;
+    case kT2List: return 9 + 4 * at(5);
+    case kT2Material: return at(9) == 5 ? 21 : 17;
+    case kT2Branch1: return 29;
     case kT2Branch2:
-    case kT2SecondBranch2:
-      return 33;
-    case kT2Branch4:
-      return 41;
+    case kT2SecondBranch2: return 33;
+    case kT2Branch4: return 41;
     case kT2Branch3:
-    case kT2SecondBranch3:
-      return 37;
-    case kT2ObjectRef:
-      return 37;
-    case kT2ObjectName:
-      return 13;
-    case kT2FourValues:
-      return 21;
-    case kT2ValueList:
-      return 9 + 4 * at(5);
-    case kT2Switch:
-      return 21 + 8 * at(17);
+    case kT2SecondBranch3: return 37;
+    case kT2ObjectRef: return 37;
+    case kT2ObjectName: return 13;
+    case kT2FourValues: return 21;
+    case kT2ValueList: return 9 + 4 * at(5);
+    case kT2Switch: return 21 + 8 * at(17);
     // The reverse program's older record table has no size for these three codes.
-    case kT2Counted:
-      return reverse ? std::nullopt : std::optional<std::uint64_t>(13 + 4 * at(9));
-    case kT2External:
-      return reverse ? std::nullopt : std::optional<std::uint64_t>(37);
-    case kT2Line:
-      return reverse ? std::nullopt : std::optional<std::uint64_t>(25);
-    default:
-      return std::nullopt;
+    case kT2Counted: return reverse ? std::nullopt : std::optional<std::uint64_t>(13 + 4 * at(9));
+    case kT2External: return reverse ? std::nullopt : std::optional<std::uint64_t>(37);
+    case kT2Line: return reverse ? std::nullopt : std::optional<std::uint64_t>(25);
+    default: return std::nullopt;
   }
 }
 
 void LinkT2Record(CObjectFile& object, CObjectNode& node) {
   switch (node.code) {
-    case kT2Polygon:
-      LinkT2Polygon(object, node);
-      break;
+    case kT2Polygon: LinkT2Polygon(object, node); break;
     case kT2Sprite:
       if (CObjectVertex* v = TableVertex(object, node, node.U32At(5))) node.vertices.push_back(v);
       object.FindOrAddName(object.spriteNames, object.StringAt(node.U32At(9)));
       break;
-    case kT2List:
-      LinkT2List(object, node);
-      break;
-    case kT2Material:
-      LinkT2Material(object, node);
-      break;
-    case kT2Branch1:
-      LinkT2Children(object, node, 1);
-      break;
+    case kT2List: LinkT2List(object, node); break;
+    case kT2Material: LinkT2Material(object, node); break;
+    case kT2Branch1: LinkT2Children(object, node, 1); break;
     case kT2Branch2:
-    case kT2SecondBranch2:
-      LinkT2Children(object, node, 2);
-      break;
+    case kT2SecondBranch2: LinkT2Children(object, node, 2); break;
     case kT2Branch3:
-    case kT2SecondBranch3:
-      LinkT2Children(object, node, 3);
-      break;
-    case kT2Branch4:
-      LinkT2Children(object, node, 4);
-      break;
-    case kT2Counted:
-      LinkT2Child(object, node, node.U32At(5));
-      break;
-    case kT2ObjectRef:
-      LinkT2Child(object, node, node.U32At(33));
-      break;
-    case kT2ObjectName:
-      object.FindOrAddName(object.objectNames, object.StringAt(node.U32At(5)));
-      break;
+    case kT2SecondBranch3: LinkT2Children(object, node, 3); break;
+    case kT2Branch4: LinkT2Children(object, node, 4); break;
+    case kT2Counted: LinkT2Child(object, node, node.U32At(5)); break;
+    case kT2ObjectRef: LinkT2Child(object, node, node.U32At(33)); break;
+    case kT2ObjectName: object.FindOrAddName(object.objectNames, object.StringAt(node.U32At(5))); break;
     case kT2ValueList:
       // More than three values make a track object; the reverse program takes any value list.
       if (object.flavour() == Flavour::Reverse || node.U32At(5) > 3) object.sectioned = true;
       break;
-    case kT2Switch:
-      LinkT2Switch(object, node);
-      break;
-    case kT2External:
-      LinkT2External(object, node);
-      break;
-    case kT2Line:
-      LinkT2Line(object, node);
-      break;
-    default:
-      break;  // the four-value leaf and unlisted codes link nothing
+    case kT2Switch: LinkT2Switch(object, node); break;
+    case kT2External: LinkT2External(object, node); break;
+    case kT2Line: LinkT2Line(object, node); break;
+    default: break;  // the four-value leaf and unlisted codes link nothing
   }
 }
 
@@ -441,8 +361,7 @@ Blv2Parse ParseBlv2Record(CObjectFile& object, CObjectNode& node) {
   const std::uint64_t left = (object.stream.size() - std::min<std::size_t>(offset, object.stream.size())) / 4;
   if (shape->fixedWords > left) return Blv2Parse::Cut;
   std::uint64_t words = shape->fixedWords;
-  if (shape->countWord >= 0)
-    words += std::uint64_t{LoadU32(object.stream.data() + offset + 4 * shape->countWord)} + shape->countExtra;
+  if (shape->countWord >= 0) words += std::uint64_t{LoadU32(object.stream.data() + offset + 4 * shape->countWord)} + shape->countExtra;
   if (words > left) return Blv2Parse::Cut;
   node.record = object.stream.subspan(offset, static_cast<std::size_t>(words * 4));
   node.headerSize = shape->headerSize;
