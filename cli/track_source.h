@@ -1,4 +1,4 @@
-// A track as the inspection commands take it: an archive file, or a track folder with its
+// A track as the track tools take it: an archive file, or a track folder with its
 // archive (the folder's name followed by ".dat", in any letter case) and its loose files.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The read-only view of a sprite for the inspection tools: the sprite file's own image, a span
+// The read-only view of a sprite for the track tools: the sprite file's own image, a span
 // file's runs or a picture's pixels, in true colour.
 #include <algorithm>
 

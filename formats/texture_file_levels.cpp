@@ -1,4 +1,4 @@
-// The read-only view of a texture for the inspection tools: the same layouts the writers read,
+// The read-only view of a texture for the track tools: the same layouts the writers read,
 // walked level by level and decoded into true colour.
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the read-only views of the inspection tools (trackconv list, check and
+// Feeds arbitrary bytes to the read-only views of the track tools (trackconv list, check and
 // preview): the texture layout with every level decoded, and the sprite view. The first byte
 // chooses the member name, which tells the kind and depth; the rest is the member.
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The read-only sprite view of the inspection tools: each kind's pixels, and damage named.
+// The read-only sprite view of the track tools: each kind's pixels, and damage named.
 #include <gtest/gtest.h>
 
 #include "formats/sprite_file.h"

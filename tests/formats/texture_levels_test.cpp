@@ -1,4 +1,4 @@
-// The read-only texture view of the inspection tools: levels walked as the writers lay them out,
+// The read-only texture view of the track tools: levels walked as the writers lay them out,
 // damaged headers refused without reading past the bytes, pixels decoded into true colour.
 #include <gtest/gtest.h>
 

@@ -37,7 +37,7 @@ for side in linux windows; do
     run_windows reverse --quiet --no-patches "$(winpath "$work/blv2/LORASHHQ/")" \
       "$(winpath "$work/blv2/Tarrock2")" >"$work/reverse.out" 2>&1
   fi
-  # The inspection tools on the converted tracks: the listing and the contact sheet are compared
+  # The track tools on the converted tracks: the listing and the contact sheet are compared
   # byte for byte with the rest; the check must find no problem on either side.
   for track in "t2/Belvane/Tracks/brambel" "blv2/Tarrock2/TRACKS/lorash"; do
     tag="${track##*/}"
