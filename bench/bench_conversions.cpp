@@ -23,19 +23,6 @@ std::size_t ArchiveBytes(const SampleTrack& track) {
   return bytes;
 }
 
-// Writes the sample below folder/run, replacing the previous run's copy.
-SampleLayout FreshSample(const SampleTrack& track, const SampleGame& game, const std::string& folder) {
-  const std::string run = folder + "/run";
-  RemoveTree(run);
-  std::string error;
-  const auto layout = WriteSample(track, game, run, &error);
-  if (!layout) {
-    std::fprintf(stderr, "cannot write the sample: %s\n", error.c_str());
-    std::abort();
-  }
-  return *layout;
-}
-
 // The members of the archive the last run packed: a run that left the extra members out would
 // measure less work than it claims, so it is reported as an error.
 void CheckPacked(benchmark::State& state, const std::string& packed, int extraMembers) {

@@ -104,18 +104,6 @@ void Report(benchmark::State& state, const HostileCase& c, std::size_t inputByte
   if (peak > limit) state.SkipWithError("peak memory over twice the input plus 64 MiB");
 }
 
-SampleLayout Fresh(const SampleTrack& track, const SampleGame& game, const std::string& folder) {
-  const std::string run = folder + "/run";
-  RemoveTree(run);
-  std::string error;
-  const auto layout = WriteSample(track, game, run, &error);
-  if (!layout) {
-    std::fprintf(stderr, "cannot write the sample: %s\n", error.c_str());
-    std::abort();
-  }
-  return *layout;
-}
-
 void BM_HostileReverse(benchmark::State& state) {
   const HostileCase& c = ReverseCases()[static_cast<std::size_t>(state.range(0))];
   std::size_t bytes = 0;
@@ -124,7 +112,7 @@ void BM_HostileReverse(benchmark::State& state) {
   CSilentNotifier notifier;
   for (auto _ : state) {
     state.PauseTiming();
-    const SampleLayout layout = Fresh(track, SampleTarrockGame(), folder.Path());
+    const SampleLayout layout = FreshSample(track, SampleTarrockGame(), folder.Path());
     state.ResumeTiming();
     CReverseConverter converter(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
     (void)converter.Convert(layout.trackFolder, layout.gameFolder, true, nullptr);
@@ -142,7 +130,7 @@ void BM_HostileForward(benchmark::State& state) {
   CSilentNotifier notifier;
   for (auto _ : state) {
     state.PauseTiming();
-    const SampleLayout layout = Fresh(track, game, folder.Path());
+    const SampleLayout layout = FreshSample(track, game, folder.Path());
     state.ResumeTiming();
     CForwardConverter converter(ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
     ConversionOptions options;

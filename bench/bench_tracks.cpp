@@ -25,6 +25,18 @@ void RemoveTree(const std::string& path) {
   std::filesystem::remove_all(path, ignored);
 }
 
+SampleLayout FreshSample(const SampleTrack& track, const SampleGame& game, const std::string& folder) {
+  const std::string run = folder + "/run";
+  RemoveTree(run);
+  std::string error;
+  const auto layout = WriteSample(track, game, run, &error);
+  if (!layout) {
+    std::fprintf(stderr, "cannot write the sample: %s\n", error.c_str());
+    std::abort();
+  }
+  return *layout;
+}
+
 double PeakMemoryMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -25,6 +25,10 @@ class CBenchFolder {
 // Removes a folder and everything in it (for clearing a target between runs).
 void RemoveTree(const std::string& path);
 
+// Writes the sample below folder/run, replacing the previous run's copy (ends the program when it
+// cannot, since no figure would mean anything).
+SampleLayout FreshSample(const SampleTrack& track, const SampleGame& game, const std::string& folder);
+
 // The peak resident memory of the process so far, in MiB (the benchmarks run one family per
 // process in scripts/bench, so it is that family's peak).
 double PeakMemoryMiB();

@@ -103,12 +103,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
   return true;
 }
 
-void CFile::Fail(const char* what, const std::string& message) {
-  FileError error(path_, what, message);
-  NoteFileFailure(path_, FileErrorMessage(error));
-  throw error;
-}
-
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
   auto* p = static_cast<char*>(buffer);

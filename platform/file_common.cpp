@@ -42,6 +42,13 @@ CFileFailureScope::~CFileFailureScope() {
   if (--runState.depth == 0) runState = {};
 }
 
+// A failed read, write or seek: noted for the run, then raised for the driver's one handler.
+void CFile::Fail(const char* what, const std::string& message) {
+  FileError error(path_, what, message);
+  NoteFileFailure(path_, FileErrorMessage(error));
+  throw error;
+}
+
 void NoteFileFailure(const std::string& path, const std::string& message) {
   if (runState.depth > 0) runState.failures.emplace_back(path, message);
 }
