@@ -14,10 +14,18 @@ tc_module(diagnostics
   TESTS tests/formats/diagnostics*_test.cpp)
 
 tc_module(archive
-  SOURCES formats/track_archive*.cpp formats/converter_base*.cpp formats/settings_files*.cpp
+  SOURCES formats/track_archive*.cpp formats/settings_files*.cpp
   DEPS platform diagnostics
   SUPPORT tests/support/archive_*.cpp
-  TESTS tests/formats/track_archive*_test.cpp tests/formats/converter_base*_test.cpp)
+  TESTS tests/formats/track_archive*_test.cpp)
+
+# What both drivers share: the converter base (embedded files, outputs, packing) and the patch
+# installer.
+tc_module(convert
+  SOURCES convert/*.cpp
+  DEPS archive
+  SUPPORT tests/support/patch_*.cpp
+  TESTS tests/convert/*_test.cpp)
 
 tc_module(palette
   SOURCES formats/palette_matcher*.cpp
@@ -34,14 +42,14 @@ tc_module(texture
 
 tc_module(images
   SOURCES formats/image_files*.cpp formats/sprite_file*.cpp
-  DEPS texture palette archive
+  DEPS texture palette convert
   SUPPORT tests/support/image_*.cpp
   TESTS tests/formats/image_*_test.cpp tests/formats/sprite_*_test.cpp
   TEST_DEPS tc_resources_forward tc_resources_reverse)
 
 tc_module(objects
   SOURCES formats/object_*.cpp
-  DEPS archive palette
+  DEPS convert palette
   SUPPORT tests/support/object_*.cpp
   TESTS tests/formats/object_*_test.cpp)
 
@@ -54,19 +62,13 @@ tc_module(fwd_objects
 
 tc_module(fwd_settings
   SOURCES forward/forward_settings*.cpp
-  DEPS archive
+  DEPS convert
   SUPPORT tests/support/settings_*.cpp
   TESTS tests/forward/forward_settings*_test.cpp)
 
-tc_module(patch
-  SOURCES forward/patch_installer*.cpp
-  DEPS archive
-  SUPPORT tests/support/patch_*.cpp
-  TESTS tests/forward/patch_*_test.cpp)
-
 tc_module(forward
   SOURCES forward/forward_converter*.cpp
-  DEPS fwd_objects fwd_settings patch images texture resources_forward
+  DEPS fwd_objects fwd_settings convert images texture resources_forward
   SUPPORT tests/support/forward_*.cpp
   TESTS tests/forward/forward_converter*_test.cpp
   TEST_DEPS tc_samples)
@@ -79,13 +81,13 @@ tc_module(rev_objects
 
 tc_module(rev_settings
   SOURCES reverse/reverse_settings*.cpp
-  DEPS archive
+  DEPS convert
   SUPPORT tests/support/rev_settings_*.cpp
   TESTS tests/reverse/reverse_settings*_test.cpp)
 
 tc_module(reverse
   SOURCES reverse/reverse_converter*.cpp
-  DEPS rev_objects rev_settings images texture patch resources_reverse
+  DEPS rev_objects rev_settings images texture convert resources_reverse
   SUPPORT tests/support/reverse_*.cpp
   TESTS tests/reverse/reverse_converter*_test.cpp
   TEST_DEPS tc_samples)

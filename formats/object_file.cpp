@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/messages.h"
 #include "formats/object_records.h"
 #include "platform/checked.h"

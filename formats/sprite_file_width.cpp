@@ -1,6 +1,6 @@
 // The scaled sprite width of the converter base, defined with the sprite files so the archive
 // module does not depend on them.
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/sprite_file.h"
 #include "platform/text.h"
 

@@ -10,7 +10,7 @@
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
-#include "forward/patch_installer.h"
+#include "convert/patch_installer.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/palette_matcher.h"
 #include "forward/forward_settings.h"
 #include "forward/track_geometry.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 
 namespace tc {
 

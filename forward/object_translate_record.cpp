@@ -2,7 +2,7 @@
 // Field arguments are the T2 byte offsets of the record (+5, +9, ...).
 #include <initializer_list>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_records.h"
 #include "forward/object_translation.h"
 #include "forward/object_writing.h"

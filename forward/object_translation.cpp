@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_records.h"
 #include "forward/object_rewrite.h"
 #include "forward/object_writing.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "forward/forward_settings.h"
 #include "forward/track_geometry.h"
 #include "fuzz/fuzz_support.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "formats/track_archive.h"
-#include "forward/patch_installer.h"
+#include "convert/patch_installer.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_track.h"
 #include "platform/file.h"

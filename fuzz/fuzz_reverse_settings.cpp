@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/user.h"
 #include "reverse/reverse_settings.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "formats/messages.h"
-#include "forward/patch_installer.h"
+#include "convert/patch_installer.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"

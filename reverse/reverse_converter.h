@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/palette_matcher.h"
 #include "platform/user.h"
 #include "reverse/reverse_settings.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "reverse/reverse_objects_detail.h"

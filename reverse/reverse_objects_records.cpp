@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_records.h"
 #include "formats/palette_matcher.h"
 #include "reverse/reverse_objects_detail.h"

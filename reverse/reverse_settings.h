@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 
 namespace tc {
 

@@ -2,7 +2,7 @@
 // and the codes the scan skips.
 #include <gtest/gtest.h>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_file.h"
 #include "formats/object_records.h"
 #include "tests/support/object_builder.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_records.h"
 #include "tests/support/object_builder.h"
 #include "tests/support/platform_recording.h"

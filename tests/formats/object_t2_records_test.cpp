@@ -2,7 +2,7 @@
 // shared nodes, sections, and the reverse program's older record reader.
 #include <gtest/gtest.h>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_file.h"
 #include "formats/object_records.h"
 #include "platform/text.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/sprite_file.h"
 #include "platform/file.h"
 #include "tests/support/archive_builder.h"

@@ -2,7 +2,7 @@
 // reader and the writers without a crash, and whatever file is written is a whole BLV2 file.
 #include <gtest/gtest.h>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "forward/object_translation.h"
 #include "platform/fs.h"
 #include "platform/text.h"

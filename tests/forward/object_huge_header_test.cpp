@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_file.h"
 #include "forward/object_rewrite.h"
 #include "forward/object_translation.h"

@@ -2,7 +2,7 @@
 // file, each holding only what is reachable from its root.
 #include <gtest/gtest.h>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "forward/object_translation.h"
 #include "platform/paths.h"
 #include "platform/text.h"

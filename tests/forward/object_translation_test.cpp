@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"
 #include "tests/support/platform_recording.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "forward/object_translation.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"

@@ -2,7 +2,7 @@
 // already in the T2 layout, and what is written when nothing can be.
 #include <gtest/gtest.h>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_records.h"
 #include "platform/file.h"
 #include "reverse/reverse_objects.h"

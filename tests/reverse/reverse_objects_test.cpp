@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "formats/object_records.h"
 #include "formats/palette_matcher.h"
 #include "tests/support/archive_builder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "platform/bytes.h"
 #include "tests/support/platform_recording.h"
 

@@ -1,6 +1,6 @@
 #include "ui/blv2tot2/reverse_engine.h"
 
-#include "forward/patch_installer.h"
+#include "convert/patch_installer.h"
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 #include "platform/profile.h"
 #include "platform/user.h"
 

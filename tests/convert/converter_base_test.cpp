@@ -1,4 +1,4 @@
-#include "formats/converter_base.h"
+#include "convert/converter_base.h"
 
 #include <gtest/gtest.h>
 

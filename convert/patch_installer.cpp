@@ -1,6 +1,6 @@
 // The patch installer's driver: where the patches are, which archives are merged, and the loose
 // patch files copied under the target game's names.
-#include "forward/patch_installer.h"
+#include "convert/patch_installer.h"
 
 #include "platform/fs.h"
 #include "platform/paths.h"

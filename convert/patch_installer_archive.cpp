@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "forward/patch_installer.h"
+#include "convert/patch_installer.h"
 #include "platform/bytes.h"
 #include "platform/checked.h"
 #include "platform/file.h"

@@ -1,4 +1,4 @@
-#include "forward/patch_installer.h"
+#include "convert/patch_installer.h"
 
 #include <gtest/gtest.h>
 
