@@ -1,49 +1,45 @@
-# One library per module of the core, named tc_<name>, from the sources matching its patterns.
-# Its fixture builders (tests/support) form tc_<name>_support and its tests test_<name>, so a
-# module builds and tests on its own.
+# One library per module of the core, named tc_<name>, built from the files listed for it. Its
+# fixture builders (tests/support) form tc_<name>_support and its tests test_<name>, so a module
+# builds and tests on its own.
 #
-# Sources named *_win32.cpp (tests *_win32_test.cpp) are built for Windows only; *_posix.cpp
-# (tests *_posix_test.cpp) and the files listed in POSIX_ONLY are built everywhere else.
+#   tc_module(<name> SOURCES <files> [WIN32_SOURCES <files>] [POSIX_SOURCES <files>]
+#             [DEPS <modules>] [SUPPORT <files>]
+#             [TESTS <files>] [WIN32_TESTS <files>] [POSIX_TESTS <files>] [TEST_DEPS <libs>])
 #
-#   tc_module(<name> SOURCES <globs> [POSIX_ONLY <files>] [DEPS <modules>] [SUPPORT <globs>]
-#             [TESTS <globs>] [TEST_DEPS <libs>])
+# Files are named relative to the source root, each in exactly one list (see cmake/sources.cmake).
+# WIN32_* files are built for Windows only, POSIX_* files everywhere else; both are listed on every
+# system so the source check sees them.
 function(tc_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;POSIX_ONLY;DEPS;SUPPORT;TESTS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" ""
+    "SOURCES;WIN32_SOURCES;POSIX_SOURCES;DEPS;SUPPORT;TESTS;WIN32_TESTS;POSIX_TESTS;TEST_DEPS" ${ARGN})
   set(lib tc_${name})
-  set(srcs)
-  foreach(g IN LISTS M_SOURCES)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${g})
-    list(APPEND srcs ${found})
-  endforeach()
-  list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
-  if(WIN32)
-    list(FILTER srcs EXCLUDE REGEX "_posix\\.cpp$")
-    foreach(f IN LISTS M_POSIX_ONLY)
-      list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${f})
-    endforeach()
-  else()
-    list(FILTER srcs EXCLUDE REGEX "_win32\\.cpp$")
+  if(NOT M_SOURCES)
+    message(FATAL_ERROR "tc_module(${name}): no SOURCES")
   endif()
+  tc_sources(srcs "${lib} SOURCES" ${M_SOURCES})
+  tc_sources(win32_srcs "${lib} WIN32_SOURCES" ${M_WIN32_SOURCES})
+  tc_sources(posix_srcs "${lib} POSIX_SOURCES" ${M_POSIX_SOURCES})
+  tc_sources(support "${lib}_support SUPPORT" ${M_SUPPORT})
+  tc_sources(tests "test_${name} TESTS" ${M_TESTS})
+  tc_sources(win32_tests "test_${name} WIN32_TESTS" ${M_WIN32_TESTS})
+  tc_sources(posix_tests "test_${name} POSIX_TESTS" ${M_POSIX_TESTS})
+  if(WIN32)
+    list(APPEND srcs ${win32_srcs})
+    list(APPEND tests ${win32_tests})
+  else()
+    list(APPEND srcs ${posix_srcs})
+    list(APPEND tests ${posix_tests})
+  endif()
+
   set(deplibs)
   foreach(d IN LISTS M_DEPS)
     list(APPEND deplibs tc_${d})
   endforeach()
-  if(srcs)
-    add_library(${lib} STATIC ${srcs})
-    target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${lib} PUBLIC ${deplibs})
-  else()
-    add_library(${lib} INTERFACE)
-    target_include_directories(${lib} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${lib} INTERFACE ${deplibs})
-  endif()
+  add_library(${lib} STATIC ${srcs})
+  target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC ${deplibs})
 
   # Fixture builders: used by the tests and by the sample tracks.
-  set(support)
-  foreach(g IN LISTS M_SUPPORT)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${g})
-    list(APPEND support ${found})
-  endforeach()
   set(supportdeps)
   foreach(d IN LISTS M_DEPS)
     if(TARGET tc_${d}_support)
@@ -59,28 +55,16 @@ function(tc_module name)
     target_link_libraries(${lib}_support INTERFACE ${lib} ${supportdeps})
   endif()
 
-  if(TC_BUILD_TESTS)
-    set(tests)
-    foreach(g IN LISTS M_TESTS)
-      file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${g})
-      list(APPEND tests ${found})
-    endforeach()
-    if(WIN32)
-      list(FILTER tests EXCLUDE REGEX "_posix_test\\.cpp$")
+  if(TC_BUILD_TESTS AND tests)
+    add_executable(test_${name} ${tests})
+    target_link_libraries(test_${name} PRIVATE ${lib}_support ${M_TEST_DEPS} GTest::gtest GTest::gtest_main)
+    set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(CMAKE_CROSSCOMPILING)
+      # Every start under the emulator costs time: one test per suite there.
+      add_test(NAME test_${name} COMMAND test_${name})
+      set_tests_properties(test_${name} PROPERTIES LABELS ${name})
     else()
-      list(FILTER tests EXCLUDE REGEX "_win32_test\\.cpp$")
-    endif()
-    if(tests)
-      add_executable(test_${name} ${tests})
-      target_link_libraries(test_${name} PRIVATE ${lib}_support ${M_TEST_DEPS} GTest::gtest GTest::gtest_main)
-      set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-      if(CMAKE_CROSSCOMPILING)
-        # Every start under the emulator costs time: one test per suite there.
-        add_test(NAME test_${name} COMMAND test_${name})
-        set_tests_properties(test_${name} PROPERTIES LABELS ${name})
-      else()
-        gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
-      endif()
+      gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name})
     endif()
   endif()
 endfunction()

@@ -1,97 +1,255 @@
-# The modules of the core, bottom up. Each owns the files matching its patterns.
+# The modules of the core, bottom up, each with its own files (one per line, so a new file is a
+# one-line change). A file missing from every list fails the configure (cmake/sources.cmake).
 
 tc_module(platform
-  SOURCES platform/*.cpp
-  POSIX_ONLY platform/file.cpp platform/fs.cpp platform/paths.cpp platform/file_lock.cpp
-             platform/process.cpp
-  SUPPORT tests/support/platform_*.cpp
-  TESTS tests/platform/*_test.cpp)
+  SOURCES
+    platform/file_common.cpp
+    platform/folder_index.cpp
+    platform/path_names.cpp
+    platform/profile.cpp
+    platform/random.cpp
+    platform/stage_redirect.cpp
+    platform/staged_run.cpp
+    platform/text.cpp
+    platform/text_file.cpp
+    platform/unicode.cpp
+    platform/wildcard.cpp
+  POSIX_SOURCES
+    platform/file.cpp
+    platform/file_lock.cpp
+    platform/folder_index_posix.cpp
+    platform/fs.cpp
+    platform/paths.cpp
+    platform/process.cpp
+    platform/staged_run_posix.cpp
+    platform/system_posix.cpp
+  WIN32_SOURCES
+    platform/file_lock_win32.cpp
+    platform/file_win32.cpp
+    platform/folder_index_win32.cpp
+    platform/fs_win32.cpp
+    platform/paths_win32.cpp
+    platform/process_win32.cpp
+    platform/staged_run_win32.cpp
+    platform/system_win32.cpp
+  SUPPORT
+    tests/support/platform_faults.cpp
+    tests/support/platform_recording.cpp
+    tests/support/platform_snapshot.cpp
+  TESTS
+    tests/platform/file_failures_test.cpp
+    tests/platform/path_names_test.cpp
+    tests/platform/paths_test.cpp
+    tests/platform/profile_test.cpp
+    tests/platform/staged_run_test.cpp
+  POSIX_TESTS
+    tests/platform/file_failures_posix_test.cpp
+    tests/platform/folder_index_posix_test.cpp
+  WIN32_TESTS
+    tests/platform/files_win32_test.cpp
+    tests/platform/process_win32_test.cpp
+    tests/platform/staged_run_win32_test.cpp)
 
 # The readers' one sink for what they find wrong with a member.
 tc_module(diagnostics
-  SOURCES formats/diagnostics*.cpp
+  SOURCES
+    formats/diagnostics.cpp
   DEPS platform
-  TESTS tests/formats/diagnostics*_test.cpp)
+  TESTS
+    tests/formats/diagnostics_test.cpp)
 
 tc_module(archive
-  SOURCES formats/track_archive*.cpp formats/settings_files*.cpp
+  SOURCES
+    formats/settings_files.cpp
+    formats/track_archive.cpp
   DEPS platform diagnostics
-  SUPPORT tests/support/archive_*.cpp
-  TESTS tests/formats/track_archive*_test.cpp)
+  SUPPORT
+    tests/support/archive_builder.cpp
+  TESTS
+    tests/formats/track_archive_test.cpp)
 
 # What both drivers share: the converter base (embedded files, outputs, packing) and the patch
 # installer.
 tc_module(convert
-  SOURCES convert/*.cpp
+  SOURCES
+    convert/converter_base.cpp
+    convert/patch_installer.cpp
+    convert/patch_installer_archive.cpp
   DEPS archive
-  SUPPORT tests/support/patch_*.cpp
-  TESTS tests/convert/*_test.cpp)
+  SUPPORT
+    tests/support/patch_builder.cpp
+  TESTS
+    tests/convert/converter_base_test.cpp
+    tests/convert/patch_installer_test.cpp)
 
 tc_module(palette
-  SOURCES formats/palette_matcher*.cpp
+  SOURCES
+    formats/palette_matcher.cpp
   DEPS platform
-  SUPPORT tests/support/palette_*.cpp
-  TESTS tests/formats/palette_*_test.cpp
+  SUPPORT
+    tests/support/palette_builder.cpp
+  TESTS
+    tests/formats/palette_matcher_test.cpp
   TEST_DEPS tc_texture_support)
 
 tc_module(texture
-  SOURCES formats/texture_file*.cpp
+  SOURCES
+    formats/texture_file.cpp
+    formats/texture_file_layout.cpp
+    formats/texture_file_levels.cpp
+    formats/texture_file_reverse.cpp
   DEPS palette diagnostics
-  SUPPORT tests/support/texture_*.cpp
-  TESTS tests/formats/texture_*_test.cpp)
+  SUPPORT
+    tests/support/texture_builder.cpp
+  TESTS
+    tests/formats/texture_file_test.cpp
+    tests/formats/texture_huge_header_test.cpp
+    tests/formats/texture_levels_test.cpp
+    tests/formats/texture_reverse_test.cpp)
 
 tc_module(images
-  SOURCES formats/image_files*.cpp formats/sprite_file*.cpp
+  SOURCES
+    formats/image_files.cpp
+    formats/image_files_stp.cpp
+    formats/sprite_file.cpp
+    formats/sprite_file_srb.cpp
+    formats/sprite_file_view.cpp
+    formats/sprite_file_width.cpp
   DEPS texture palette convert
-  SUPPORT tests/support/image_*.cpp
-  TESTS tests/formats/image_*_test.cpp tests/formats/sprite_*_test.cpp
+  SUPPORT
+    tests/support/image_pictures.cpp
+    tests/support/image_sprites.cpp
+  TESTS
+    tests/formats/image_embedded_test.cpp
+    tests/formats/image_huge_header_test.cpp
+    tests/formats/image_pcx_test.cpp
+    tests/formats/image_stp_test.cpp
+    tests/formats/sprite_pmp_test.cpp
+    tests/formats/sprite_srb_test.cpp
+    tests/formats/sprite_view_test.cpp
   TEST_DEPS tc_resources_forward tc_resources_reverse)
 
 tc_module(objects
-  SOURCES formats/object_*.cpp
+  SOURCES
+    formats/object_file.cpp
+    formats/object_records.cpp
   DEPS convert palette
-  SUPPORT tests/support/object_*.cpp
-  TESTS tests/formats/object_*_test.cpp)
+  SUPPORT
+    tests/support/object_builder.cpp
+  TESTS
+    tests/formats/object_blv2_records_test.cpp
+    tests/formats/object_damage_test.cpp
+    tests/formats/object_file_test.cpp
+    tests/formats/object_t2_records_test.cpp)
 
 tc_module(fwd_objects
-  SOURCES forward/object_*.cpp forward/track_geometry*.cpp
+  SOURCES
+    forward/object_rewrite.cpp
+    forward/object_sections.cpp
+    forward/object_translate_record.cpp
+    forward/object_translation.cpp
+    forward/object_writing.cpp
+    forward/track_geometry.cpp
   DEPS objects images
-  SUPPORT tests/support/fwd_objects_*.cpp
-  TESTS tests/forward/object_*_test.cpp tests/forward/track_geometry*_test.cpp
+  SUPPORT
+    tests/support/fwd_objects_output.cpp
+  TESTS
+    tests/forward/object_damage_test.cpp
+    tests/forward/object_driver_test.cpp
+    tests/forward/object_huge_header_test.cpp
+    tests/forward/object_rewrite_test.cpp
+    tests/forward/object_sample_test.cpp
+    tests/forward/object_sections_test.cpp
+    tests/forward/object_split_test.cpp
+    tests/forward/object_translation_rules_test.cpp
+    tests/forward/object_translation_test.cpp
+    tests/forward/object_vertex_block_test.cpp
+    tests/forward/track_geometry_test.cpp
   TEST_DEPS tc_samples tc_forward_support)
 
 tc_module(fwd_settings
-  SOURCES forward/forward_settings*.cpp
+  SOURCES
+    forward/forward_settings.cpp
+    forward/forward_settings_lines.cpp
+    forward/forward_settings_tables.cpp
   DEPS convert
-  SUPPORT tests/support/settings_*.cpp
-  TESTS tests/forward/forward_settings*_test.cpp)
+  SUPPORT
+    tests/support/settings_builder.cpp
+  TESTS
+    tests/forward/forward_settings_lines_test.cpp
+    tests/forward/forward_settings_test.cpp)
 
 tc_module(forward
-  SOURCES forward/forward_converter*.cpp
+  SOURCES
+    forward/forward_converter.cpp
   DEPS fwd_objects fwd_settings convert images texture resources_forward
-  SUPPORT tests/support/forward_*.cpp
-  TESTS tests/forward/forward_converter*_test.cpp
+  SUPPORT
+    tests/support/forward_track.cpp
+  TESTS
+    tests/forward/forward_converter_images_test.cpp
+    tests/forward/forward_converter_refusals_test.cpp
+    tests/forward/forward_converter_safety_test.cpp
+    tests/forward/forward_converter_settings_test.cpp
+    tests/forward/forward_converter_test.cpp
+    tests/forward/forward_converter_textures_test.cpp
   TEST_DEPS tc_samples)
 
 tc_module(rev_objects
-  SOURCES reverse/reverse_objects*.cpp
+  SOURCES
+    reverse/reverse_objects.cpp
+    reverse/reverse_objects_records.cpp
+    reverse/reverse_objects_t2.cpp
   DEPS objects
-  SUPPORT tests/support/rev_objects_*.cpp
-  TESTS tests/reverse/reverse_objects*_test.cpp)
+  SUPPORT
+    tests/support/rev_objects_output.cpp
+  TESTS
+    tests/reverse/reverse_objects_structure_test.cpp
+    tests/reverse/reverse_objects_test.cpp)
 
 tc_module(rev_settings
-  SOURCES reverse/reverse_settings*.cpp
+  SOURCES
+    reverse/reverse_settings.cpp
+    reverse/reverse_settings_calendar.cpp
+    reverse/reverse_settings_lines.cpp
   DEPS convert
-  SUPPORT tests/support/rev_settings_*.cpp
-  TESTS tests/reverse/reverse_settings*_test.cpp)
+  SUPPORT
+    tests/support/rev_settings_fixture.cpp
+  TESTS
+    tests/reverse/reverse_settings_calendar_test.cpp
+    tests/reverse/reverse_settings_test.cpp)
 
 tc_module(reverse
-  SOURCES reverse/reverse_converter*.cpp
+  SOURCES
+    reverse/reverse_converter.cpp
+    reverse/reverse_converter_diagram.cpp
+    reverse/reverse_converter_members.cpp
   DEPS rev_objects rev_settings images texture convert resources_reverse
-  SUPPORT tests/support/reverse_*.cpp
-  TESTS tests/reverse/reverse_converter*_test.cpp
+  SUPPORT
+    tests/support/reverse_track.cpp
+  TESTS
+    tests/reverse/reverse_converter_diagram_test.cpp
+    tests/reverse/reverse_converter_members_test.cpp
+    tests/reverse/reverse_converter_refusals_test.cpp
+    tests/reverse/reverse_converter_safety_test.cpp
+    tests/reverse/reverse_converter_sample_test.cpp
+    tests/reverse/reverse_converter_test.cpp
+  POSIX_TESTS
+    tests/reverse/reverse_converter_safety_posix_test.cpp
   TEST_DEPS tc_samples)
 
 tc_module(samples
-  SOURCES samples/*.cpp
+  SOURCES
+    samples/sample_blv2.cpp
+    samples/sample_blv2_media.cpp
+    samples/sample_blv2_objects.cpp
+    samples/sample_blv2_settings.cpp
+    samples/sample_scaled.cpp
+    samples/sample_t2.cpp
+    samples/sample_t2_objects.cpp
+    samples/sample_t2_patches.cpp
+    samples/sample_t2_pictures.cpp
+    samples/sample_t2_settings.cpp
+    samples/sample_t2_sprites.cpp
+    samples/sample_t2_textures.cpp
+    samples/sample_writer.cpp
   DEPS archive_support palette_support texture_support images_support objects_support forward reverse)
