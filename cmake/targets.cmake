@@ -66,6 +66,7 @@ tc_module(archive
   SUPPORT
     tests/support/archive_builder.cpp
   TESTS
+    tests/formats/settings_files_test.cpp
     tests/formats/track_archive_test.cpp)
 
 # What both drivers share: the converter base (embedded files, outputs, packing) and the patch
