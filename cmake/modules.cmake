@@ -38,6 +38,8 @@ function(tc_module name)
   add_library(${lib} STATIC ${srcs})
   target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${lib} PUBLIC ${deplibs})
+  # The core keeps clear of shadowed names (a warning, as no build here treats warnings as errors).
+  target_compile_options(${lib} PRIVATE -Wshadow)
 
   # Fixture builders: used by the tests and by the sample tracks.
   set(supportdeps)
