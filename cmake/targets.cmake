@@ -37,6 +37,7 @@ tc_module(platform
     tests/support/platform_recording.cpp
     tests/support/platform_snapshot.cpp
   TESTS
+    tests/platform/byte_cursor_test.cpp
     tests/platform/file_failures_test.cpp
     tests/platform/path_names_test.cpp
     tests/platform/paths_test.cpp

@@ -106,6 +106,23 @@ class ByteCursor {
     out = bytes_.subspan(pos_ - n, n);
     return true;
   }
+  bool I16(std::int16_t& v) { return Take(2) && (v = LoadI16(bytes_.data() + pos_ - 2), true); }
+  // A cursor of its own over the next n bytes (a record or a fixed-size field), advancing past
+  // them; what it reads can never reach beyond them.
+  bool Sub(std::size_t n, ByteCursor& out) {
+    Bytes part;
+    if (!View(n, part)) return false;
+    out = ByteCursor(part);
+    return true;
+  }
+  // Copies the next out.size() bytes (a fixed-size field or struct), advancing past them.
+  bool Copy(std::span<std::uint8_t> out) {
+    if (!Take(out.size())) return false;
+    if (!out.empty()) std::memcpy(out.data(), bytes_.data() + pos_ - out.size(), out.size());
+    return true;
+  }
+  // The bytes from the position to the end (empty when the position lies beyond it).
+  Bytes Rest() const { return pos_ <= bytes_.size() ? bytes_.subspan(pos_) : Bytes{}; }
 
  private:
   bool Take(std::size_t n) {
