@@ -77,7 +77,7 @@ int Extract(const ExtractArguments& args) {
   std::set<std::string> written;  // lower-cased: two members of one name in other cases are one file
   for (const std::size_t i : chosen) {
     const std::string name = archive.EntryName(i);
-    if (!CTrackArchive::IsPlainFileName(name)) {
+    if (!IsPlainFileName(name)) {
       std::fprintf(stderr, "%s: refused, the name is not a plain file name\n", name.c_str());
       result = kExitFailed;
       continue;

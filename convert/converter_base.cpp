@@ -147,11 +147,12 @@ bool CConverterBase::OpenSourceArchive(const std::string& path) {
   // copy, an object and its split parts).
   SetRunOutputCaps(kOutputFactor * archive.Image().size() + kOutputMargin,
                    kFilesPerEntry * static_cast<std::uint64_t>(archive.Count()) + kFileMargin);
-  // Every member is written as targetFolder + its name, so a name that is a path would write
-  // outside the target track folder: such an archive is refused as damaged.
+  // Every member is written as targetFolder + its name, so a name that is no plain file name (a
+  // path, a drive, only dots) would write outside the target track folder or name no file: such an
+  // archive is refused as damaged.
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
-    if (Contains(name, "/") || Contains(name, "\\") || name == "." || name == "..") {
+    if (!IsPlainFileName(name)) {
       const std::string why = Format(messages::kEntryNamesAPath, i, name.c_str());
       diagnostics.Refuse(LastComponent(path), why);
       Notifier().ShowMessage(Format(messages::kDamagedArchive, path.c_str(), why.c_str()));

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "convert/patch_installer.h"
+#include "formats/track_archive.h"
 #include "platform/bytes.h"
-#include "platform/checked.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -14,21 +14,6 @@
 namespace tc {
 
 namespace {
-
-constexpr std::size_t kEntrySize = 27;
-constexpr std::size_t kSizeField = 2;
-constexpr std::size_t kSizeAgainField = 6;
-constexpr std::size_t kNameField = 10;
-constexpr std::size_t kNameFieldSize = 13;
-constexpr std::size_t kOffsetField = 23;
-constexpr std::size_t kMaxEntries = 0xFFFF;
-
-// A member name is outside input that becomes a file name: one with a separator of either game
-// or ours, a drive, or nothing but dots would leave the folder (or name no file), so it is refused.
-bool IsSafeMemberName(const std::string& name) {
-  if (name.empty() || name.find_first_of("/\\:") != std::string::npos) return false;
-  return name.find_first_not_of('.') != std::string::npos;
-}
 
 // The file name a member is extracted under: upper case, with the "!" that follows the first
 // ".!" (not at the very start) turned into "m".
@@ -72,26 +57,6 @@ struct PackedFile {
   ByteBuffer bytes;
 };
 
-ByteBuffer BuildArchiveImage(const std::vector<PackedFile>& files) {
-  std::size_t total = 2 + kEntrySize * files.size();
-  for (const auto& f : files) total += f.bytes.size();
-  ByteBuffer image(total, 0);
-  StoreU16(image.data(), static_cast<std::uint16_t>(files.size()));
-  std::size_t offset = 2 + kEntrySize * files.size();
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::uint8_t* e = image.data() + 2 + kEntrySize * i;
-    const auto size = static_cast<std::uint32_t>(files[i].bytes.size());
-    StoreU16(e, 5);
-    StoreU32(e + kSizeField, size);
-    StoreU32(e + kSizeAgainField, size);
-    std::memcpy(e + kNameField, files[i].name.data(), files[i].name.size());
-    StoreU32(e + kOffsetField, static_cast<std::uint32_t>(offset));
-    if (size) std::memcpy(image.data() + offset, files[i].bytes.data(), size);
-    offset += size;
-  }
-  return image;
-}
-
 }  // namespace
 
 int CPatchInstaller::MergePatchArchive(const std::string& patchPath, const std::string& archivePath) {
@@ -120,27 +85,21 @@ int CPatchInstaller::ExtractArchiveToFolder(const std::string& archivePath, cons
   } catch (const FileError&) {
     return kDamaged;
   }
-  const Bytes bytes(image);
-  // The count is the format's unsigned 16 bits, so a large archive is never taken as empty.
-  std::uint16_t count = 0;
-  if (!GetU16(bytes, 0, count)) return kDamaged;
+  // The count is the format's unsigned 16 bits, so a large archive is never taken as empty. The
+  // members before a damaged entry are still written.
+  const ArchiveDirectory directory = ParseArchiveDirectory(image);
   int written = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = 2 + kEntrySize * i;
-    if (!InRange(bytes.size(), at, kEntrySize)) return kDamaged;
-    const std::uint8_t* entry = bytes.data() + at;
-    const auto* field = reinterpret_cast<const char*>(entry + kNameField);
-    const std::size_t nameLength = strnlen(field, kNameFieldSize);
-    if (nameLength == kNameFieldSize) return kDamaged;
-    const std::string memberName(field, nameLength);
-    if (!wanted.empty() && !Contains(ToUpper(memberName), wanted)) continue;
-    if (!IsSafeMemberName(memberName)) continue;
-    const std::uint32_t size = LoadU32(entry + kSizeField);
-    const std::uint32_t offset = LoadU32(entry + kOffsetField);
-    if (!InRange(bytes.size(), offset, size)) return kDamaged;
-    if (!WriteMemberFile(dir + ExtractedName(memberName), bytes.subspan(offset, size))) return kCannotCreate;
+  for (const ArchiveEntry& entry : directory.entries) {
+    if (!wanted.empty() && !Contains(ToUpper(entry.name), wanted)) continue;
+    // A member name is outside input that becomes a file name: one that is no plain file name
+    // would leave the folder (or name no file), so it is left out.
+    if (!IsPlainFileName(entry.name)) continue;
+    if (!entry.fits) return kDamaged;
+    if (!WriteMemberFile(dir + ExtractedName(entry.name), Bytes(image).subspan(entry.offset, entry.size)))
+      return kCannotCreate;
     ++written;
   }
+  if (directory.cut) return kDamaged;
   return written;
 }
 
@@ -153,7 +112,7 @@ int CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const s
   // name does not fit the name field) is left out instead of leaving a hole in the archive.
   std::vector<PackedFile> files;
   for (const auto& name : names) {
-    if (name.size() >= kNameFieldSize) continue;
+    if (name.size() >= kArchiveNameField) continue;
     PackedFile file{name, {}};
     try {
       if (!ReadWholeFile(dir + name, file.bytes)) continue;
@@ -165,14 +124,15 @@ int CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const s
   if (files.empty()) return 0;
   // More files than the 16-bit count holds, or more bytes than the 32-bit offsets reach: the old
   // archive stays.
-  if (files.size() > kMaxEntries) return kNoMemory;
-  std::optional<std::size_t> total = CheckedMul(kEntrySize, files.size());
-  for (const auto& f : files) total = CheckedAdd(total, f.bytes.size());
-  if (!CheckedAdd(total, 2) || *CheckedAdd(total, 2) > 0xFFFFFFFFu) return kNoMemory;
+  std::vector<ArchiveMember> members;
+  members.reserve(files.size());
+  for (const auto& f : files) members.push_back({f.name, f.bytes});
+  const std::optional<ByteBuffer> image = BuildArchiveImage(members);
+  if (!image) return kNoMemory;
   CFile out;
   if (!out.Open(archivePath, CFile::Mode::Write)) return kCannotCreate;
   try {
-    out.Write(BuildArchiveImage(files));
+    out.Write(*image);
     out.Close();
   } catch (const FileError&) {
     return kCannotCreate;

@@ -16,6 +16,7 @@ constexpr std::size_t kSizeField = 2;
 constexpr std::size_t kSizeAgainField = 6;
 constexpr std::size_t kNameField = 10;
 constexpr std::size_t kOffsetField = 23;
+constexpr std::uint16_t kEntryMark = 5;
 
 // Length of the name in a 13-byte field, or the field size when there is no terminator.
 std::size_t NameLength(const std::uint8_t* field) {
@@ -26,6 +27,96 @@ std::size_t NameLength(const std::uint8_t* field) {
 
 }  // namespace
 
+ArchiveDirectory ParseArchiveDirectory(Bytes image) {
+  // Every count, size, offset and name is checked against the image before it is used, so a
+  // damaged archive is refused (or read only up to the damage) instead of being read past its end.
+  ArchiveDirectory dir;
+  auto damaged = [&](std::string why, std::optional<std::uint64_t> offset = std::nullopt) {
+    if (dir.damage.empty()) {
+      dir.damage = std::move(why);
+      dir.damageOffset = offset;
+    }
+  };
+  ByteCursor cursor(image);
+  std::uint16_t count = 0;
+  if (!cursor.U16(count)) {
+    dir.cut = true;
+    damaged("the file is shorter than its entry count");
+    return dir;
+  }
+  dir.storedCount = count;
+  if (!InRange(image.size(), 2, kArchiveEntrySize * dir.storedCount))
+    damaged(Format("the directory of %zu entries runs past the end of the file", dir.storedCount));
+  dir.entries.reserve(std::min<std::size_t>(count, cursor.Left() / kArchiveEntrySize));
+  for (std::size_t i = 0; i < dir.storedCount; ++i) {
+    const std::size_t at = cursor.Pos();
+    ByteCursor entry(Bytes{});
+    std::uint16_t mark = 0;
+    std::uint32_t sizeAgain = 0;
+    Bytes name;
+    ArchiveEntry e;
+    if (!cursor.Sub(kArchiveEntrySize, entry) || !entry.U16(mark) || !entry.U32(e.size) || !entry.U32(sizeAgain) ||
+        !entry.View(kArchiveNameField, name) || !entry.U32(e.offset)) {
+      dir.cut = true;
+      break;
+    }
+    const std::size_t length = NameLength(name.data());
+    if (length == kArchiveNameField) {
+      damaged(Format("the name of entry %zu has no terminator", i), at);
+      dir.cut = true;
+      break;
+    }
+    e.name.assign(reinterpret_cast<const char*>(name.data()), length);
+    e.fits = InRange(image.size(), e.offset, e.size);
+    if (!e.fits)
+      damaged(Format("entry %zu (%s) claims %u bytes at offset %u beyond the end of the file", i, e.name.c_str(),
+                     e.size, e.offset),
+              at);
+    dir.entries.push_back(std::move(e));
+  }
+  return dir;
+}
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name.find_first_of("/\\:") != std::string_view::npos) return false;
+  return name.find_first_not_of('.') != std::string_view::npos;
+}
+
+void StoreArchiveEntry(std::uint8_t* entry, std::string_view name, std::uint32_t size, std::uint32_t offset) {
+  std::memset(entry, 0, kArchiveEntrySize);
+  StoreU16(entry, kEntryMark);
+  StoreU32(entry + kSizeField, size);
+  StoreU32(entry + kSizeAgainField, size);
+  std::memcpy(entry + kNameField, name.data(), std::min(name.size(), kArchiveNameField - 1));
+  StoreU32(entry + kOffsetField, offset);
+}
+
+bool ArchiveHolds(std::size_t count, std::uint64_t memberBytes) {
+  return count <= kArchiveMaxEntries &&
+         memberBytes <= std::numeric_limits<std::uint32_t>::max() - ArchiveHeaderSize(count);
+}
+
+std::optional<ByteBuffer> BuildArchiveImage(const std::vector<ArchiveMember>& members) {
+  std::uint64_t total = 0;
+  for (const auto& m : members) {
+    if (m.name.size() >= kArchiveNameField) return std::nullopt;
+    total += m.bytes.size();
+  }
+  if (!ArchiveHolds(members.size(), total)) return std::nullopt;
+  const std::size_t header = static_cast<std::size_t>(ArchiveHeaderSize(members.size()));
+  ByteBuffer image(header + static_cast<std::size_t>(total), 0);
+  StoreU16(image.data(), static_cast<std::uint16_t>(members.size()));
+  std::size_t offset = header;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const Bytes bytes = members[i].bytes;
+    StoreArchiveEntry(image.data() + 2 + kArchiveEntrySize * i, members[i].name,
+                      static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(offset));
+    if (!bytes.empty()) std::memcpy(image.data() + offset, bytes.data(), bytes.size());
+    offset += bytes.size();
+  }
+  return image;
+}
+
 CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnostics* notes) {
   Clear();
   ByteBuffer image;
@@ -35,36 +126,16 @@ CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnost
 
 CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, CDiagnostics* notes, const std::string& name) {
   Clear();
-  // Every count, size, offset and name is checked against the file before it is used, so a
-  // damaged archive is refused instead of being read past its end.
-  auto refuse = [&](const std::string& why, std::optional<std::uint64_t> offset = std::nullopt) {
-    if (notes) notes->Refuse(name, why, offset);
+  // A damaged archive is refused whole: nothing of it is used.
+  const ArchiveDirectory dir = ParseArchiveDirectory(image);
+  if (!dir.Whole()) {
+    if (notes) notes->Refuse(name, dir.damage, dir.damageOffset);
     return LoadResult::Damaged;
-  };
-  if (image.size() < 2) return refuse("the file is shorter than its entry count");
-  const std::size_t count = LoadU16(image.data());
-  if (!InRange(image.size(), 2, kArchiveEntrySize * count))
-    return refuse(Format("the directory of %zu entries runs past the end of the file", count));
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* e = image.data() + 2 + kArchiveEntrySize * i;
-    if (NameLength(e + kNameField) == kArchiveNameField)
-      return refuse(Format("the name of entry %zu has no terminator", i), 2 + kArchiveEntrySize * i);
-    const std::uint32_t size = LoadU32(e + kSizeField);
-    const std::uint32_t offset = LoadU32(e + kOffsetField);
-    if (!InRange(image.size(), offset, size))
-      return refuse(Format("entry %zu (%s) claims %u bytes at offset %u beyond the end of the file", i,
-                           reinterpret_cast<const char*>(e + kNameField), size, offset),
-                    2 + kArchiveEntrySize * i);
   }
   image_ = std::move(image);
-  count_ = count;
+  count_ = dir.storedCount;
   IndexNames();
   return LoadResult::Loaded;
-}
-
-bool CTrackArchive::IsPlainFileName(std::string_view name) {
-  if (name.empty() || name.find_first_of("/\\:") != std::string_view::npos) return false;
-  return name.find_first_not_of('.') != std::string_view::npos;
 }
 
 void CTrackArchive::Clear() {
@@ -141,7 +212,7 @@ std::string CTrackArchive::IndexFileName(const std::string& fileName) const {
 bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier) {
   // The format holds at most 65535 entries, names of at most 12 characters and offsets below
   // 4 GiB; a list beyond that is refused with a message instead of writing a damaged archive.
-  if (files.size() > 0xFFFF) {
+  if (files.size() > kArchiveMaxEntries) {
     notifier.ShowMessage(Format("Too many files for one archive: %zu", files.size()));
     return false;
   }
@@ -159,13 +230,13 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
       return false;
     }
   }
-  const std::uint64_t header = 2 + kArchiveEntrySize * files.size();
-  if (header + total > std::numeric_limits<std::uint32_t>::max()) {
+  const std::uint64_t header = ArchiveHeaderSize(files.size());
+  if (!ArchiveHolds(files.size(), total)) {
     notifier.ShowMessage("Too much data for one archive: " + outputPath);
     return false;
   }
-  // Only the directory is cleared first (its name fields are padded with zeros): every member byte
-  // stored is read into the buffer below.
+  // The buffer is not cleared: each directory entry is written whole and every member byte stored
+  // is read into it below.
   const std::size_t capacity = static_cast<std::size_t>(header + total);
   std::unique_ptr<std::uint8_t[]> buffer;
   try {
@@ -173,7 +244,6 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::memset(buffer.get(), 0, static_cast<std::size_t>(header));
   StoreU16(buffer.get(), static_cast<std::uint16_t>(files.size()));
   std::size_t position = static_cast<std::size_t>(header);
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -187,13 +257,8 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(f.Length(), room));
     const std::size_t got = f.Read(buffer.get() + position, length);
     f.Close();
-    std::uint8_t* e = buffer.get() + 2 + kArchiveEntrySize * i;
-    StoreU16(e, 5);
-    StoreU32(e + kSizeField, static_cast<std::uint32_t>(got));
-    StoreU32(e + kSizeAgainField, static_cast<std::uint32_t>(got));
-    const std::string name = LastComponent(files[i]);
-    std::memcpy(e + kNameField, name.data(), name.size());
-    StoreU32(e + kOffsetField, static_cast<std::uint32_t>(position));
+    StoreArchiveEntry(buffer.get() + 2 + kArchiveEntrySize * i, LastComponent(files[i]),
+                      static_cast<std::uint32_t>(got), static_cast<std::uint32_t>(position));
     position += got;
   }
   CFile out;

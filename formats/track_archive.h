@@ -17,6 +17,53 @@ namespace tc {
 
 inline constexpr std::size_t kArchiveEntrySize = 27;
 inline constexpr std::size_t kArchiveNameField = 13;
+inline constexpr std::size_t kArchiveMaxEntries = 0xFFFF;
+
+// The one reader and writer of the archive's directory: an entry is a 16-bit 5, the size twice,
+// the name in a 13-byte zero-padded field and the offset of the member's bytes.
+
+// One directory entry as stored.
+struct ArchiveEntry {
+  std::string name;
+  std::uint32_t size = 0;
+  std::uint32_t offset = 0;
+  bool fits = true;  // the member's bytes lie inside the image
+};
+
+// The directory of an image. Reading stops at an entry that is cut short or whose name has no
+// terminator (`cut`); an entry whose bytes lie outside the image is kept with `fits` false.
+struct ArchiveDirectory {
+  std::size_t storedCount = 0;
+  std::vector<ArchiveEntry> entries;
+  bool cut = false;
+  // The first thing wrong with the archive, in the order the reader checks (count, the
+  // directory's length, then each entry), and where it lies; empty when the archive is whole.
+  std::string damage;
+  std::optional<std::uint64_t> damageOffset;
+  bool Whole() const { return damage.empty(); }
+};
+ArchiveDirectory ParseArchiveDirectory(Bytes image);
+
+// True when a member name can become a file of its own inside a folder: not empty, no
+// separator of either game or ours, no drive, and not only dots. Every reader that writes
+// members out as files (the drivers, the patch installer, the extract command) asks this.
+bool IsPlainFileName(std::string_view name);
+
+// Writes one directory entry into the kArchiveEntrySize bytes at `entry`; the name has at most
+// kArchiveNameField - 1 characters.
+void StoreArchiveEntry(std::uint8_t* entry, std::string_view name, std::uint32_t size, std::uint32_t offset);
+// Bytes of the count and a directory of `count` entries.
+constexpr std::uint64_t ArchiveHeaderSize(std::size_t count) { return 2 + std::uint64_t{kArchiveEntrySize} * count; }
+// True when `count` members of `memberBytes` bytes in all fit the 16-bit count and 32-bit offsets.
+bool ArchiveHolds(std::size_t count, std::uint64_t memberBytes);
+
+struct ArchiveMember {
+  std::string name;
+  Bytes bytes;
+};
+// A whole archive image of the members in order; nothing when a name does not fit its field or
+// the members do not fit one archive.
+std::optional<ByteBuffer> BuildArchiveImage(const std::vector<ArchiveMember>& members);
 
 class CTrackArchive {
  public:
@@ -49,10 +96,6 @@ class CTrackArchive {
   std::string IndexName(const std::string& objectName) const;
   // "__%3.3d.3do" file name of an object member (reverse program).
   std::string IndexFileName(const std::string& fileName) const;
-
-  // True when a member name can become a file of its own inside a folder: not empty, no
-  // separator of either game or ours, no drive, and not only dots.
-  static bool IsPlainFileName(std::string_view name);
 
   // Packs the files (paths on disk) into a new archive at outputPath, in list order.
   static bool Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier);

@@ -4,7 +4,6 @@
 
 #include "platform/text.h"
 #include "samples/sample_track.h"
-#include "tests/support/archive_builder.h"
 #include "tests/support/texture_builder.h"
 
 namespace tc {
@@ -36,11 +35,11 @@ void AddT2Patches(SampleTrack& track) {
   const std::string name = ToLower(track.folderName);
   // ".!" marks a texture whose name the merge turns into ".m...".
   track.patchFiles.push_back(
-      {name + ".zad", test::BuildArchive({{"wall.!ip", Flat8(20, 40)}, {"barrier.mip", Flat8(60, 80)}})});
+      {name + ".zad", BuildSampleArchive({{"wall.!ip", Flat8(20, 40)}, {"barrier.mip", Flat8(60, 80)}})});
   track.patchFiles.push_back(
-      {name + ".zar", test::BuildArchive({{"wall.!i4", Flat4(2, 9)}, {"barrier.mi4", Flat4(5, 12)}})});
-  track.patchFiles.push_back({name + ".zcd", test::BuildArchive({{"crowd.mip", Flat8(100, 120)}})});
-  track.patchFiles.push_back({name + ".zcr", test::BuildArchive({{"crowd.mi4", Flat4(7, 14)}})});
+      {name + ".zar", BuildSampleArchive({{"wall.!i4", Flat4(2, 9)}, {"barrier.mi4", Flat4(5, 12)}})});
+  track.patchFiles.push_back({name + ".zcd", BuildSampleArchive({{"crowd.mip", Flat8(100, 120)}})});
+  track.patchFiles.push_back({name + ".zcr", BuildSampleArchive({{"crowd.mi4", Flat4(7, 14)}})});
   track.patchFiles.push_back({name + ".ttt", TextBytes("TTYPE 1\r\nLENGT 2350\r\nBLAP  21000\r\nLAPS  120\r\n")});
   track.patchFiles.push_back({name + ".trs", TextBytes("FASTN Patch_Holder\r\nFASTT 20500\r\n")});
   ByteBuffer pass;

@@ -25,6 +25,9 @@ struct SampleTrack {
   std::vector<SampleFile> patchFiles;   // files of the patch folder
 };
 
+// The archive image of the members, in order (sample_writer.cpp).
+ByteBuffer BuildSampleArchive(const std::vector<SampleFile>& members);
+
 // Contributions to the sample Tarrock 2 track, one per kind of member.
 void AddT2Pictures(SampleTrack& track);  // sunny.pcx, trkshot.pcx
 void AddT2Textures(SampleTrack& track);  // chunked .mip, 4-bit .mi4

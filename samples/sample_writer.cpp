@@ -1,9 +1,11 @@
 #include "samples/sample_writer.h"
 
+#include <stdexcept>
+
+#include "formats/track_archive.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "tests/support/archive_builder.h"
 
 namespace tc {
 
@@ -64,9 +66,17 @@ bool MakeFolder(const std::string& path, std::string* error) {
   return false;
 }
 
-test::Member ToMember(const SampleFile& file) { return {file.name, file.bytes}; }
-
 }  // namespace
+
+ByteBuffer BuildSampleArchive(const std::vector<SampleFile>& members) {
+  std::vector<ArchiveMember> parts;
+  parts.reserve(members.size());
+  for (const auto& m : members) parts.push_back({m.name, m.bytes});
+  auto image = BuildArchiveImage(parts);
+  // The samples' members are fixed in code: one that does not fit is a mistake in the sample.
+  if (!image) throw std::invalid_argument("sample members that no archive holds");
+  return std::move(*image);
+}
 
 std::optional<SampleLayout> WriteSample(const SampleTrack& track, const SampleGame& game, const std::string& folder,
                                         std::string* error) {
@@ -95,9 +105,7 @@ std::optional<SampleLayout> WriteSample(const SampleTrack& track, const SampleGa
       !MakeFolder(WithoutTrailingSep(layout.patchFolder), error))
     return std::nullopt;
 
-  std::vector<test::Member> members;
-  for (const auto& m : track.members) members.push_back(ToMember(m));
-  if (!WriteFiles(layout.trackFolder, {{track.archiveFileName, test::BuildArchive(members)}}, error) ||
+  if (!WriteFiles(layout.trackFolder, {{track.archiveFileName, BuildSampleArchive(track.members)}}, error) ||
       !WriteFiles(layout.trackFolder, track.trackFiles, error) ||
       !WriteFiles(layout.gameFolder, track.gameFiles, error) ||
       !WriteFiles(WithoutTrailingSep(layout.patchFolder), track.patchFiles, error))

@@ -110,6 +110,34 @@ TEST(ConverterBase, ExtractEntryAndEntryValuesUseTheLoadedArchive) {
   EXPECT_GE(f.converter->entryValues.size(), 1024u);
 }
 
+TEST(ConverterBase, OpenSourceArchiveRefusesMemberNamesThatAreNoPlainFileNames) {
+  // The drivers write every member as targetFolder + its name; the patch installer and the extract
+  // command apply the same rule.
+  struct Case {
+    const char* name;
+    bool accepted;
+  };
+  const Case cases[] = {{"tree.3do", true},    {".hidden", true},  {"a..b", true}, {"sub/x.pcx", false},
+                        {"sub\\x.pcx", false}, {"c:x.pcx", false}, {"", false},    {".", false},
+                        {"..", false},         {"...", false}};
+  for (const auto& c : cases) {
+    Fixture f;
+    const auto image = test::BuildArchive({{"first.pcx", {1}}, {c.name, {2}}});
+    test::WriteTestFile(f.folder / "src.dat", std::vector<unsigned char>(image.begin(), image.end()));
+    EXPECT_EQ(f.converter->OpenSourceArchive(f.folder / "src.dat"), c.accepted) << c.name;
+    if (c.accepted) {
+      EXPECT_TRUE(f.notifier.messages.empty()) << c.name;
+      EXPECT_EQ(f.converter->archive.Count(), 2u) << c.name;
+    } else {
+      ASSERT_EQ(f.notifier.messages.size(), 1u) << c.name;
+      EXPECT_NE(f.notifier.messages[0].find("entry 1 (" + std::string(c.name) + ") names a path"), std::string::npos)
+          << f.notifier.messages[0];
+      EXPECT_EQ(f.converter->archive.Count(), 0u) << c.name;
+      EXPECT_EQ(f.converter->RefusedCount(), 1u) << c.name;
+    }
+  }
+}
+
 TEST(ConverterBase, FileErrorWhileWritingReachesTheCaller) {
   Fixture f;
   TestFileFaults().failWrite = [](const std::string& p) { return p.find("map.pcx") != std::string::npos; };

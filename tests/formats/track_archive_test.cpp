@@ -137,6 +137,63 @@ TEST(TrackArchiveLoad, RefusesDamagedArchives) {
   EXPECT_EQ(archive.LoadImage(good), CTrackArchive::LoadResult::Loaded);
 }
 
+TEST(ArchiveDirectory, ReadsUpToTheDamageAndSaysWhatItIs) {
+  const ByteBuffer good = BuildArchive({{"a.pcx", Filled(3, 1)}, {"b.pcx", Filled(2, 2)}, {"c.pcx", Filled(1, 3)}});
+  const ArchiveDirectory whole = ParseArchiveDirectory(good);
+  ASSERT_TRUE(whole.Whole());
+  ASSERT_EQ(whole.entries.size(), 3u);
+  EXPECT_EQ(whole.entries[2].name, "c.pcx");
+  EXPECT_EQ(whole.entries[1].offset, 2u + 3 * 27 + 3);
+  EXPECT_FALSE(whole.cut);
+
+  // The members packed by the one image builder read back as they went in.
+  const auto rebuilt = BuildArchiveImage({{"a.pcx", Filled(3, 1)}, {"b.pcx", Filled(2, 2)}, {"c.pcx", Filled(1, 3)}});
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(*rebuilt, good);
+
+  // An entry whose bytes lie outside is kept (marked) and the later ones are still read.
+  ByteBuffer outside = good;
+  StoreU32(outside.data() + 2 + 27 + 2, 900);  // size of entry 1
+  const ArchiveDirectory o = ParseArchiveDirectory(outside);
+  ASSERT_EQ(o.entries.size(), 3u);
+  EXPECT_TRUE(o.entries[0].fits);
+  EXPECT_FALSE(o.entries[1].fits);
+  EXPECT_TRUE(o.entries[2].fits);
+  EXPECT_FALSE(o.cut);
+  EXPECT_EQ(o.damage, "entry 1 (b.pcx) claims 900 bytes at offset 86 beyond the end of the file");
+  EXPECT_EQ(o.damageOffset, std::optional<std::uint64_t>(2 + 27));
+
+  // A name without terminator ends the directory there.
+  ByteBuffer unterminated = good;
+  for (int i = 0; i < 13; ++i) unterminated[2 + 27 + 10 + i] = 'x';
+  const ArchiveDirectory u = ParseArchiveDirectory(unterminated);
+  EXPECT_EQ(u.entries.size(), 1u);
+  EXPECT_TRUE(u.cut);
+  EXPECT_EQ(u.damage, "the name of entry 1 has no terminator");
+
+  // A directory longer than the file is named first, and the entries that are there are read.
+  ByteBuffer longer = good;
+  StoreU16(longer.data(), 9);
+  const ArchiveDirectory l = ParseArchiveDirectory(longer);
+  EXPECT_EQ(l.damage, "the directory of 9 entries runs past the end of the file");
+  EXPECT_TRUE(l.cut);
+  EXPECT_EQ(l.storedCount, 9u);
+
+  const ArchiveDirectory none = ParseArchiveDirectory(ByteBuffer{7});
+  EXPECT_TRUE(none.cut);
+  EXPECT_TRUE(none.entries.empty());
+  EXPECT_EQ(none.damage, "the file is shorter than its entry count");
+}
+
+TEST(ArchiveDirectory, BuildRefusesWhatNoArchiveHolds) {
+  EXPECT_FALSE(BuildArchiveImage({{"thirteen.char", Filled(1, 0)}}));
+  EXPECT_TRUE(BuildArchiveImage({{"twelve.chars", Filled(1, 0)}}));
+  EXPECT_TRUE(ArchiveHolds(kArchiveMaxEntries, 0));
+  EXPECT_FALSE(ArchiveHolds(kArchiveMaxEntries + 1, 0));
+  EXPECT_TRUE(ArchiveHolds(1, 0xFFFFFFFFull - ArchiveHeaderSize(1)));
+  EXPECT_FALSE(ArchiveHolds(1, 0xFFFFFFFFull - ArchiveHeaderSize(1) + 1));
+}
+
 TEST(TrackArchiveLookups, FindEntryDataIgnoresCaseAndTakesTheFirst) {
   const auto archive = Loaded({{"Sky.3DO", Filled(3, 1)}, {"sky.3do", Filled(5, 2)}});
   const auto found = archive.FindEntryData("SKY.3do");

@@ -1,4 +1,4 @@
-// Builds track archives in memory from a list of members, in the layout the games use.
+// Builds track archives in memory from a list of members for the tests.
 #pragma once
 
 #include <string>
@@ -13,8 +13,8 @@ struct Member {
   ByteBuffer bytes;
 };
 
-// A well-formed archive: count, directory (5, size, size, name, offset) and the data in order.
-// Throws std::invalid_argument for a name longer than the directory's 12 characters.
+// A well-formed archive, built by the archive codec. Throws std::invalid_argument for a name longer
+// than the directory's 12 characters or members beyond what one archive holds.
 ByteBuffer BuildArchive(const std::vector<Member>& members);
 
 }  // namespace tc::test
