@@ -123,6 +123,7 @@ tc_module(images
     tests/support/image_sprites.cpp
   TESTS
     tests/formats/image_embedded_test.cpp
+    tests/formats/image_encode_test.cpp
     tests/formats/image_huge_header_test.cpp
     tests/formats/image_pcx_test.cpp
     tests/formats/image_stp_test.cpp

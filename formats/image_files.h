@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "formats/diagnostics.h"
+#include "formats/image_files_encode.h"
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
 
 namespace tc {
-
-inline constexpr std::size_t kPcxHeaderSize = 128;
-inline constexpr std::size_t kPcxPaletteSize = 768;
 
 struct PcxHeader {
   std::uint8_t manufacturer = 0;
@@ -73,9 +71,6 @@ struct PcxImage {
 // False when the bytes are no 8-bit, one-plane picture with a palette. Rows missing from a
 // truncated picture stay 0 and `complete` is false.
 bool DecodePcx(Bytes file, PcxImage& image);
-
-// STP pictures: 16-bit width, 16-bit height, 4 zero bytes, then records to the end.
-inline constexpr std::size_t kStpHeaderSize = 8;
 
 struct StpRecord {
   enum class Kind { Skip, Run, Literal };

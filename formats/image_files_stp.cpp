@@ -10,17 +10,10 @@ namespace tc {
 
 namespace {
 
-constexpr int kLongestRun = 63;
-
-void PutRun(ByteBuffer& out, int count, std::uint8_t colour) {
-  PutU8(out, static_cast<std::uint8_t>(0x40 | count));
-  PutU8(out, colour);
-}
-
 // A blank stretch: as many 63-pixel runs of colour 0 as fit, then one run for the rest.
 void PutBlank(ByteBuffer& out, int pixels) {
-  for (; pixels >= kLongestRun; pixels -= kLongestRun) PutRun(out, kLongestRun, 0);
-  if (pixels > 0) PutRun(out, pixels, 0);
+  for (; pixels >= kStpLongestRun; pixels -= kStpLongestRun) PutStpRun(out, kStpLongestRun, 0);
+  if (pixels > 0) PutStpRun(out, pixels, 0);
 }
 
 // Every colour becomes the nearest entry among 64-254 of the picture's own palette.
@@ -36,7 +29,7 @@ void PutPictureRow(ByteBuffer& out, const std::vector<PcxRun>& runs, const StpFr
   PutBlank(out, frame.left);
   int written = std::max(frame.left, 0);
   for (const auto& run : runs) {
-    for (int k = 0; k < frame.scale; ++k) PutRun(out, run.count, matcher.MapIndex(run.value));
+    for (int k = 0; k < frame.scale; ++k) PutStpRun(out, run.count, matcher.MapIndex(run.value));
     written += run.count * frame.scale;
   }
   if (frame.width - written > 0) PutBlank(out, frame.width - written);
@@ -58,9 +51,7 @@ bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnos
   PrepareScreenshotMatcher(matcher, pcx);
 
   stp.clear();
-  PutU16(stp, static_cast<std::uint16_t>(frame.width));
-  PutU16(stp, static_cast<std::uint16_t>(frame.height));
-  PutU32(stp, 0);
+  PutStpHeader(stp, frame.width, frame.height);
   int rows = 0;
   for (; rows < frame.top; ++rows) PutBlank(stp, frame.width);
 

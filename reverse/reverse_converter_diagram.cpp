@@ -1,5 +1,7 @@
 #include "reverse/reverse_converter_diagram.h"
 
+#include <array>
+
 #include "formats/image_files.h"
 #include "platform/checked.h"
 #include "platform/file.h"
@@ -9,29 +11,24 @@ namespace tc {
 
 namespace {
 
-constexpr std::size_t kPaletteTail = 769;  // the palette marker and the 768 palette bytes
+constexpr std::size_t kPaletteTail = 1 + kPcxPaletteSize;  // the palette marker and the palette
 constexpr std::size_t kMostPixelsPerRecordByte = 127;
 
 // The 16-colour table of the header, red, green, blue per entry.
-constexpr std::uint8_t kHeaderColours[48] = {0,    0,    0,    0,    0,    0xAA, 0,    0xAA, 0,    0,    0xAA, 0xAA,
-                                             0xAA, 0,    0,    0xAA, 0,    0xAA, 0xAA, 0xAA, 0,    0xAA, 0xAA, 0xAA,
-                                             0x30, 0x30, 0x30, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0x55, 0xFF, 0xFF,
-                                             0xFF, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF};
+constexpr std::array<std::uint8_t, 48> kHeaderColours = {
+    0,    0,    0,    0,    0,    0xAA, 0,    0xAA, 0,    0,    0xAA, 0xAA, 0xAA, 0,    0,    0xAA,
+    0,    0xAA, 0xAA, 0xAA, 0,    0xAA, 0xAA, 0xAA, 0x30, 0x30, 0x30, 0x55, 0x55, 0xFF, 0x55, 0xFF,
+    0x55, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0x55, 0xFF, 0x55, 0xFF, 0xFF, 0xFF, 0x55, 0xFF, 0xFF, 0xFF};
 
+// The diagram's header: 640 x 480 dots per inch, the fixed 16-colour table, no palette-info word.
 ByteBuffer PcxHeaderFor(std::uint16_t width, std::uint16_t height, std::uint16_t bytesPerLine) {
-  ByteBuffer h(kPcxHeaderSize, 0);
-  h[0] = 10;  // manufacturer
-  h[1] = 5;   // version
-  h[2] = 1;   // run-length encoding
-  h[3] = 8;   // bits per pixel
-  StoreU16(&h[8], static_cast<std::uint16_t>(width - 1));
-  StoreU16(&h[10], static_cast<std::uint16_t>(height - 1));
-  StoreU16(&h[12], 640);
-  StoreU16(&h[14], 480);
-  std::copy(std::begin(kHeaderColours), std::end(kHeaderColours), h.begin() + 16);
-  h[65] = 1;  // planes
-  StoreU16(&h[66], bytesPerLine);
-  return h;
+  return PcxHeaderBytes({.width = width,
+                         .height = height,
+                         .bytesPerLine = bytesPerLine,
+                         .horizontalDpi = 640,
+                         .verticalDpi = 480,
+                         .colours = kHeaderColours,
+                         .paletteInfo = 0});
 }
 
 }  // namespace
@@ -89,10 +86,10 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
         break;
       case StpRecord::Kind::Run:
         // A run of no pixels writes nothing: the pair (0xC0, colour) would read as two pixels.
-        if (n > 0) out.insert(out.end(), {static_cast<std::uint8_t>(0xC0 | n), colour});
+        if (n > 0) PutPcxPair(out, static_cast<int>(n), colour);
         break;
       case StpRecord::Kind::Literal:
-        for (std::uint32_t i = 0; i < n; ++i) out.insert(out.end(), {std::uint8_t{0xC1}, colour});
+        for (std::uint32_t i = 0; i < n; ++i) PutPcxPair(out, 1, colour);
         break;
     }
     decoded += n;

@@ -1,7 +1,9 @@
 // Encoders of the two picture formats, padded to an exact file size. Padding splits runs into
-// shorter runs of the same colour, so the pixels stay as designed.
+// shorter runs of the same colour, so the pixels stay as designed; the bytes are written by the
+// pictures' one writer in formats/.
 #include <algorithm>
 
+#include "formats/image_files_encode.h"
 #include "resources/generator/design.h"
 
 namespace gen {
@@ -101,28 +103,20 @@ bool Pad(std::size_t have, std::size_t want, std::string& why, const auto& pass)
   return true;
 }
 
+// The header the embedded pictures carry: 72 dots per inch and the palette's first 16 colours as
+// the 16-colour table.
 void PutPcxHeader(Bytes& out, const Image& image, int bytesPerLine, const Palette& palette) {
-  out.assign(128, 0);
-  out[0] = 10;  // manufacturer
-  out[1] = 5;   // version
-  out[2] = 1;   // run-length encoding
-  out[3] = 8;   // bits per pixel
-  auto at16 = [&](std::size_t off, int v) {
-    out[off] = static_cast<std::uint8_t>(v);
-    out[off + 1] = static_cast<std::uint8_t>(v >> 8);
-  };
-  at16(8, image.width - 1);
-  at16(10, image.height - 1);
-  at16(12, 72);
-  at16(14, 72);
-  for (int k = 0; k < 16; ++k) {  // the 16-colour table: the palette's first entries
-    out[16 + 3 * k] = palette[k].r;
-    out[17 + 3 * k] = palette[k].g;
-    out[18 + 3 * k] = palette[k].b;
+  tc::PcxHeaderFields fields{.width = image.width,
+                             .height = image.height,
+                             .bytesPerLine = bytesPerLine,
+                             .horizontalDpi = 72,
+                             .verticalDpi = 72};
+  for (int k = 0; k < 16; ++k) {
+    fields.colours[3 * k] = palette[k].r;
+    fields.colours[3 * k + 1] = palette[k].g;
+    fields.colours[3 * k + 2] = palette[k].b;
   }
-  out[65] = 1;  // planes
-  at16(66, bytesPerLine);
-  at16(68, 1);  // colour palette
+  out = tc::PcxHeaderBytes(fields);
 }
 
 }  // namespace
@@ -135,7 +129,7 @@ bool EncodePcx(const Image& image, const Palette& palette, std::size_t fileSize,
     std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width, line.begin());
     rows.push_back(Runs(line.data(), line.size(), 63));
   }
-  const std::size_t fixed = 128 + 1 + 768;
+  const std::size_t fixed = tc::kPcxHeaderSize + 1 + tc::kPcxPaletteSize;
   if (fileSize < fixed) return why = "file size below header and palette", false;
   const bool padded = Pad(PcxCost(rows), fileSize - fixed, why, [&](std::size_t extra) {
     const std::size_t added = PeelPcxRuns(rows, extra);
@@ -145,16 +139,8 @@ bool EncodePcx(const Image& image, const Palette& palette, std::size_t fileSize,
 
   PutPcxHeader(out, image, bytesPerLine, palette);
   for (const auto& row : rows)
-    for (const auto& s : row) {
-      if (PcxCost(s) == 2) out.push_back(static_cast<std::uint8_t>(0xC0 | s.count));
-      out.push_back(s.value);
-    }
-  out.push_back(0x0C);
-  for (const Rgb& c : palette) {
-    out.push_back(c.r);
-    out.push_back(c.g);
-    out.push_back(c.b);
-  }
+    for (const auto& s : row) tc::PutPcxRun(out, s.count, s.value);
+  tc::PutPcxPalette(out, palette);
   return true;
 }
 
@@ -202,19 +188,17 @@ bool EncodeStp(const Image& image, std::size_t fileSize, Bytes& out, std::string
   Segments records = StpRecords(image);
   std::size_t cost = 0;
   for (const auto& s : records) cost += StpCost(s);
-  if (fileSize < 8) return why = "file size below the header", false;
-  if (!Pad(cost, fileSize - 8, why, [&](std::size_t extra) { return SplitStpRecords(records, extra); })) return false;
+  if (fileSize < tc::kStpHeaderSize) return why = "file size below the header", false;
+  if (!Pad(cost, fileSize - tc::kStpHeaderSize, why,
+           [&](std::size_t extra) { return SplitStpRecords(records, extra); }))
+    return false;
   out.clear();
-  Put16(out, static_cast<std::uint32_t>(image.width));
-  Put16(out, static_cast<std::uint32_t>(image.height));
-  Put32(out, 0);
+  tc::PutStpHeader(out, image.width, image.height);
   for (const auto& s : records) {
-    if (s.value == 0) {
-      out.push_back(static_cast<std::uint8_t>(0x80 | s.count));
-    } else {
-      out.push_back(static_cast<std::uint8_t>(0x40 | s.count));
-      out.push_back(s.value);
-    }
+    if (s.value == 0)
+      tc::PutStpSkip(out, s.count);
+    else
+      tc::PutStpRun(out, s.count, s.value);
   }
   return true;
 }

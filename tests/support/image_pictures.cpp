@@ -1,6 +1,5 @@
-// Builders of PCX and STP pictures.
-#include <algorithm>
-
+// Builders of PCX and STP pictures for the tests, on the pictures' one writer.
+#include "formats/image_files_encode.h"
 #include "tests/support/image_builders.h"
 
 namespace tc::test {
@@ -15,82 +14,55 @@ Palette LatticePalette() {
 
 ByteBuffer EncodePcxLine(const ByteBuffer& line) {
   ByteBuffer out;
-  for (std::size_t i = 0; i < line.size();) {
-    std::size_t n = 1;
-    while (i + n < line.size() && line[i + n] == line[i] && n < 63) ++n;
-    if (n == 1 && line[i] < 0xC0) {
-      out.push_back(line[i]);
-    } else {
-      out.push_back(static_cast<std::uint8_t>(0xC0 | n));
-      out.push_back(line[i]);
-    }
-    i += n;
-  }
+  tc::EncodePcxLine(line, out);
   return out;
 }
 
 namespace {
 
-int LineBytes(const PcxLayout& layout, int width) {
-  return layout.bytesPerLine > 0 ? layout.bytesPerLine : (width + 1) & ~1;
-}
-
-ByteBuffer PcxHeaderBytes(int width, int height, const PcxLayout& layout) {
-  ByteBuffer h(128, 0);
-  h[0] = 10;
-  h[1] = 5;
-  h[2] = 1;
-  h[3] = static_cast<std::uint8_t>(layout.bitsPerPixel);
-  StoreU16(h.data() + 8, static_cast<std::uint16_t>(width - 1));
-  StoreU16(h.data() + 10, static_cast<std::uint16_t>(height - 1));
-  StoreU16(h.data() + 12, 320);
-  StoreU16(h.data() + 14, 200);
-  h[65] = static_cast<std::uint8_t>(layout.planes);
-  StoreU16(h.data() + 66, static_cast<std::uint16_t>(LineBytes(layout, width)));
-  h[68] = 1;
-  return h;
+PcxHeaderFields FieldsOf(int width, int height, const PcxLayout& layout) {
+  return {.width = width,
+          .height = height,
+          .bitsPerPixel = layout.bitsPerPixel,
+          .planes = layout.planes,
+          .bytesPerLine = layout.bytesPerLine > 0 ? layout.bytesPerLine : PcxEvenLineBytes(width)};
 }
 
 }  // namespace
 
 ByteBuffer BuildPcxRaw(const Palette& palette, int width, int height, const ByteBuffer& scanData,
                        const PcxLayout& layout) {
-  ByteBuffer out = PcxHeaderBytes(width, height, layout);
+  ByteBuffer out = PcxHeaderBytes(FieldsOf(width, height, layout));
   PutBytes(out, scanData);
-  out.push_back(0x0C);
-  for (const Rgb& c : palette) {
-    out.push_back(c.r);
-    out.push_back(c.g);
-    out.push_back(c.b);
-  }
+  PutPcxPalette(out, palette);
   return out;
 }
 
 ByteBuffer BuildPcx(const Palette& palette, const PixelRows& rows, const PcxLayout& layout) {
-  const int width = rows.empty() ? 0 : static_cast<int>(rows.front().size());
-  ByteBuffer data;
-  for (ByteBuffer line : rows) {
-    line.resize(static_cast<std::size_t>(LineBytes(layout, width)), 0);
-    PutBytes(data, EncodePcxLine(line));
-  }
-  return BuildPcxRaw(palette, width, static_cast<int>(rows.size()), data, layout);
+  return EncodePcx(FieldsOf(0, 0, layout), rows, palette);
 }
 
-ByteBuffer StpSkip(int count) { return {static_cast<std::uint8_t>(0x80 | count)}; }
+ByteBuffer StpSkip(int count) {
+  ByteBuffer out;
+  PutStpSkip(out, count);
+  return out;
+}
 
-ByteBuffer StpRun(int count, std::uint8_t colour) { return {static_cast<std::uint8_t>(0x40 | count), colour}; }
+ByteBuffer StpRun(int count, std::uint8_t colour) {
+  ByteBuffer out;
+  PutStpRun(out, count, colour);
+  return out;
+}
 
 ByteBuffer StpLiteral(const ByteBuffer& indices) {
-  ByteBuffer out{static_cast<std::uint8_t>(indices.size())};
-  PutBytes(out, indices);
+  ByteBuffer out;
+  PutStpLiteral(out, indices);
   return out;
 }
 
 ByteBuffer BuildStp(int width, int height, const std::vector<ByteBuffer>& records) {
   ByteBuffer out;
-  PutU16(out, static_cast<std::uint16_t>(width));
-  PutU16(out, static_cast<std::uint16_t>(height));
-  PutU32(out, 0);
+  PutStpHeader(out, width, height);
   for (const auto& r : records) PutBytes(out, r);
   return out;
 }
@@ -98,15 +70,7 @@ ByteBuffer BuildStp(int width, int height, const std::vector<ByteBuffer>& record
 ByteBuffer EncodeStp(int width, int height, const PixelRows& rows) {
   ByteBuffer pixels;
   for (const auto& row : rows) PutBytes(pixels, row);
-  std::vector<ByteBuffer> records;
-  for (std::size_t i = 0; i < pixels.size();) {
-    const std::size_t longest = pixels[i] == 0 ? 127 : 63;
-    std::size_t n = 1;
-    while (i + n < pixels.size() && pixels[i + n] == pixels[i] && n < longest) ++n;
-    records.push_back(pixels[i] == 0 ? StpSkip(static_cast<int>(n)) : StpRun(static_cast<int>(n), pixels[i]));
-    i += n;
-  }
-  return BuildStp(width, height, records);
+  return tc::EncodeStp(width, height, pixels);
 }
 
 }  // namespace tc::test
