@@ -6,53 +6,64 @@
 
 namespace tc {
 
+namespace {
+constexpr std::size_t kPcxPlanesField = 65;
+}  // namespace
+
 bool ReadPcxHeader(Bytes file, PcxHeader& header) {
-  if (file.size() < kPcxHeaderSize) return false;
-  const std::uint8_t* p = file.data();
-  header.manufacturer = p[0];
-  header.version = p[1];
-  header.encoding = p[2];
-  header.bitsPerPixel = p[3];
-  header.xmin = LoadU16(p + 4);
-  header.ymin = LoadU16(p + 6);
-  header.xmax = LoadU16(p + 8);
-  header.ymax = LoadU16(p + 10);
-  header.planes = p[65];
-  header.bytesPerLine = LoadU16(p + 66);
-  return true;
+  ByteCursor whole(file);
+  ByteCursor h(Bytes{});
+  if (!whole.Sub(kPcxHeaderSize, h)) return false;
+  // Every read below lies inside the 128 bytes of the header.
+  std::uint16_t xmin = 0, ymin = 0, xmax = 0, ymax = 0, bytesPerLine = 0;
+  h.U8(header.manufacturer);
+  h.U8(header.version);
+  h.U8(header.encoding);
+  h.U8(header.bitsPerPixel);
+  h.U16(xmin);
+  h.U16(ymin);
+  h.U16(xmax);
+  h.U16(ymax);
+  h.Seek(kPcxPlanesField);
+  h.U8(header.planes);
+  h.U16(bytesPerLine);
+  header.xmin = xmin;
+  header.ymin = ymin;
+  header.xmax = xmax;
+  header.ymax = ymax;
+  header.bytesPerLine = bytesPerLine;
+  return !h.Failed();
 }
 
 bool ReadPcxPalette(Bytes file, Palette& palette) {
   if (file.size() < kPcxHeaderSize + kPcxPaletteSize) return false;
-  const std::uint8_t* p = file.data() + file.size() - kPcxPaletteSize;
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = Rgb{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-  return true;
+  ByteCursor tail(file, file.size() - kPcxPaletteSize);
+  for (auto& colour : palette) {
+    tail.U8(colour.r);
+    tail.U8(colour.g);
+    tail.U8(colour.b);
+  }
+  return !tail.Failed();
 }
 
 // The scan lines end before the palette and the marker byte in front of it, so neither is ever
 // decoded as pixels of a picture whose lines claim more than they hold. A file too short for a
 // palette has no scan-line data at all.
 CPcxLineDecoder::CPcxLineDecoder(Bytes file)
-    : file_(file),
-      pos_(kPcxHeaderSize),
-      end_(file.size() > kPcxHeaderSize + kPcxPaletteSize ? file.size() - kPcxPaletteSize - 1 : kPcxHeaderSize) {}
+    : lines_(file.size() > kPcxHeaderSize + kPcxPaletteSize ? file.first(file.size() - kPcxPaletteSize - 1) : Bytes{},
+             kPcxHeaderSize) {}
 
 bool CPcxLineDecoder::DecodeLine(int pixels, std::vector<PcxRun>& runs) {
   runs.clear();
   int produced = 0;
   while (produced < pixels) {
-    if (pos_ >= end_) return false;
-    const std::uint8_t b = file_[pos_];
+    std::uint8_t b = 0;
+    if (!lines_.U8(b)) return false;
     PcxRun run{1, b};
     if (b > 0xC0) {
-      if (pos_ + 1 >= end_) {
-        pos_ = end_;  // a run whose value is missing ends the data
-        return false;
-      }
-      run = PcxRun{b & 0x3F, file_[pos_ + 1]};
-      pos_ += 2;
-    } else {
-      pos_ += 1;
+      // A run whose value is missing ends the data.
+      if (!lines_.U8(run.value)) return false;
+      run.count = b & 0x3F;
     }
     runs.push_back(run);
     produced += run.count;
@@ -93,45 +104,37 @@ bool DecodePcx(Bytes file, PcxImage& image) {
   return true;
 }
 
-CStpReader::CStpReader(Bytes file) : file_(file) {
-  if (HasHeader()) {
-    width_ = LoadU16(file.data());
-    height_ = LoadU16(file.data() + 2);
+CStpReader::CStpReader(Bytes file) : file_(file), records_(file, kStpHeaderSize) {
+  ByteCursor header(file);
+  std::uint16_t width = 0, height = 0;
+  if (HasHeader() && header.U16(width) && header.U16(height)) {
+    width_ = width;
+    height_ = height;
   }
 }
 
 bool CStpReader::Next(StpRecord& record) {
-  if (!HasHeader() || pos_ >= file_.size()) return false;
-  const std::uint8_t f = file_[pos_];
+  std::uint8_t f = 0;
+  if (!HasHeader() || !records_.U8(f)) return false;
   record = StpRecord{};
   if (f >= 0x80) {
     record.kind = StpRecord::Kind::Skip;
     record.count = f & 0x7F;
-    pos_ += 1;
     return true;
   }
+  // A run or literal cut short by the end of the bytes ends the records as damaged.
   if (f >= 0x40) {
     record.kind = StpRecord::Kind::Run;
     record.count = f & 0x3F;
-    if (!InRange(file_.size(), pos_ + 1, 1)) {
-      damaged_ = true;
-      pos_ = file_.size();
-      return false;
-    }
-    record.colour = file_[pos_ + 1];
-    pos_ += 2;
-    return true;
+    if (records_.U8(record.colour)) return true;
+  } else {
+    record.kind = StpRecord::Kind::Literal;
+    record.count = f;
+    if (records_.View(f, record.literal)) return true;
   }
-  record.kind = StpRecord::Kind::Literal;
-  record.count = f;
-  if (!InRange(file_.size(), pos_ + 1, f)) {
-    damaged_ = true;
-    pos_ = file_.size();
-    return false;
-  }
-  record.literal = file_.subspan(pos_ + 1, f);
-  pos_ += 1 + f;
-  return true;
+  damaged_ = true;
+  records_.Seek(file_.size());
+  return false;
 }
 
 bool DecodeStp(Bytes file, StpImage& image) {

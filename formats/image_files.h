@@ -48,14 +48,12 @@ class CPcxLineDecoder {
   // Decodes runs until at least `pixels` pixels were produced (the last run may go beyond).
   // False when the scan-line data ends first; the runs decoded until then are kept.
   bool DecodeLine(int pixels, std::vector<PcxRun>& runs);
-  std::size_t Position() const { return pos_; }
-  void Rewind(std::size_t position) { pos_ = position; }
-  bool AtEnd() const { return pos_ >= end_; }
+  std::size_t Position() const { return lines_.Pos(); }
+  void Rewind(std::size_t position) { lines_.Seek(position); }
+  bool AtEnd() const { return lines_.Left() == 0; }
 
  private:
-  Bytes file_;
-  std::size_t pos_;
-  std::size_t end_;  // the scan lines stop where the palette begins
+  ByteCursor lines_;  // the file up to where the palette begins, from the first scan line
 };
 
 // A whole 8-bit picture: Width() × Height() indices, row after row.
@@ -94,7 +92,7 @@ class CStpReader {
 
  private:
   Bytes file_;
-  std::size_t pos_ = kStpHeaderSize;
+  ByteCursor records_;
   int width_ = 0;
   int height_ = 0;
   bool damaged_ = false;

@@ -17,12 +17,14 @@ constexpr std::size_t kRecordSize = 12;
 
 std::optional<LineFile> ParseLineFile(Bytes bytes) {
   LineFile file;
-  if (!GetU32(bytes, 0, file.storedCount)) return std::nullopt;
-  const std::size_t present = (bytes.size() - kCountSize) / kRecordSize;
+  ByteCursor cursor(bytes);
+  if (!cursor.U32(file.storedCount)) return std::nullopt;
+  const std::size_t present = cursor.Left() / kRecordSize;
   file.records.resize(std::min<std::size_t>(file.storedCount, present));
-  for (std::size_t i = 0; i < file.records.size(); ++i) {
-    const std::uint8_t* p = bytes.data() + kCountSize + kRecordSize * i;
-    file.records[i] = {LoadI32(p), LoadI32(p + 4), LoadI32(p + 8)};
+  for (auto& r : file.records) {
+    cursor.I32(r.value0);
+    cursor.I32(r.value1);
+    cursor.I32(r.value2);
   }
   return file;
 }
