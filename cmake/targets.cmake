@@ -101,8 +101,6 @@ tc_module(texture
     formats/texture_file_levels.cpp
     formats/texture_file_reverse.cpp
   DEPS palette diagnostics
-  SUPPORT
-    tests/support/texture_builder.cpp
   TESTS
     tests/formats/texture_file_test.cpp
     tests/formats/texture_huge_header_test.cpp
@@ -120,7 +118,6 @@ tc_module(images
   DEPS texture palette convert
   SUPPORT
     tests/support/image_pictures.cpp
-    tests/support/image_sprites.cpp
   TESTS
     tests/formats/image_embedded_test.cpp
     tests/formats/image_encode_test.cpp
@@ -240,12 +237,25 @@ tc_module(reverse
     tests/reverse/reverse_converter_safety_posix_test.cpp
   TEST_DEPS tc_samples)
 
+# The builders of the sample tracks' textures, sprites and objects; the tests' builders of the
+# same files are these under the tests' names.
+tc_module(sample_builders
+  SOURCES
+    samples/builders/object_model_builder.cpp
+    samples/builders/sprite_builders.cpp
+    samples/builders/texture_builder.cpp
+  DEPS images texture objects)
+target_link_libraries(tc_texture_support INTERFACE tc_sample_builders)
+target_link_libraries(tc_images_support PUBLIC tc_sample_builders)
+target_link_libraries(tc_objects_support PUBLIC tc_sample_builders)
+
 tc_module(samples
   SOURCES
     samples/sample_blv2.cpp
     samples/sample_blv2_media.cpp
     samples/sample_blv2_objects.cpp
     samples/sample_blv2_settings.cpp
+    samples/sample_pictures.cpp
     samples/sample_scaled.cpp
     samples/sample_t2.cpp
     samples/sample_t2_objects.cpp
@@ -255,4 +265,4 @@ tc_module(samples
     samples/sample_t2_sprites.cpp
     samples/sample_t2_textures.cpp
     samples/sample_writer.cpp
-  DEPS archive_support palette_support texture_support images_support objects_support forward reverse)
+  DEPS sample_builders archive images forward reverse)

@@ -17,7 +17,6 @@
 #include "platform/text.h"
 #include "samples/sample_blv2.h"
 #include "samples/sample_writer.h"
-#include "tests/support/archive_builder.h"
 
 namespace {
 
@@ -76,9 +75,7 @@ ByteBuffer Parts(std::initializer_list<std::uint8_t> choices, std::initializer_l
 
 // Every member and loose file of a sample, as seeds of the target that reads its kind.
 void AddSampleFiles(CSeeds& seeds, const tc::SampleTrack& track) {
-  std::vector<tc::test::Member> members;
-  for (const auto& m : track.members) members.push_back({m.name, m.bytes});
-  seeds.Add("fuzz_track_archive", tc::test::BuildArchive(members));
+  seeds.Add("fuzz_track_archive", tc::BuildSampleArchive(track.members));
 
   std::vector<tc::SampleFile> files = track.members;
   files.insert(files.end(), track.trackFiles.begin(), track.trackFiles.end());
@@ -145,10 +142,10 @@ void AddTrackSeeds(CSeeds& seeds, const tc::SampleTrack& t2, const tc::SampleTra
     seeds.Add("fuzz_diagram", seed);
   }
 
-  std::vector<tc::test::Member> members;
+  std::vector<tc::SampleFile> members;
   for (const auto& m : t2.members)
-    if (EndsWith(m.name, ".mip") || EndsWith(m.name, ".mi4")) members.push_back({m.name, m.bytes});
-  const ByteBuffer archive = tc::test::BuildArchive(members);
+    if (EndsWith(m.name, ".mip") || EndsWith(m.name, ".mi4")) members.push_back(m);
+  const ByteBuffer archive = tc::BuildSampleArchive(members);
   for (const auto& f : t2.patchFiles) {
     if (!EndsWith(f.name, ".zad") && !EndsWith(f.name, ".zar") && !EndsWith(f.name, ".zcd") &&
         !EndsWith(f.name, ".zcr"))

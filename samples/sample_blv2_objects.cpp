@@ -1,14 +1,14 @@
 // The 3D objects of the sample Belvane track: between them every record code of the BLV2 layout,
 // sprites, object references, a scene list, a sectioned track object, and one object that is
 // already in the T2 layout; and the track's geometry file.
+#include "samples/builders/object_model_builder.h"
 #include "samples/sample_blv2.h"
-#include "tests/support/object_builder.h"
 
 namespace tc {
 
 namespace {
 
-using test::CBlv2ObjectBuilder;
+using samples::CBlv2ObjectBuilder;
 
 const std::vector<std::uint32_t> kParameters{1000, 2000, 3000, 4000, 5000};
 
@@ -92,7 +92,7 @@ ByteBuffer TrackObject() {
 
 // A post already in the T2 layout (its first record is never written again).
 ByteBuffer OldPost() {
-  test::CT2ObjectBuilder b;
+  samples::CT2ObjectBuilder b;
   const int v0 = b.Vertex(0, 0, 0), v1 = b.Vertex(100, 0, 0), v2 = b.Vertex(100, 2000, 0), v3 = b.Vertex(0, 2000, 0);
   b.FourValues(0, 0, 0, 0);
   const int face = b.Polygon(1, 30, {v0, v1, v2, v3}, {{0, 0}, {64, 0}, {64, 64}, {0, 64}});

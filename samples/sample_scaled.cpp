@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/support/image_builders.h"
-#include "tests/support/object_builder.h"
-#include "tests/support/texture_builder.h"
+#include "samples/builders/object_model_builder.h"
+#include "samples/builders/sprite_builders.h"
+#include "samples/builders/texture_builder.h"
 
 namespace tc {
 
@@ -23,16 +23,16 @@ std::uint8_t PatternIndex(std::uint32_t x, std::uint32_t y, int seed) {
   return static_cast<std::uint8_t>(24 + (x * 7 + y * 3 + static_cast<std::uint32_t>(seed) * 13 + (x ^ y)) % 150);
 }
 
-std::vector<test::Level8> Chain(std::uint32_t size, int seed) {
-  std::vector<test::Level8> levels;
+std::vector<samples::Level8> Chain(std::uint32_t size, int seed) {
+  std::vector<samples::Level8> levels;
   for (; size >= 8; size /= 2)
     levels.push_back(
-        test::PatternLevel(size, size, [&](std::uint32_t x, std::uint32_t y) { return PatternIndex(x, y, seed); }));
+        samples::PatternLevel(size, size, [&](std::uint32_t x, std::uint32_t y) { return PatternIndex(x, y, seed); }));
   return levels;
 }
 
-test::PixelRows SpriteRows(int size, int seed) {
-  test::PixelRows rows(static_cast<std::size_t>(size), ByteBuffer(static_cast<std::size_t>(size), 0));
+samples::PixelRows SpriteRows(int size, int seed) {
+  samples::PixelRows rows(static_cast<std::size_t>(size), ByteBuffer(static_cast<std::size_t>(size), 0));
   const int c = size / 2;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -59,7 +59,7 @@ Palette DistinctPalette() {
 }  // namespace
 
 ByteBuffer LargeT2Object(int polygons, int seed) {
-  test::CT2ObjectBuilder b;
+  samples::CT2ObjectBuilder b;
   std::vector<int> lists;
   std::vector<int> group;
   for (int i = 0; i < polygons; ++i) {
@@ -80,7 +80,7 @@ ByteBuffer LargeT2Object(int polygons, int seed) {
 }
 
 ByteBuffer LargeBlv2Object(int polygons, int seed) {
-  test::CBlv2ObjectBuilder b;
+  samples::CBlv2ObjectBuilder b;
   b.textureNames = {"asphalt", "grass"};
   std::vector<std::uint32_t> lists;
   std::vector<std::uint32_t> group;
@@ -101,18 +101,18 @@ ByteBuffer LargeBlv2Object(int polygons, int seed) {
 }
 
 ByteBuffer LargeChunkedTexture(std::uint32_t size, int seed) {
-  return test::BuildChunkedTexture(Chain(size, seed), 2, PatternIndex(1, 1, seed));
+  return samples::BuildChunkedTexture(Chain(size, seed), 2, PatternIndex(1, 1, seed));
 }
 
 ByteBuffer LargeFlat8Texture(std::uint32_t size, int seed) {
-  return test::BuildFlat8(Chain(size, seed), PatternIndex(1, 1, seed));
+  return samples::BuildFlat8(Chain(size, seed), PatternIndex(1, 1, seed));
 }
 
 ByteBuffer LargePcx(int width, int height, int seed) {
-  test::PixelRows rows(static_cast<std::size_t>(height), ByteBuffer(static_cast<std::size_t>(width)));
+  samples::PixelRows rows(static_cast<std::size_t>(height), ByteBuffer(static_cast<std::size_t>(width)));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) rows[y][x] = static_cast<std::uint8_t>((x / 4 + y / 4 + seed) & 0xFF);
-  return test::BuildPcx(DistinctPalette(), rows);
+  return BuildSamplePcx(DistinctPalette(), rows);
 }
 
 TrackScale RealisticScale(int k) {
@@ -131,9 +131,9 @@ SampleTrack MakeLargeT2(const TrackScale& scale, const std::string& name) {
   for (int i = 0; i < scale.textures; ++i)
     track.members.push_back({MemberName('t', i, ".mip"), LargeChunkedTexture(TextureSize(scale, i), i)});
   for (int i = 0; i < scale.sprites; ++i) {
-    test::SrbSprite sprite;
+    samples::SrbSprite sprite;
     sprite.rows = SpriteRows(64, i);
-    track.members.push_back({MemberName('s', i, ".srb"), test::BuildSrb(sprite)});
+    track.members.push_back({MemberName('s', i, ".srb"), samples::BuildSrb(sprite)});
   }
   for (int i = 0; i < scale.objects; ++i)
     track.members.push_back({MemberName('o', i, ".3do"), LargeT2Object(scale.objectPolygons, i)});
@@ -152,7 +152,7 @@ SampleTrack MakeLargeBlv2(const TrackScale& scale, const std::string& name) {
       spans.push_back({static_cast<std::uint8_t>(96 + row), static_cast<std::uint8_t>(127 - half),
                        static_cast<std::uint8_t>(127 + half), static_cast<std::uint8_t>(PatternIndex(row, i, i))});
     }
-    track.members.push_back({MemberName('s', i, ".pmp"), test::BuildPmp(spans)});
+    track.members.push_back({MemberName('s', i, ".pmp"), samples::BuildPmp(spans)});
   }
   for (int i = 0; i < scale.objects; ++i)
     track.members.push_back({MemberName('o', i, ".3do"), LargeBlv2Object(scale.objectPolygons, i)});

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "samples/builders/object_model_builder.h"
 #include "samples/sample_track.h"
-#include "tests/support/object_builder.h"
 
 namespace tc {
 
 namespace {
 
-using test::CBlv2ObjectBuilder;
-using test::CT2ObjectBuilder;
+using samples::CBlv2ObjectBuilder;
+using samples::CT2ObjectBuilder;
 
 // High 16 bits 50: the racing lines get 52 records; the lookup tables 13 entries.
 constexpr std::int32_t kTrackSpan = (50 << 16) | 0x1234;

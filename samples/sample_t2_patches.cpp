@@ -3,28 +3,28 @@
 #include <string>
 
 #include "platform/text.h"
+#include "samples/builders/texture_builder.h"
 #include "samples/sample_track.h"
-#include "tests/support/texture_builder.h"
 
 namespace tc {
 
 namespace {
 
-test::Level8 Checks(std::uint32_t size, std::uint8_t a, std::uint8_t b) {
-  return test::PatternLevel(size, size,
-                            [=](std::uint32_t x, std::uint32_t y) { return ((x / 4 + y / 4) % 2) ? a : b; });
+samples::Level8 Checks(std::uint32_t size, std::uint8_t a, std::uint8_t b) {
+  return samples::PatternLevel(size, size,
+                               [=](std::uint32_t x, std::uint32_t y) { return ((x / 4 + y / 4) % 2) ? a : b; });
 }
 
-ByteBuffer Flat8(std::uint8_t a, std::uint8_t b) { return test::BuildFlat8({Checks(16, a, b), Checks(8, a, b)}); }
+ByteBuffer Flat8(std::uint8_t a, std::uint8_t b) { return samples::BuildFlat8({Checks(16, a, b), Checks(8, a, b)}); }
 
 ByteBuffer Flat4(std::uint8_t a, std::uint8_t b) {
-  test::Level4 large{Checks(16, a % 16, b % 16), {}};
-  test::Level4 small{Checks(8, a % 16, b % 16), {}};
+  samples::Level4 large{Checks(16, a % 16, b % 16), {}};
+  samples::Level4 small{Checks(8, a % 16, b % 16), {}};
   for (std::uint16_t i = 0; i < 16; ++i) {
     large.colours[i] = static_cast<std::uint16_t>(i * 0x1082);
     small.colours[i] = large.colours[i];
   }
-  return test::BuildFlat4({large, small});
+  return samples::BuildFlat4({large, small});
 }
 
 ByteBuffer TextBytes(const std::string& text) { return ByteBuffer(text.begin(), text.end()); }

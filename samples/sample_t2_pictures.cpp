@@ -1,7 +1,7 @@
 // The sample track's pictures: its sky picture "sunny.pcx" in the archive, with the track's own
 // palette, and the loose track picture the screenshots are made from.
+#include "samples/builders/sprite_builders.h"
 #include "samples/sample_track.h"
-#include "tests/support/image_builders.h"
 
 namespace tc {
 
@@ -30,15 +30,15 @@ Palette SamplePalette() {
 }
 
 // Sky rows from 196 (deep) to 239 (pale).
-test::PixelRows Sky(int width, int height) {
-  test::PixelRows rows;
+samples::PixelRows Sky(int width, int height) {
+  samples::PixelRows rows;
   for (int y = 0; y < height; ++y) rows.emplace_back(width, static_cast<std::uint8_t>(196 + y * 44 / height));
   return rows;
 }
 
 // A track seen from above the grass: sky, grass, and a grey road band with a kerb.
-test::PixelRows TrackShot(int width, int height) {
-  test::PixelRows rows = Sky(width, height);
+samples::PixelRows TrackShot(int width, int height) {
+  samples::PixelRows rows = Sky(width, height);
   for (int y = height / 3; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool road = y >= height / 2 && y < height / 2 + 8;
@@ -52,8 +52,8 @@ test::PixelRows TrackShot(int width, int height) {
 
 void AddT2Pictures(SampleTrack& track) {
   const Palette palette = SamplePalette();
-  track.members.push_back({"sunny.pcx", test::BuildPcx(palette, Sky(320, 200))});
-  track.trackFiles.push_back({"TRKSHOT.PCX", test::BuildPcx(palette, TrackShot(85, 36))});
+  track.members.push_back({"sunny.pcx", BuildSamplePcx(palette, Sky(320, 200))});
+  track.trackFiles.push_back({"TRKSHOT.PCX", BuildSamplePcx(palette, TrackShot(85, 36))});
 }
 
 }  // namespace tc

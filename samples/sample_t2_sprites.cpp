@@ -1,14 +1,14 @@
 // The sample track's sprites: a tree in the first sprite-file layout and a bush in the second.
+#include "samples/builders/sprite_builders.h"
 #include "samples/sample_track.h"
-#include "tests/support/image_builders.h"
 
 namespace tc {
 
 namespace {
 
 // A tree 32 wide and 64 high: a round crown in greens over a brown trunk, see-through around.
-test::PixelRows Tree() {
-  test::PixelRows rows(64, ByteBuffer(32, 0));
+samples::PixelRows Tree() {
+  samples::PixelRows rows(64, ByteBuffer(32, 0));
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 32; ++x) {
       const int dx = x - 16, dy = y - 22;
@@ -21,8 +21,8 @@ test::PixelRows Tree() {
 }
 
 // A bush of 4-bit values, 16 × 12.
-test::PixelRows Bush() {
-  test::PixelRows rows(12, ByteBuffer(16, 0));
+samples::PixelRows Bush() {
+  samples::PixelRows rows(12, ByteBuffer(16, 0));
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 16; ++x)
       if ((x - 8) * (x - 8) + (y - 8) * (y - 8) * 2 < 60) rows[y][x] = static_cast<std::uint8_t>(1 + (x + y) % 15);
@@ -32,11 +32,11 @@ test::PixelRows Bush() {
 }  // namespace
 
 void AddT2Sprites(SampleTrack& track) {
-  const test::SrbSprite tree{
+  const samples::SrbSprite tree{
       .worldWidth = 180000, .worldHeight = 360000, .hotspotX = 16, .hotspotY = 63, .rows = Tree()};
-  track.members.push_back({"tree.srb", test::BuildSrb(tree)});
-  const test::SrbSprite bush{.worldWidth = 120000, .worldHeight = 90000, .rows = Bush()};
-  track.members.push_back({"bush.srb", test::BuildSrbSecondLayout(bush, 8.0f, 11.0f)});
+  track.members.push_back({"tree.srb", samples::BuildSrb(tree)});
+  const samples::SrbSprite bush{.worldWidth = 120000, .worldHeight = 90000, .rows = Bush()};
+  track.members.push_back({"bush.srb", samples::BuildSrbSecondLayout(bush, 8.0f, 11.0f)});
 }
 
 }  // namespace tc

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "samples/builders/texture_builder.h"
 #include "samples/sample_track.h"
-#include "tests/support/texture_builder.h"
 
 namespace tc {
 
 namespace {
 
-using test::Level4;
-using test::Level8;
-using test::PatternLevel;
+using samples::Level4;
+using samples::Level8;
+using samples::PatternLevel;
 
 // Ramps of the sample palette (sample_t2_pictures.cpp): 29 shades from index 24 + 29 * ramp.
 constexpr int kGreens = 0, kGreys = 2, kReds = 3;
@@ -72,21 +72,21 @@ std::uint16_t ConcreteColour(int k) { return Rgb555(150 + 5 * k, 145 + 5 * k, 13
 
 void AddT2Textures(SampleTrack& track) {
   auto add = [&](const char* name, ByteBuffer bytes) { track.members.push_back({name, std::move(bytes)}); };
-  add("asphalt.mip", test::BuildChunkedTexture(Chain(16, 3, kGreys), 2, Shade(kGreys, 10)));
-  add("asphalt.mi4", test::BuildFlat4(FourBitChain(16, 3, 6, AsphaltColour), Shade(kGreys, 10)));
-  add("concrete.mip", test::BuildChunkedTexture(Chain(8, 2, kGreys), 2, Shade(kGreys, 24)));
+  add("asphalt.mip", samples::BuildChunkedTexture(Chain(16, 3, kGreys), 2, Shade(kGreys, 10)));
+  add("asphalt.mi4", samples::BuildFlat4(FourBitChain(16, 3, 6, AsphaltColour), Shade(kGreys, 10)));
+  add("concrete.mip", samples::BuildChunkedTexture(Chain(8, 2, kGreys), 2, Shade(kGreys, 24)));
   add("concrete.mi4",
-      test::BuildFlat4(FourBitChain(8, 2, 4, ConcreteColour), Shade(kGreys, 24), test::Trailer::Rgb555));
+      samples::BuildFlat4(FourBitChain(8, 2, 4, ConcreteColour), Shade(kGreys, 24), samples::Trailer::Rgb555));
   // A packed colour as base colour: matched by colour, not mapped as an index.
-  add("grass.mip", test::BuildChunkedTexture(Chain(32, 4, kGreens), 2, 0x50A040));
-  add("fence.mip", test::BuildChunkedTexture(Fence(), 3, Shade(kReds, 5)));
-  add("skyindex.mi4", test::BuildFlat4({FourBit(32, 16, 10, SkyColour)}, 0, test::Trailer::Rgb565));
+  add("grass.mip", samples::BuildChunkedTexture(Chain(32, 4, kGreens), 2, 0x50A040));
+  add("fence.mip", samples::BuildChunkedTexture(Fence(), 3, Shade(kReds, 5)));
+  add("skyindex.mi4", samples::BuildFlat4({FourBit(32, 16, 10, SkyColour)}, 0, samples::Trailer::Rgb565));
   // The textures the horizon and the scenery's materials name, so the track holds every member
   // its objects need.
-  add("skyline.mip", test::BuildChunkedTexture(Chain(16, 2, kGreens), 2, Shade(kGreens, 20)));
-  add("people.mip", test::BuildChunkedTexture(Chain(8, 2, kReds), 2, Shade(kReds, 12)));
-  add("trees.mip", test::BuildChunkedTexture(Chain(8, 2, kGreens), 2, Shade(kGreens, 6)));
-  add("hidden.mip", test::BuildChunkedTexture(Chain(8, 1, kGreys), 2, Shade(kGreys, 3)));
+  add("skyline.mip", samples::BuildChunkedTexture(Chain(16, 2, kGreens), 2, Shade(kGreens, 20)));
+  add("people.mip", samples::BuildChunkedTexture(Chain(8, 2, kReds), 2, Shade(kReds, 12)));
+  add("trees.mip", samples::BuildChunkedTexture(Chain(8, 2, kGreens), 2, Shade(kGreens, 6)));
+  add("hidden.mip", samples::BuildChunkedTexture(Chain(8, 1, kGreys), 2, Shade(kGreys, 3)));
 }
 
 }  // namespace tc

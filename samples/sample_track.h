@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/palette_matcher.h"
 #include "platform/bytes.h"
 
 namespace tc {
@@ -27,6 +28,10 @@ struct SampleTrack {
 
 // The archive image of the members, in order (sample_writer.cpp).
 ByteBuffer BuildSampleArchive(const std::vector<SampleFile>& members);
+// The samples' pictures (sample_pictures.cpp): an 8-bit PCX of the rows with the palette, and an
+// STP of the rows (index 0 see-through).
+ByteBuffer BuildSamplePcx(const Palette& palette, const std::vector<ByteBuffer>& rows);
+ByteBuffer BuildSampleStp(int width, int height, const std::vector<ByteBuffer>& rows);
 
 // Contributions to the sample Tarrock 2 track, one per kind of member.
 void AddT2Pictures(SampleTrack& track);  // sunny.pcx, trkshot.pcx

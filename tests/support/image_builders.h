@@ -1,5 +1,6 @@
-// Builders of pictures and sprites for tests and sample tracks: PCX pictures from a palette and
-// pixel rows, STP pictures, SRB sprite files of both layouts, span files, .pm4 and .p16 pictures.
+// Builders of pictures for tests: PCX pictures from a palette and pixel rows (also from hand-written
+// scan lines), STP pictures from records or pixel rows; and the sample tracks' sprite builders
+// (samples/builders/) under the tests' names.
 #pragma once
 
 #include <array>
@@ -7,12 +8,12 @@
 #include <vector>
 
 #include "formats/palette_matcher.h"
-#include "formats/sprite_file.h"
 #include "platform/bytes.h"
+#include "samples/builders/sprite_builders.h"
 
 namespace tc::test {
 
-using PixelRows = std::vector<ByteBuffer>;
+using samples::PixelRows;
 
 // A palette of colours 32 or more apart in every component, so each entry is its own nearest
 // colour: entry i = ((i & 7) * 32, ((i >> 3) & 7) * 32, (i >> 6) * 64); entry 0 is black.
@@ -47,35 +48,13 @@ ByteBuffer BuildStp(int width, int height, const std::vector<ByteBuffer>& record
 // format has no row markers).
 ByteBuffer EncodeStp(int width, int height, const PixelRows& rows);
 
-// --- SRB sprite files ---
-
-struct SrbSprite {
-  std::int32_t worldWidth = kSrbDefaultWorldSize;
-  std::int32_t worldHeight = kSrbDefaultWorldSize;
-  std::int32_t hotspotX = 0;
-  std::int32_t hotspotY = 0;
-  PixelRows rows;           // rows of palette indices (first layout) or of 4-bit values (second)
-  std::int32_t stride = 0;  // first layout: bytes per stored row, 0 for the width
-};
-
-// First layout: 144-byte header (SRB /SRHD, MIP /MPHD and BMAP/BMHD/DATA, mode 3) and the pixels.
-ByteBuffer BuildSrb(const SrbSprite& sprite);
-// Second layout: SRB content size 84, hotspot and size as floats at 32-44, image header at 96, a
-// 64-byte colour block at 152, level header at 216 and 4-bit pixels (two per byte) from 268.
-ByteBuffer BuildSrbSecondLayout(const SrbSprite& sprite, float hotspotX, float hotspotY);
-
-// --- Belvane sprites ---
-
-// A span file whose header is derived from its records, as the span writer derives it.
-ByteBuffer BuildPmp(const std::vector<SpanRecord>& records);
-// A span file with a header of our choosing (damaged or unusual files).
-ByteBuffer BuildPmpRaw(std::array<std::uint8_t, 4> head, std::uint32_t dataLength,
-                       const std::vector<SpanRecord>& records);
-// .p16: w, h, hotspot + 128, 8 unread bytes, h rows of w (rounded up to even) 15-bit colours.
-ByteBuffer BuildP16(int hotspotX, int hotspotY, const std::vector<std::vector<std::uint16_t>>& rows, int width);
-// .pm4: w, h, hotspot + 128, 8 unread bytes, h rows of P / 2 bytes (P = w rounded up to a multiple
-// of 8, high nibble first), then 16 15-bit colours.
-ByteBuffer BuildPm4(int hotspotX, int hotspotY, const PixelRows& nibbleRows, int width,
-                    const std::array<std::uint16_t, 16>& colours);
+// The sprite builders of the sample tracks, under the tests' names.
+using samples::BuildP16;
+using samples::BuildPm4;
+using samples::BuildPmp;
+using samples::BuildPmpRaw;
+using samples::BuildSrb;
+using samples::BuildSrbSecondLayout;
+using samples::SrbSprite;
 
 }  // namespace tc::test

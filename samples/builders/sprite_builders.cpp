@@ -1,11 +1,10 @@
-// Builders of sprite files, span files and the two Belvane sprite pictures.
+#include "samples/builders/sprite_builders.h"
+
 #include <algorithm>
 #include <bit>
 #include <string_view>
 
-#include "tests/support/image_builders.h"
-
-namespace tc::test {
+namespace tc::samples {
 
 namespace {
 
@@ -152,4 +151,4 @@ ByteBuffer BuildPm4(int hotspotX, int hotspotY, const PixelRows& nibbleRows, int
   return out;
 }
 
-}  // namespace tc::test
+}  // namespace tc::samples

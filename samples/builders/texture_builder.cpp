@@ -1,6 +1,6 @@
-#include "tests/support/texture_builder.h"
+#include "samples/builders/texture_builder.h"
 
-namespace tc::test {
+namespace tc::samples {
 
 namespace {
 
@@ -146,4 +146,4 @@ ByteBuffer BuildFlat16(const std::vector<Level16>& levels, std::uint32_t baseCol
   return out;
 }
 
-}  // namespace tc::test
+}  // namespace tc::samples
