@@ -82,7 +82,7 @@ std::optional<Palette> PaletteAtEnd(Bytes fileImage) {
   return palette;
 }
 
-CPaletteMatcher::CPaletteMatcher(Flavour flavour) : flavour_(flavour), colourHistogram_(kHistogramSize, 0) {
+CPaletteMatcher::CPaletteMatcher(const PaletteRules& rules) : rules_(rules), colourHistogram_(kHistogramSize, 0) {
   ResetMap();
 }
 
@@ -106,18 +106,16 @@ void CPaletteMatcher::SetFixedColours(Bytes referencePaletteFile) {
 }
 
 void CPaletteMatcher::ApplyFixedRange(Palette& palette) const {
-  // Flavour::Reverse: the older matcher has no fixed ranges.
-  if (!IsForward() || !fixedColours_) return;
+  if (!rules_.fixedRange || !fixedColours_) return;
   std::copy(fixedColours_->begin() + kFixedFirst, fixedColours_->begin() + kFixedEnd, palette.begin() + kFixedFirst);
 }
 
 void CPaletteMatcher::TakeSourcePalette(const Palette& palette, PaletteKind kind) {
   sourcePalette_ = palette;
   sourceLoaded_ = true;
-  // Flavour::Reverse: setting the source never builds the map; the target that follows does.
-  if (!IsForward()) return;
   if (kind == PaletteKind::Belvane) ApplyFixedRange(sourcePalette_);
-  if (targetLoaded_) BuildMap(true);
+  // Without sourceBuildsMap the target that follows builds it.
+  if (rules_.sourceBuildsMap && targetLoaded_) BuildMap(true);
 }
 
 void CPaletteMatcher::TakeTargetPalette(const Palette& palette, PaletteKind kind, bool keepSlots, bool fill) {
@@ -125,11 +123,8 @@ void CPaletteMatcher::TakeTargetPalette(const Palette& palette, PaletteKind kind
   targetKind_ = kind;
   TargetChanged();
   targetLoaded_ = true;
-  // Flavour::Reverse: the palette is used as given and the fill clears the free entries itself.
-  if (IsForward()) {
-    if (kind == PaletteKind::Belvane) ApplyFixedRange(targetPalette_);
-    if (!keepSlots) ClearFreeSlots();
-  }
+  if (kind == PaletteKind::Belvane) ApplyFixedRange(targetPalette_);
+  if (!keepSlots && !rules_.fillClearsSlots) ClearFreeSlots();
   BuildMap(fill);
 }
 
@@ -141,8 +136,7 @@ bool CPaletteMatcher::LoadSourcePalette(const std::string& path, PaletteKind kin
 }
 
 bool CPaletteMatcher::LoadTargetPalette(const std::string& path, PaletteKind kind, bool keepSlots) {
-  // Flavour::Reverse: the kind is stored even when the file cannot be read.
-  if (!IsForward()) targetKind_ = kind;
+  if (rules_.kindBeforeRead) targetKind_ = kind;
   TargetChanged();
   ByteBuffer image;
   if (!ReadWholeFile(path, image)) return false;
@@ -160,7 +154,7 @@ bool CPaletteMatcher::SetSourcePalette(Bytes file, PaletteKind kind) {
 }
 
 bool CPaletteMatcher::SetTargetPalette(Bytes file, PaletteKind kind, bool keepSlots) {
-  if (!IsForward()) targetKind_ = kind;
+  if (rules_.kindBeforeRead) targetKind_ = kind;
   TargetChanged();
   const auto palette = PaletteAtEnd(file);
   if (!palette) return false;
@@ -199,8 +193,7 @@ void CPaletteMatcher::ClearFreeSlots() {
 }
 
 void CPaletteMatcher::FillFreeSlots() {
-  // Flavour::Reverse: the older fill starts by clearing the kind's per-track entries.
-  if (!IsForward()) ClearFreeSlots();
+  if (rules_.fillClearsSlots) ClearFreeSlots();
   for (int i = 196; i <= 254; ++i) AddTargetColour(sourcePalette_[i], targetKind_);
   for (int i = 1; i <= 195; ++i) AddTargetColour(sourcePalette_[i], targetKind_);
 }
@@ -249,13 +242,9 @@ bool CPaletteMatcher::AddTextureColours(Bytes mi4Image) {
 }
 
 void CPaletteMatcher::BuildMap(bool fill) {
-  if (IsForward()) {
-    if (!sourceLoaded_) return;
-    if (fill) FillFreeSlots();
-  } else if (sourceLoaded_ && fill) {
-    // Flavour::Reverse: fills only with a source, but maps all 256 colours in every case.
-    FillFreeSlots();
-  }
+  if (!sourceLoaded_ && !rules_.mapsWithoutSource) return;
+  // The fill needs a source.
+  if (sourceLoaded_ && fill) FillFreeSlots();
   for (int i = 0; i < 256; ++i) indexMap_[i] = NearestTarget(sourcePalette_[i]);
 }
 
@@ -304,7 +293,7 @@ void CPaletteMatcher::CountPixels(const std::array<std::uint32_t, 256>& sourceCo
                                   const std::array<std::uint8_t, 256>& targetOf) {
   for (std::size_t i = 0; i < 256; ++i) {
     if (sourceCounts[i] == 0) continue;
-    if (!IsForward()) {
+    if (rules_.ranksTargetIndices) {
       indexUsage_[targetOf[i]] += sourceCounts[i];
       continue;
     }
@@ -314,11 +303,10 @@ void CPaletteMatcher::CountPixels(const std::array<std::uint32_t, 256>& sourceCo
 }
 
 void CPaletteMatcher::BuildSixteen() {
-  // Flavour::Reverse: ranks the target indices written, not the source colours counted.
-  if (IsForward())
-    RankSourceColours();
-  else
+  if (rules_.ranksTargetIndices)
     RankTargetIndices();
+  else
+    RankSourceColours();
   for (int j = 0; j < 256; ++j) sixteenIndex_[j] = NearestSixteen(targetPalette_[j]);
 }
 
@@ -354,8 +342,7 @@ void CPaletteMatcher::RankTargetIndices() {
 
 std::uint8_t CPaletteMatcher::NearestSixteen(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
   const Rgb c{r, g, b};
-  // Flavour::Reverse: black keeps 4-bit index 0.
-  if (!IsForward() && IsBlack(c)) return 0;
+  if (rules_.blackKeepsZero && IsBlack(c)) return 0;
   int best = 1;
   std::uint32_t bestDistance = Distance8(c, sixteenPalette_[1]);
   for (int k = 2; k < 16; ++k) {

@@ -1,12 +1,9 @@
 // Palette matching: the source and target palettes, the 256-entry index map between them, and the
 // 16-colour quantizer of the 4-bit textures. Kind 0 is the Belvane layout, kind 1 Tarrock 2's.
 //
-// The reverse program carries an older matcher; its differences are choices on the flavour, all of
-// them in palette_matcher.cpp under "Flavour::Reverse": no fixed range, the free entries cleared by
-// the fill itself, SetSourcePalette never building the map, BuildMap always mapping, statistics of
-// written target indices, its own BuildSixteen ranking, and NearestSixteen of black giving 0. The
+// The reverse program carries an older matcher; every difference is a field of PaletteRules. The
 // forward program's extras (AddTextureColours, CountSourceColour, NearestInRange, MapToRange) work
-// in either flavour; the reverse program simply never calls them.
+// under either rules; the reverse program simply never calls them.
 #pragma once
 
 #include <array>
@@ -21,6 +18,35 @@
 namespace tc {
 
 enum class PaletteKind { Belvane = 0, Tarrock = 1 };
+
+// What the two programs' matchers do differently.
+struct PaletteRules {
+  bool fixedRange;          // a Belvane palette takes entries 24-175 from the reference palette
+  bool sourceBuildsMap;     // setting the source builds the map once a target is there
+  bool fillClearsSlots;     // the fill clears the per-track entries itself; taking a target never does
+  bool kindBeforeRead;      // the target kind is stored even when its palette cannot be read
+  bool mapsWithoutSource;   // BuildMap maps all 256 colours even before a source is set
+  bool ranksTargetIndices;  // statistics count target indices written, not source colours
+  bool blackKeepsZero;      // NearestSixteen of black is index 0, not the nearest of 1-15
+  static const PaletteRules kForward;
+  static const PaletteRules kReverse;
+  static const PaletteRules& For(Flavour f);
+};
+inline constexpr PaletteRules PaletteRules::kForward{.fixedRange = true,
+                                                     .sourceBuildsMap = true,
+                                                     .fillClearsSlots = false,
+                                                     .kindBeforeRead = false,
+                                                     .mapsWithoutSource = false,
+                                                     .ranksTargetIndices = false,
+                                                     .blackKeepsZero = false};
+inline constexpr PaletteRules PaletteRules::kReverse{.fixedRange = false,
+                                                     .sourceBuildsMap = false,
+                                                     .fillClearsSlots = true,
+                                                     .kindBeforeRead = true,
+                                                     .mapsWithoutSource = true,
+                                                     .ranksTargetIndices = true,
+                                                     .blackKeepsZero = true};
+inline const PaletteRules& PaletteRules::For(Flavour f) { return f == Flavour::Forward ? kForward : kReverse; }
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -41,7 +67,8 @@ std::optional<Palette> PaletteAtEnd(Bytes fileImage);
 
 class CPaletteMatcher {
  public:
-  explicit CPaletteMatcher(Flavour flavour = Flavour::Forward);
+  explicit CPaletteMatcher(Flavour flavour = Flavour::Forward) : CPaletteMatcher(PaletteRules::For(flavour)) {}
+  explicit CPaletteMatcher(const PaletteRules& rules);
 
   void ResetMap();
   void ClearStatistics();
@@ -56,7 +83,7 @@ class CPaletteMatcher {
   bool LoadSourcePalette(const std::string& path, PaletteKind kind);
   bool LoadTargetPalette(const std::string& path, PaletteKind kind, bool keepSlots);
   // Set*: from the last 768 bytes of a file image in memory; false (and nothing changed) when the
-  // image is shorter than a palette. The reverse program's SetTargetPalette ignores keepSlots.
+  // image is shorter than a palette. Under fillClearsSlots, SetTargetPalette ignores keepSlots.
   bool SetSourcePalette(Bytes file, PaletteKind kind);
   bool SetTargetPalette(Bytes file, PaletteKind kind, bool keepSlots);
   // Overwrites the last 768 bytes of an existing file; false when it cannot be opened or is
@@ -83,12 +110,12 @@ class CPaletteMatcher {
   std::uint8_t NearestInRange(std::uint8_t r, std::uint8_t g, std::uint8_t b, int from, int to) const;
   void MapToRange(int from, int to);
 
-  // Statistics of the texture being written: the forward program counts source colours, the
-  // reverse program counts the target indices it writes. BuildSixteen ranks the one its flavour uses.
+  // Statistics of the texture being written: source colours, or under ranksTargetIndices the target
+  // indices written. BuildSixteen ranks the one its rules use.
   void CountSourceColour(std::uint32_t sourceIndex);
   void CountTargetIndex(std::uint8_t targetIndex) { ++indexUsage_[targetIndex]; }
-  // Both counts for many pixels at once: sourceCounts[i] pixels of source index i, the flavour's
-  // statistic taken (source colours forward, target indices through the map in reverse).
+  // Many pixels at once: sourceCounts[i] pixels of source index i, counted as the rules' statistic
+  // (source colours, or target indices through targetOf).
   void CountPixels(const std::array<std::uint32_t, 256>& sourceCounts, const std::array<std::uint8_t, 256>& targetOf);
   void BuildSixteen();
   std::uint8_t NearestSixteen(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
@@ -106,17 +133,16 @@ class CPaletteMatcher {
   int NextFreeSlot() const { return nextFreeSlot_; }
   bool SourceLoaded() const { return sourceLoaded_; }
   bool TargetLoaded() const { return targetLoaded_; }
-  Flavour flavour() const { return flavour_; }
+  const PaletteRules& Rules() const { return rules_; }
 
  private:
   void TakeSourcePalette(const Palette& palette, PaletteKind kind);
   void TakeTargetPalette(const Palette& palette, PaletteKind kind, bool keepSlots, bool fill);
   void RankSourceColours();
   void RankTargetIndices();
-  bool IsForward() const { return flavour_ == Flavour::Forward; }
   void TargetChanged() { nearestKnown_ = false; }
 
-  Flavour flavour_;
+  PaletteRules rules_;
   std::vector<std::uint32_t> colourHistogram_;  // 32768 counters, per 15-bit source colour
   std::array<std::uint32_t, 256> indexUsage_{};
   std::array<std::uint32_t, 256> indexMap_{};

@@ -12,8 +12,8 @@ namespace tc {
 
 namespace {
 
-constexpr std::size_t kForwardHeaderCopy = kSrbHeaderSize;
-constexpr std::size_t kReverseHeaderCopy = 12;
+constexpr std::size_t kSpriteHeaderCopy = kSrbHeaderSize;
+constexpr std::size_t kSpanHeaderCopy = kPmpHeaderSize;
 constexpr std::size_t kImageHeaderSize = 44;
 constexpr std::size_t kLevelHeaderSize = 52;
 // Level header fields (relative to its start): rowLength, rowCount, the repeated rowLength.
@@ -41,8 +41,6 @@ void CopyBounded(Bytes from, std::size_t offset, std::size_t count, std::uint8_t
 
 }  // namespace
 
-CSpriteFile::CSpriteFile(Flavour flavour) : flavour_(flavour) {}
-
 void CSpriteFile::Attach(Bytes image, const std::string& name) {
   image_ = image;
   name_ = ToLower(name);
@@ -51,17 +49,17 @@ void CSpriteFile::Attach(Bytes image, const std::string& name) {
   depth_ = 8;
   firstPixel_ = kSrbHeaderSize;
   diagnostics_.Clear();
-  if (flavour_ == Flavour::Reverse) {
-    CopyBounded(image, 0, kReverseHeaderCopy, header_.data());
-    if (image.size() < kReverseHeaderCopy) {
+  if (rules_.readsSpanFiles) {
+    CopyBounded(image, 0, kSpanHeaderCopy, header_.data());
+    if (image.size() < kSpanHeaderCopy) {
       diagnostics_.Refuse(name_,
-                          Format("%zu bytes, shorter than its %zu-byte header", image.size(), kReverseHeaderCopy));
+                          Format("%zu bytes, shorter than its %zu-byte header", image.size(), kSpanHeaderCopy));
       return;
     }
     CheckPictureSize();
     return;
   }
-  CopyBounded(image, 0, kForwardHeaderCopy, header_.data());
+  CopyBounded(image, 0, kSpriteHeaderCopy, header_.data());
   if (LoadU32(header_.data() + 8) == kSrbSecondLayoutContent) AttachSecondLayout();
   if (image.size() < firstPixel_)
     diagnostics_.Refuse(name_, Format("%zu bytes, shorter than its %zu-byte header", image.size(), firstPixel_));

@@ -47,17 +47,29 @@ struct SpanRecord {
   bool operator==(const SpanRecord&) const = default;
 };
 
+// What the two programs' sprite readers do differently.
+struct SpriteRules {
+  bool readsSpanFiles;  // Attach reads a span file or picture (a 12-byte header), not a sprite file
+  static const SpriteRules kForward;
+  static const SpriteRules kReverse;
+  static const SpriteRules& For(Flavour f);
+};
+inline constexpr SpriteRules SpriteRules::kForward{.readsSpanFiles = false};
+inline constexpr SpriteRules SpriteRules::kReverse{.readsSpanFiles = true};
+inline const SpriteRules& SpriteRules::For(Flavour f) { return f == Flavour::Forward ? kForward : kReverse; }
+
 // The smallest power of two strictly greater than n (1 for n <= 0), for n below 2^30.
 std::int32_t PowerOfTwoAbove(std::int32_t n);
 
 class CSpriteFile {
  public:
-  explicit CSpriteFile(Flavour flavour = Flavour::Forward);
+  explicit CSpriteFile(Flavour flavour = Flavour::Forward) : CSpriteFile(SpriteRules::For(flavour)) {}
+  explicit CSpriteFile(const SpriteRules& rules) : rules_(rules) {}
 
-  // Binds a sprite file (forward program) or a span file / picture (reverse program). The bytes
-  // stay the caller's. Forward: copies the first 144 bytes, and for the second layout moves its
-  // image and level headers into the first layout's places and truncates its floats. Reverse:
-  // copies the first 12 bytes. Bytes too few for the header (and, for a .pm4 or .p16 picture,
+  // Binds a sprite file, or under readsSpanFiles a span file / picture. The bytes stay the
+  // caller's. A sprite file: copies the first 144 bytes, and for the second layout moves its image
+  // and level headers into the first layout's places and truncates its floats. A span file or
+  // picture: copies the first 12 bytes. Bytes too few for the header (and, for a .pm4 or .p16 picture,
   // for the pixels and colours its size needs) refuse the sprite: see Refused().
   void Attach(Bytes image, const std::string& name);
   // True when the attached bytes cannot be read as a sprite; Diagnostics() says why. The writers
@@ -93,7 +105,7 @@ class CSpriteFile {
   void AttachSecondLayout();
   void CheckPictureSize();
 
-  Flavour flavour_;
+  SpriteRules rules_;
   Bytes image_;
   std::string name_;  // lower case
   std::array<std::uint8_t, kSrbHeaderSize> header_{};

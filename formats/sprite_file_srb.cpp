@@ -190,7 +190,8 @@ std::pair<std::int32_t, std::int32_t> WalkSpritePicture(Bytes file, bool fourBit
 
 ByteBuffer CSpriteFile::BuildSrb(std::int32_t size) const {
   std::optional<CPaletteMatcher> identity;
-  if (!palette) identity.emplace(flavour_);
+  // Only the identity map and the nearest colour of an empty target are used.
+  if (!palette) identity.emplace(PaletteRules::kReverse);
   const CPaletteMatcher& matcher = palette ? *palette : *identity;
   const std::int32_t start = size > 0 ? size : kSrbDefaultWorldSize;
   SpriteImage image;

@@ -66,11 +66,8 @@ PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n) {
   return {std::uint64_t{1} << e, e};
 }
 
-CTextureFile::CTextureFile(Flavour flavour) : flavour_(flavour) {}
-
 void CTextureFile::Attach(Bytes image, const std::string& name, std::size_t sizeLimit) {
-  // Flavour::Reverse: the older Attach has no size limit.
-  if (IsForward() && sizeLimit > 0) sizeLimit_ = sizeLimit;
+  if (rules_.sizeLimit && sizeLimit > 0) sizeLimit_ = sizeLimit;
   name_ = ToLower(name);
   image_ = image;
   mapped_.clear();
@@ -79,8 +76,7 @@ void CTextureFile::Attach(Bytes image, const std::string& name, std::size_t size
   if (BeginsWith(image, kChunkedSignature, sizeof kChunkedSignature)) {
     kind_ = TextureKind::Chunked;
     skyFill_ = image.size() > 24 && image[24] == kSeeThroughMode;
-  } else if (IsForward() && BeginsWith(image, kPcxSignature, sizeof kPcxSignature)) {
-    // Flavour::Reverse has no PCX test: every other image is flat.
+  } else if (rules_.pcxTest && BeginsWith(image, kPcxSignature, sizeof kPcxSignature)) {
     kind_ = TextureKind::None;
   } else {
     kind_ = TextureKind::Flat;
@@ -88,8 +84,7 @@ void CTextureFile::Attach(Bytes image, const std::string& name, std::size_t size
 }
 
 TextureDepth CTextureFile::Depth() const {
-  // Flavour::Forward looks for the extension after the name's first character, Reverse anywhere.
-  const std::size_t from = IsForward() ? 1 : 0;
+  const std::size_t from = static_cast<std::size_t>(rules_.depthFrom);
   if (name_.find(".mi4", from) != std::string::npos) return TextureDepth::Bits4;
   if (name_.find(".m16", from) != std::string::npos) return TextureDepth::Bits16;
   return TextureDepth::Bits8;
@@ -121,8 +116,7 @@ bool CTextureFile::WriteFlat8(const std::string& path) {
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
   if (!NeedPalette()) return false;
   if (kind_ == TextureKind::Flat && !NeedFlat(TextureDepth::Bits8)) return false;
-  // Flavour::Reverse: WriteTargetMip clears the statistics before it calls this writer.
-  if (IsForward()) palette_->ClearStatistics();
+  if (rules_.flat8ClearsStatistics) palette_->ClearStatistics();
   return kind_ == TextureKind::Chunked ? WriteFlat8FromChunked(path) : WriteFlat8FromFlat(path);
 }
 
@@ -140,7 +134,6 @@ bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
   std::array<std::uint32_t, 256> sourceCounts{};
   std::uint8_t* pixels = mapped_.data() + header->FirstPixel();
   MapAndCount(pixels, pixels, header->End() - header->FirstPixel(), mapped, sourceCounts);
-  // Flavour::Reverse counts the target indices it writes.
   palette_->CountPixels(sourceCounts, mapped);
   return Emit(path, mapped_);
 }

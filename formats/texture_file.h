@@ -2,9 +2,8 @@
 // Belvane, and writes it again in the layout and depth the target game needs, translating palette
 // indices through a borrowed CPaletteMatcher.
 //
-// The reverse program carries an older version; its differences are choices on the flavour: no PCX
-// test and no size limit in Attach, statistics of written target indices instead of source
-// colours, and its own writers WriteTargetMip and WriteTargetMi4 (texture_file_reverse.cpp).
+// The reverse program carries an older version: its differences are the fields of TextureRules,
+// and its own writers WriteTargetMip and WriteTargetMi4 (texture_file_reverse.cpp).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +21,22 @@ namespace tc {
 enum class TextureKind { None, Flat, Chunked };
 enum class TextureDepth { Bits8, Bits4, Bits16 };
 
+// What the two programs' texture readers and writers do differently.
+struct TextureRules {
+  bool sizeLimit;              // Attach keeps the caller's limit on the chunked levels read
+  bool pcxTest;                // Attach tells a PCX picture from a flat texture (else every image is one)
+  int depthFrom;               // Depth() looks for ".mi4" / ".m16" in the name from this character on
+  bool flat8ClearsStatistics;  // WriteFlat8 starts the statistics afresh (else WriteTargetMip does)
+  static const TextureRules kForward;
+  static const TextureRules kReverse;
+  static const TextureRules& For(Flavour f);
+};
+inline constexpr TextureRules TextureRules::kForward{
+    .sizeLimit = true, .pcxTest = true, .depthFrom = 1, .flat8ClearsStatistics = true};
+inline constexpr TextureRules TextureRules::kReverse{
+    .sizeLimit = false, .pcxTest = false, .depthFrom = 0, .flat8ClearsStatistics = false};
+inline const TextureRules& TextureRules::For(Flavour f) { return f == Flavour::Forward ? kForward : kReverse; }
+
 struct PowerOfTwo {
   std::uint64_t value;  // P
   int exponent;         // e, P = 2^e
@@ -35,7 +50,8 @@ PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n);
 // attached image: a level the image does not hold completely is not written.
 class CTextureFile {
  public:
-  explicit CTextureFile(Flavour flavour = Flavour::Forward);
+  explicit CTextureFile(Flavour flavour = Flavour::Forward) : CTextureFile(TextureRules::For(flavour)) {}
+  explicit CTextureFile(const TextureRules& rules) : rules_(rules) {}
 
   // Binds an image the caller keeps alive. A sizeLimit above 0 replaces the stored limit, 0 keeps
   // it. The image itself is never changed: remapped pixels live in this object.
@@ -82,9 +98,8 @@ class CTextureFile {
   bool Emit(const std::string& path, Bytes out);
   // The pixels the 4-bit writers read: the remapped copy once an 8-bit writer has made it.
   Bytes Current() const { return mapped_.empty() ? image_ : Bytes(mapped_); }
-  bool IsForward() const { return flavour_ == Flavour::Forward; }
 
-  Flavour flavour_;
+  TextureRules rules_;
   TextureKind kind_ = TextureKind::None;
   Bytes image_;
   std::string name_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/palette_builder.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/texture_builder.h"
@@ -275,6 +277,71 @@ TEST(PaletteReverse, TheFillClearsThePerTrackEntriesItself) {
   for (int i = 0; i < 256; ++i) {
     const bool perTrack = (i >= 8 && i <= 23) || (i >= 196 && i <= 239);
     EXPECT_EQ(t[i], perTrack ? kBlack : target[i]) << i;
+  }
+}
+
+// Each rule alone: the forward matcher with that one field flipped does on its point what the
+// reverse matcher does, and both programs' matchers differ there.
+TEST(PaletteRules, EachFieldFlippedInTheForwardRulesGivesTheReverseBehaviour) {
+  const Palette target = DistinctPalette();
+  Palette source = FilledPalette(kWhite);
+  source[9] = target[100];
+  Palette laterSource = source;
+  laterSource[9] = target[3];
+  struct Case {
+    const char* what;
+    bool PaletteRules::*field;
+    std::function<int(CPaletteMatcher&)> probe;
+  };
+  const Case cases[] = {
+      {"fixed range", &PaletteRules::fixedRange,
+       [&](CPaletteMatcher& m) {
+         m.SetFixedColours(PaletteImage(FilledPalette(kBlack)));
+         m.SetTargetPalette(PaletteImage(target), PaletteKind::Belvane, true);
+         return m.TargetPalette()[100] == target[100];
+       }},
+      {"a later source rebuilds the map", &PaletteRules::sourceBuildsMap,
+       [&](CPaletteMatcher& m) {
+         m.SetSourcePalette(PaletteImage(source), PaletteKind::Tarrock);
+         m.SetTargetPalette(PaletteImage(target), PaletteKind::Tarrock, true);
+         m.SetSourcePalette(PaletteImage(laterSource), PaletteKind::Tarrock);
+         return static_cast<int>(m.MapIndex(9));
+       }},
+      {"the fill clears the per-track entries", &PaletteRules::fillClearsSlots,
+       [&](CPaletteMatcher& m) {
+         m.SetSourcePalette(PaletteImage(FilledPalette(target[100])), PaletteKind::Tarrock);
+         m.SetTargetPalette(PaletteImage(target), PaletteKind::Tarrock, true);
+         return m.TargetPalette()[200] == target[200];
+       }},
+      {"the kind is kept without a file", &PaletteRules::kindBeforeRead,
+       [&](CPaletteMatcher& m) {
+         m.LoadTargetPalette("/nonexistent/palette.pcx", PaletteKind::Tarrock, true);
+         return static_cast<int>(m.TargetKind());
+       }},
+      {"the map is built without a source", &PaletteRules::mapsWithoutSource,
+       [&](CPaletteMatcher& m) {
+         m.BuildMap(false);
+         return static_cast<int>(m.MapIndex(9));
+       }},
+      {"target indices are counted", &PaletteRules::ranksTargetIndices,
+       [&](CPaletteMatcher& m) {
+         std::array<std::uint32_t, 256> counts{};
+         std::array<std::uint8_t, 256> targetOf{};
+         counts[9] = 5;
+         targetOf[9] = 42;
+         m.CountPixels(counts, targetOf);
+         return static_cast<int>(m.IndexUsage(42));
+       }},
+      {"black keeps 4-bit index 0", &PaletteRules::blackKeepsZero,
+       [&](CPaletteMatcher& m) { return static_cast<int>(m.NearestSixteen(kBlack)); }},
+  };
+  for (const Case& c : cases) {
+    PaletteRules flipped = PaletteRules::kForward;
+    flipped.*c.field = !(flipped.*c.field);
+    CPaletteMatcher forward(PaletteRules::kForward), reverse(PaletteRules::kReverse), changed(flipped);
+    const int reverseResult = c.probe(reverse);
+    EXPECT_NE(c.probe(forward), reverseResult) << c.what;
+    EXPECT_EQ(c.probe(changed), reverseResult) << c.what;
   }
 }
 

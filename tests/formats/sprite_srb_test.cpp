@@ -103,6 +103,20 @@ TEST(SpriteSrb, SpanFileRoundTripsThroughTheForwardSpanWriter) {
   EXPECT_EQ(forward.BuildPmp(), BuildPmp(records));
 }
 
+// The one sprite rule: forward rules reading span files take a span file's 12-byte header as the
+// reverse program does, where a sprite file's reader refuses it as shorter than 144 bytes.
+TEST(SpriteRules, ForwardRulesReadingSpanFilesAttachASpanFileAsTheReverseDoes) {
+  const ByteBuffer pmp = BuildPmp({{127, 120, 130, 9}, {128, 126, 127, 4}});
+  SpriteRules changed = SpriteRules::kForward;
+  changed.readsSpanFiles = SpriteRules::kReverse.readsSpanFiles;
+  CSpriteFile forward(SpriteRules::kForward), reverse(SpriteRules::kReverse), flipped(changed);
+  for (CSpriteFile* sprite : {&forward, &reverse, &flipped}) sprite->Attach(pmp, "tree.pmp");
+  EXPECT_TRUE(forward.Refused());
+  EXPECT_FALSE(reverse.Refused());
+  EXPECT_FALSE(flipped.Refused());
+  EXPECT_EQ(flipped.BuildSrb(0), reverse.BuildSrb(0));
+}
+
 TEST_F(LatticeMatcher, SpanColoursGoThroughTheMap) {
   const ByteBuffer srb = Srb(BuildPmp({{127, 126, 127, 5}}), "tree.pmp", 0, &matcher);
   EXPECT_EQ(Pixel(srb, 0, 0), 77);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/file.h"
 #include "tests/support/texture_fixtures.h"
 
@@ -68,6 +70,62 @@ TEST(TextureAttach, RecognisesTheLayoutFromTheFirstBytes) {
     EXPECT_EQ(reverse.Kind(), c.reverse);
     EXPECT_EQ(forward.SkyFill(), c.skyFill);
     EXPECT_EQ(forward.Name(), "road.mip");
+  }
+}
+
+// Each rule alone: a forward texture with that one field set as the reverse program has it does
+// on its point what the reverse texture does, and both programs' textures differ there.
+TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviour) {
+  const ByteBuffer twoLevels = BuildChunkedTexture({Numbered(4, 4, 10), Numbered(2, 2, 40)});
+  const ByteBuffer pcx = {0x0A, 0x05, 0x01, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // Writes the chunked texture limited to its first level and reports what the rules made of it.
+  const auto written = [&](const TextureRules& rules, std::uint32_t(*result)(const CPaletteMatcher&, Bytes)) {
+    TempFolder folder;
+    CPaletteMatcher m = test::MatcherWithMap(Flavour::Forward);
+    for (int n = 0; n < 50; ++n) m.CountSourceColour(10);
+    CTextureFile t(rules);
+    t.Attach(twoLevels, "road.mip", twoLevels.size() - 1);
+    t.SetPalette(&m);
+    EXPECT_TRUE(t.WriteFlat8(folder / "road.mip"));
+    return static_cast<int>(result(m, test::ReadTestFile(folder / "road.mip")));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TextureRules&)> take;  // the one field of the reverse rules
+    std::function<int(const TextureRules&)> probe;
+  };
+  const Case cases[] = {
+      {"size limit", [](TextureRules& r) { r.sizeLimit = TextureRules::kReverse.sizeLimit; },
+       [&](const TextureRules& r) {
+         return written(r, [](const CPaletteMatcher&, Bytes out) { return LoadU32(out.data() + 16); });
+       }},
+      {"PCX test", [](TextureRules& r) { r.pcxTest = TextureRules::kReverse.pcxTest; },
+       [&](const TextureRules& r) {
+         CTextureFile t(r);
+         t.Attach(pcx, "sky.mip");
+         return static_cast<int>(t.Kind());
+       }},
+      {"depth from the name", [](TextureRules& r) { r.depthFrom = TextureRules::kReverse.depthFrom; },
+       [&](const TextureRules& r) {
+         CTextureFile t(r);
+         t.Attach(BuildFlat8({Numbered(2, 2, 1)}), ".mi4");
+         return static_cast<int>(t.Depth());
+       }},
+      {"statistics started by WriteFlat8",
+       [](TextureRules& r) { r.flat8ClearsStatistics = TextureRules::kReverse.flat8ClearsStatistics; },
+       [&](const TextureRules& r) {
+         return written(r, [](const CPaletteMatcher& m, Bytes) {
+           const Rgb c = m.SourcePalette()[10];
+           return m.ColourCount(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    TextureRules changed = TextureRules::kForward;
+    c.take(changed);
+    const int reverse = c.probe(TextureRules::kReverse);
+    EXPECT_NE(c.probe(TextureRules::kForward), reverse) << c.what;
+    EXPECT_EQ(c.probe(changed), reverse) << c.what;
   }
 }
 
