@@ -106,7 +106,6 @@ class CPaletteMatcher {
   std::uint8_t NearestTarget(std::uint8_t r, std::uint8_t g, std::uint8_t b) const;
   std::uint8_t NearestTarget(Rgb c) const { return NearestTarget(c.r, c.g, c.b); }
   std::uint8_t NearestTarget565(std::uint16_t v) const { return NearestTarget(Expand565(v)); }
-  std::uint8_t NearestTarget555(std::uint16_t v) const { return NearestTarget(Expand555(v)); }
   std::uint8_t NearestInRange(std::uint8_t r, std::uint8_t g, std::uint8_t b, int from, int to) const;
   void MapToRange(int from, int to);
 
@@ -132,8 +131,6 @@ class CPaletteMatcher {
   PaletteKind TargetKind() const { return targetKind_; }
   int NextFreeSlot() const { return nextFreeSlot_; }
   bool SourceLoaded() const { return sourceLoaded_; }
-  bool TargetLoaded() const { return targetLoaded_; }
-  const PaletteRules& Rules() const { return rules_; }
 
  private:
   void TakeSourcePalette(const Palette& palette, PaletteKind kind);

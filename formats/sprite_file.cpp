@@ -46,7 +46,6 @@ void CSpriteFile::Attach(Bytes image, const std::string& name) {
   name_ = ToLower(name);
   header_.fill(0);
   secondLayout_ = false;
-  depth_ = 8;
   firstPixel_ = kSrbHeaderSize;
   diagnostics_.Clear();
   if (rules_.readsSpanFiles) {
@@ -91,7 +90,6 @@ void CSpriteFile::CheckPictureSize() {
 
 void CSpriteFile::AttachSecondLayout() {
   secondLayout_ = true;
-  depth_ = 4;
   firstPixel_ = kSrb2FirstPixel;
   CopyBounded(image_, kSrb2ImageHeader, kImageHeaderSize, header_.data() + kSrbImageHeader);
   CopyBounded(image_, kSrb2LevelHeader, kLevelHeaderSize, header_.data() + kSrbLevelHeader);

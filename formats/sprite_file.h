@@ -91,9 +91,7 @@ class CSpriteFile {
   bool WriteSrb(const std::string& path, std::int32_t size) const;
 
   bool IsSecondLayout() const { return secondLayout_; }
-  int Depth() const { return depth_; }
   double SpanScale() const { return spanScale_; }
-  const std::string& Name() const { return name_; }
 
   // Borrowed; set by the caller before writing. Without one, indices pass unchanged.
   const CPaletteMatcher* palette = nullptr;
@@ -111,7 +109,6 @@ class CSpriteFile {
   std::array<std::uint8_t, kSrbHeaderSize> header_{};
   std::size_t firstPixel_ = kSrbHeaderSize;
   bool secondLayout_ = false;
-  int depth_ = 8;
   double spanScale_ = 1.0;
   // Mutable: the const builders note the rows and records they cut.
   mutable CDiagnostics diagnostics_{CDiagnostics::kReaderLimit};

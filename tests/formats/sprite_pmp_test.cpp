@@ -139,7 +139,6 @@ TEST(SpritePmp, SecondLayoutWritesTheEmptySpriteRecordAndScalesByItsOwnLevelHead
   CSpriteFile sprite;
   sprite.Attach(srb, "bush.srb");
   EXPECT_TRUE(sprite.IsSecondLayout());
-  EXPECT_EQ(sprite.Depth(), 4);
   EXPECT_EQ(sprite.BuildPmp(), kEmptySpanFile);
   EXPECT_EQ(sprite.ScaledSize(), std::make_pair(150000, 50000));
 
