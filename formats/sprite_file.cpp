@@ -156,13 +156,7 @@ ByteBuffer CSpriteFile::BuildPmp() {
 }
 
 void CSpriteFile::FinishSpans(std::vector<SpanRecord>& records, ByteBuffer& out) {
-  int minX = 255, minY = 255, maxX = 0, maxY = 0;
-  for (const auto& r : records) {
-    minX = std::min<int>(minX, r.first);
-    minY = std::min<int>(minY, r.row);
-    maxX = std::max<int>(maxX, r.last);
-    maxY = std::max<int>(maxY, r.row);
-  }
+  auto [minX, minY, maxX, maxY] = SpanBoundsOf(records);
   if (records.empty()) {
     records.push_back(kEmptySpriteRecord);
     minX = minY = kEmptyMin;
@@ -197,6 +191,17 @@ std::pair<std::int32_t, std::int32_t> CSpriteFile::ScaledSize() const {
     return static_cast<std::int32_t>(std::trunc(HeaderI32(offset) * spanScale_));
   };
   return {scaled(kSrbWorldWidth), scaled(kSrbWorldHeight)};
+}
+
+SpanBounds SpanBoundsOf(const std::vector<SpanRecord>& records) {
+  SpanBounds b;
+  for (const auto& r : records) {
+    b.minX = std::min<int>(b.minX, r.first);
+    b.minY = std::min<int>(b.minY, r.row);
+    b.maxX = std::max<int>(b.maxX, r.last);
+    b.maxY = std::max<int>(b.maxY, r.row);
+  }
+  return b;
 }
 
 std::int32_t PowerOfTwoAbove(std::int32_t n) {

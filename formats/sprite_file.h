@@ -47,6 +47,13 @@ struct SpanRecord {
   bool operator==(const SpanRecord&) const = default;
 };
 
+// The extents of span records in their frame: the smallest and largest column and row any record
+// covers. Without records they are (255, 255) to (0, 0), so the largest lies before the smallest.
+struct SpanBounds {
+  int minX = 255, minY = 255, maxX = 0, maxY = 0;
+};
+SpanBounds SpanBoundsOf(const std::vector<SpanRecord>& records);
+
 // What the two programs' sprite readers do differently.
 struct SpriteRules {
   bool readsSpanFiles;  // Attach reads a span file or picture (a 12-byte header), not a sprite file

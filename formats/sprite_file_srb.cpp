@@ -62,15 +62,10 @@ std::uint8_t U8At(Bytes b, std::size_t off) {
 
 void PaintSpans(Bytes file, const CPaletteMatcher& matcher, SpriteImage& image) {
   const auto records = ReadSpanRecords(file);
-  int minX = 255, minY = 255, maxX = 0, maxY = 0;
-  for (const auto& r : records) {
-    minX = std::min<int>(minX, r.first);
-    minY = std::min<int>(minY, r.row);
-    maxX = std::max<int>(maxX, r.last);
-    maxY = std::max<int>(maxY, r.row);
-  }
-  minX = std::min(minX, 127);
-  minY = std::min(minY, 127);
+  const SpanBounds bounds = SpanBoundsOf(records);
+  // The frame's reference point always lies inside the image.
+  const int minX = std::min(bounds.minX, 127), minY = std::min(bounds.minY, 127);
+  const int maxX = bounds.maxX, maxY = bounds.maxY;
   // Without records (or with records whose last column lies before their first) the extents
   // are empty and the image is one transparent pixel.
   image.Size(maxX - minX, maxY - minY);

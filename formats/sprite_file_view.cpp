@@ -69,13 +69,7 @@ void ReadSpans(Bytes file, const Palette& palette, SpriteView& view) {
   view.records = records.size();
   const std::size_t claimed = LoadU32(file.data() + 4) / 4;
   if (claimed > records.size()) view.damage = Format("%zu records stated, %zu present", claimed, records.size());
-  int minX = 255, minY = 255, maxX = 0, maxY = 0;
-  for (const auto& r : records) {
-    minX = std::min<int>(minX, r.first);
-    minY = std::min<int>(minY, r.row);
-    maxX = std::max<int>(maxX, r.last);
-    maxY = std::max<int>(maxY, r.row);
-  }
+  const auto [minX, minY, maxX, maxY] = SpanBoundsOf(records);
   if (records.empty() || maxX < minX) return;
   view.width = maxX - minX + 1;
   view.height = maxY - minY + 1;
