@@ -76,9 +76,13 @@ Rgb Expand555(std::uint16_t v) { return {Widen5((v >> 10) & 0x1F), Widen5((v >> 
 
 std::optional<Palette> PaletteAtEnd(Bytes fileImage) {
   if (fileImage.size() < kPaletteBytes) return std::nullopt;
-  const std::uint8_t* p = fileImage.data() + fileImage.size() - kPaletteBytes;
+  ByteCursor in(fileImage, fileImage.size() - kPaletteBytes);
   Palette palette;
-  for (std::size_t i = 0; i < 256; ++i) palette[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+  for (Rgb& c : palette) {
+    in.U8(c.r);
+    in.U8(c.g);
+    in.U8(c.b);
+  }
   return palette;
 }
 
@@ -219,17 +223,19 @@ bool CPaletteMatcher::HasTargetColour(Rgb colour, int from) const {
 }
 
 bool CPaletteMatcher::AddTextureColours(Bytes mi4Image) {
+  ByteCursor in(mi4Image, 8);
   std::uint32_t width = 0, height = 0, levels = 0;
-  if (!GetU32(mi4Image, 8, width) || !GetU32(mi4Image, 12, height) || !GetU32(mi4Image, 16, levels)) return false;
-  const std::uint64_t first = 24 + 12ull * levels;
+  if (!in.U32(width) || !in.U32(height) || !in.U32(levels)) return false;
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 1) / 2;
-  const std::uint64_t table = first + rowBytes * height;
-  if (table + 32 > mi4Image.size()) return false;
+  // The first level's pixels follow the level table, and its 16 colours follow them.
+  Bytes pixels, table;
+  in.Seek(24 + 12ull * levels);
+  if (!in.View(rowBytes * height, pixels) || !in.View(32, table)) return false;
 
   // Only the width's pixels of each row count; an odd width leaves a padding nibble per row.
   std::array<std::uint32_t, 16> counts{};
   for (std::uint64_t y = 0; y < height; ++y) {
-    const std::uint8_t* row = mi4Image.data() + first + y * rowBytes;
+    const std::uint8_t* row = pixels.data() + y * rowBytes;
     for (std::uint64_t x = 0; x < width; ++x) ++counts[(x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4];
   }
   std::vector<int> values;
@@ -237,7 +243,7 @@ bool CPaletteMatcher::AddTextureColours(Bytes mi4Image) {
     if (counts[v] > 0) values.push_back(v);
   std::stable_sort(values.begin(), values.end(), [&](int a, int b) { return counts[a] > counts[b]; });
   if (values.size() > 8) values.resize(8);
-  for (int v : values) AddTargetColour(Expand565(LoadU16(mi4Image.data() + table + 2 * v)), PaletteKind::Belvane);
+  for (int v : values) AddTargetColour(Expand565(LoadU16(table.data() + 2 * v)), PaletteKind::Belvane);
   return true;
 }
 

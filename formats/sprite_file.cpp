@@ -35,8 +35,13 @@ std::int32_t TruncateFloat(std::uint32_t bits) {
   return static_cast<std::int32_t>(f);
 }
 
+// Bytes beyond `from` are copied as 0.
 void CopyBounded(Bytes from, std::size_t offset, std::size_t count, std::uint8_t* to) {
-  for (std::size_t i = 0; i < count; ++i) to[i] = InRange(from.size(), offset + i, 1) ? from[offset + i] : 0;
+  ByteCursor in(from, offset);
+  for (std::size_t i = 0; i < count; ++i) {
+    to[i] = 0;
+    in.U8(to[i]);
+  }
 }
 
 }  // namespace
@@ -123,7 +128,8 @@ std::vector<SpanRecord> CSpriteFile::ScanSpans() const {
   const std::size_t size = image_.size();
   for (std::int64_t y = y0; y < y1; ++y) {
     const std::uint64_t rowStart = firstPixel_ + static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(stride);
-    if (rowStart > size || !InRange(size, rowStart + x0, static_cast<std::size_t>(x1 - x0))) {
+    Bytes row;  // the window's columns x0 to x1 of this row
+    if (!ByteCursor(image_, rowStart + x0).View(static_cast<std::size_t>(x1 - x0), row)) {
       diagnostics_.Cut(name_,
                        Format("rows from %lld on lie beyond the %zu bytes present", static_cast<long long>(y), size),
                        rowStart);
@@ -132,7 +138,7 @@ std::vector<SpanRecord> CSpriteFile::ScanSpans() const {
     std::uint8_t c = 0;
     std::int64_t first = x0;
     for (std::int64_t x = x0; x < x1; ++x) {
-      const std::uint8_t v = palette ? palette->MapIndex(image_[rowStart + x]) : image_[rowStart + x];
+      const std::uint8_t v = palette ? palette->MapIndex(row[x - x0]) : row[x - x0];
       if (v == c) continue;
       if (c != 0) emit(y, first, x - 1, c);
       if (v != 0) first = x;

@@ -146,13 +146,19 @@ ByteBuffer SrbHeader(const SpriteImage& image, std::int32_t worldWidth, std::int
 std::vector<SpanRecord> ReadSpanRecords(Bytes file) {
   std::vector<SpanRecord> records;
   if (file.size() < kPmpHeaderSize) return records;
-  const std::size_t claimed = LoadU32(file.data() + 4) / 4;
-  const std::size_t present = (file.size() - kPmpHeaderSize) / 4;
-  const std::size_t n = std::min(claimed, present);
+  ByteCursor in(file, 4);
+  std::uint32_t dataLength = 0;
+  in.U32(dataLength);
+  in.Seek(kPmpHeaderSize);
+  const std::size_t n = std::min<std::size_t>(dataLength / 4, in.Left() / 4);
   records.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t* p = file.data() + kPmpHeaderSize + 4 * i;
-    records.push_back(SpanRecord{p[0], p[1], p[2], p[3]});
+    SpanRecord r;
+    in.U8(r.row);
+    in.U8(r.first);
+    in.U8(r.last);
+    in.U8(r.colour);
+    records.push_back(r);
   }
   return records;
 }

@@ -25,16 +25,23 @@ void ReadSpriteFile(Bytes file, const Palette& palette, SpriteView& view) {
     view.damage = Format("header needs %zu bytes, %zu present", kSrbHeaderSize, file.size());
     return;
   }
-  view.secondLayout = LoadU32(file.data() + 8) == kSrbSecondLayoutContent;
+  ByteCursor in(file, 8);
+  std::uint32_t content = 0;
+  in.U32(content);
+  view.secondLayout = content == kSrbSecondLayoutContent;
   const std::size_t level = view.secondLayout ? kSrb2LevelHeader : kSrbLevelHeader;
   const std::size_t first = view.secondLayout ? kSrb2FirstPixel : kSrbHeaderSize;
   if (!InRange(file.size(), level, kLevelHeaderBytes)) {
     view.damage = Format("image header needs %zu bytes, %zu present", level + kLevelHeaderBytes, file.size());
     return;
   }
-  const std::uint32_t rowBytes = LoadU32(file.data() + level + kRowLength);
-  const std::uint32_t h = LoadU32(file.data() + level + kRowCount);
-  const std::uint32_t stride = LoadU32(file.data() + level + kRowStride);
+  std::uint32_t rowBytes = 0, h = 0, stride = 0;
+  in.Seek(level + kRowLength);
+  in.U32(rowBytes);
+  in.Seek(level + kRowCount);
+  in.U32(h);
+  in.Seek(level + kRowStride);
+  in.U32(stride);
   const std::uint64_t need = h == 0 ? first : first + (h - 1ull) * stride + rowBytes;
   if (rowBytes > 0x3FFF || h > 0x7FFF || stride < rowBytes || need > file.size()) {
     view.damage = Format("a %u x %u image with rows of %u bytes needs %llu bytes, %zu present", rowBytes, h, stride,
@@ -67,7 +74,9 @@ void ReadSpans(Bytes file, const Palette& palette, SpriteView& view) {
   }
   const auto records = ReadSpanRecords(file);
   view.records = records.size();
-  const std::size_t claimed = LoadU32(file.data() + 4) / 4;
+  std::uint32_t dataLength = 0;
+  ByteCursor(file, 4).U32(dataLength);
+  const std::size_t claimed = dataLength / 4;
   if (claimed > records.size()) view.damage = Format("%zu records stated, %zu present", claimed, records.size());
   const auto [minX, minY, maxX, maxY] = SpanBoundsOf(records);
   if (records.empty() || maxX < minX) return;

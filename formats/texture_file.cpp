@@ -75,7 +75,8 @@ void CTextureFile::Attach(Bytes image, const std::string& name, std::size_t size
   skyFill_ = false;
   if (BeginsWith(image, kChunkedSignature, sizeof kChunkedSignature)) {
     kind_ = TextureKind::Chunked;
-    skyFill_ = image.size() > 24 && image[24] == kSeeThroughMode;
+    std::uint8_t mode = 0;
+    skyFill_ = ByteCursor(image, 24).U8(mode) && mode == kSeeThroughMode;
   } else if (rules_.pcxTest && BeginsWith(image, kPcxSignature, sizeof kPcxSignature)) {
     kind_ = TextureKind::None;
   } else {
@@ -267,9 +268,12 @@ bool CTextureFile::RebuildFlat4(const std::string& path) {
   // A source whose trailer is 1 holds 15-bit colours: they become RGB565 with the lowest blue bit set.
   ByteBuffer colours;
   if (n > 0) {
-    const bool fifteenBit = U32Or(image_, header->bodySize, 0) == 1;
+    std::uint32_t trailer = 0;
+    const bool fifteenBit = ByteCursor(image_, header->bodySize).U32(trailer) && trailer == 1;
+    ByteCursor in(image_, table);
     for (int k = 0; k < 16; ++k) {
-      const std::uint16_t v = LoadU16(image_.data() + table + 2 * k);
+      std::uint16_t v = 0;
+      in.U16(v);
       if (!fifteenBit)
         PutU16(colours, v);
       else if (k == 0)

@@ -20,13 +20,11 @@ void PutChunk(ByteBuffer& out, const char* code, std::uint32_t contentSize) {
 }  // namespace
 
 std::optional<FlatHeader> ReadFlatHeader(Bytes image) {
-  if (image.size() < kFlatHeaderSize) return std::nullopt;
+  ByteCursor in(image);
   FlatHeader h;
-  h.bodySize = LoadU32(image.data());
-  h.width = LoadU32(image.data() + 8);
-  h.height = LoadU32(image.data() + 12);
-  h.levelCount = LoadU32(image.data() + 16);
-  h.baseColour = LoadU32(image.data() + 20);
+  if (!in.U32(h.bodySize) || !in.Skip(4) || !in.U32(h.width) || !in.U32(h.height) || !in.U32(h.levelCount) ||
+      !in.U32(h.baseColour))
+    return std::nullopt;
   // A first level without pixels is no texture; its row count alone would drive the writers'
   // row loops up to four billion times.
   if (h.width == 0 || h.height == 0) return std::nullopt;
@@ -34,11 +32,17 @@ std::optional<FlatHeader> ReadFlatHeader(Bytes image) {
 }
 
 std::optional<ChunkedHeader> ReadChunkedHeader(Bytes image) {
+  // The whole header must be present, though its last bytes are not read.
   if (image.size() < kChunkedHeaderSize) return std::nullopt;
+  ByteCursor in(image, 24);
   ChunkedHeader h;
-  h.mode = image[24];
-  h.baseColour = LoadU32(image.data() + 33);
-  h.levelCount = LoadU32(image.data() + 37) >> 8;
+  std::uint32_t levelField = 0;
+  in.U8(h.mode);
+  in.Seek(33);
+  in.U32(h.baseColour);
+  in.U32(levelField);
+  if (in.Failed()) return std::nullopt;
+  h.levelCount = levelField >> 8;
   return h;
 }
 
@@ -46,15 +50,13 @@ std::vector<ChunkedLevel> WalkChunkedLevels(Bytes image, std::uint32_t levelCoun
   if (limit > image.size()) limit = image.size();
   std::vector<ChunkedLevel> levels;
   std::uint64_t start = kChunkedHeaderSize;
+  const Bytes within = image.first(static_cast<std::size_t>(limit));
   for (std::uint32_t i = 0; i < levelCount; ++i) {
     if (start + kLevelHeaderSize > limit) break;
-    const std::uint8_t* h = image.data() + start;
+    ByteCursor in(within, static_cast<std::size_t>(start) + 24);
     ChunkedLevel level;
     level.firstPixel = start + kLevelHeaderSize;
-    level.mode = h[24];
-    level.rowLength = LoadU32(h + 25);
-    level.rowCount = LoadU32(h + 29);
-    level.rowLength2 = LoadU32(h + 33);
+    if (!in.U8(level.mode) || !in.U32(level.rowLength) || !in.U32(level.rowCount) || !in.U32(level.rowLength2)) break;
     // A level without pixels ends the chain: it needs no bytes, so nothing else would stop a row
     // loop over its row count.
     if (level.Width() == 0 || level.rowLength == 0 || level.rowCount == 0) break;

@@ -81,8 +81,9 @@ void ReadFlat(Bytes image, TextureLayout& layout) {
     at += *pixels + table;
   }
   // A 4-bit file may end with a trailer at offset bodySize; 1 there means 15-bit colour tables.
-  if (layout.depth == TextureDepth::Bits4 && InRange(image.size(), header->bodySize, 4))
-    layout.fifteenBitColours = LoadU32(image.data() + header->bodySize) == 1;
+  std::uint32_t trailer = 0;
+  if (layout.depth == TextureDepth::Bits4 && ByteCursor(image, header->bodySize).U32(trailer))
+    layout.fifteenBitColours = trailer == 1;
 }
 
 Rgb TableColour(const TextureLevelView& level, unsigned k, bool fifteenBit) {

@@ -135,7 +135,12 @@ bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
     if (!end || *end > image_.size()) break;
     const std::uint64_t table = *end - kColourTableSize;
     std::uint8_t index[16];
-    for (int k = 0; k < 16; ++k) index[k] = palette_->NearestTarget565(LoadU16(image_.data() + table + 2 * k));
+    ByteCursor colours(image_, table);
+    for (std::uint8_t& q : index) {
+      std::uint16_t v = 0;
+      colours.U16(v);
+      q = palette_->NearestTarget565(v);
+    }
     const std::uint32_t rows = static_cast<std::uint32_t>(PowerOfTwoAtLeast(h).value);
     PutLevelHeader(out, kTextureMode, w, rows);
     for (std::uint64_t y = 0; y < h; ++y) {
