@@ -29,27 +29,25 @@ std::string Describe(const char* what, std::optional<std::size_t> claimed, std::
   return Format("%s claims %llu bytes, %zu present", what, static_cast<unsigned long long>(*claimed), present);
 }
 
-// Maps n pixels through the table (in may equal out) and counts their source indices. Four tallies
-// side by side, so a run of one index does not wait on its own counter at every pixel.
-void MapAndCount(const std::uint8_t* in, std::uint8_t* out, std::uint64_t n, const std::array<std::uint8_t, 256>& table,
-                 std::array<std::uint32_t, 256>& counts) {
+// Maps n pixels through the table (in may equal out).
+void MapPixels(const std::uint8_t* in, std::uint8_t* out, std::uint64_t n, const std::array<std::uint8_t, 256>& table) {
+  for (std::uint64_t i = 0; i < n; ++i) out[i] = table[in[i]];
+}
+
+// Adds the pixels of each index to counts. Four tallies side by side, so a run of one index does
+// not wait on its own counter at every pixel.
+void CountIndices(Bytes pixels, std::array<std::uint32_t, 256>& counts) {
   std::array<std::array<std::uint32_t, 256>, 4> tallies{};
-  std::uint64_t i = 0;
+  const std::uint8_t* in = pixels.data();
+  const std::size_t n = pixels.size();
+  std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const std::uint8_t p0 = in[i], p1 = in[i + 1], p2 = in[i + 2], p3 = in[i + 3];
-    ++tallies[0][p0];
-    ++tallies[1][p1];
-    ++tallies[2][p2];
-    ++tallies[3][p3];
-    out[i] = table[p0];
-    out[i + 1] = table[p1];
-    out[i + 2] = table[p2];
-    out[i + 3] = table[p3];
-  }
-  for (; i < n; ++i) {
     ++tallies[0][in[i]];
-    out[i] = table[in[i]];
+    ++tallies[1][in[i + 1]];
+    ++tallies[2][in[i + 2]];
+    ++tallies[3][in[i + 3]];
   }
+  for (; i < n; ++i) ++tallies[0][in[i]];
   for (std::size_t v = 0; v < 256; ++v) counts[v] += tallies[0][v] + tallies[1][v] + tallies[2][v] + tallies[3][v];
 }
 
@@ -67,6 +65,7 @@ PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n) {
 }
 
 void CTextureFile::Attach(Bytes image, const std::string& name, std::size_t sizeLimit) {
+  DropPending();
   if (rules_.sizeLimit && sizeLimit > 0) sizeLimit_ = sizeLimit;
   name_ = ToLower(name);
   image_ = image;
@@ -89,6 +88,29 @@ TextureDepth CTextureFile::Depth() const {
   if (name_.find(".mi4", from) != std::string::npos) return TextureDepth::Bits4;
   if (name_.find(".m16", from) != std::string::npos) return TextureDepth::Bits16;
   return TextureDepth::Bits8;
+}
+
+void CTextureFile::SetPalette(CPaletteMatcher* palette) {
+  DropPending();
+  palette_ = palette;
+}
+
+void CTextureFile::CountPending() {
+  // Only WriteFlat8 leaves statistics pending, and only once it has a matcher.
+  if (palette_ != nullptr) {
+    if (clearPending_) palette_->ClearStatistics();
+    for (const PendingCount& p : pending_) {
+      std::array<std::uint32_t, 256> sourceCounts{};
+      for (const Bytes run : p.runs) CountIndices(run, sourceCounts);
+      palette_->CountPixels(sourceCounts, p.targetOf);
+    }
+  }
+  DropPending();
+}
+
+void CTextureFile::DropPending() {
+  clearPending_ = false;
+  pending_.clear();
 }
 
 bool CTextureFile::Refuse(std::string why) {
@@ -117,7 +139,11 @@ bool CTextureFile::WriteFlat8(const std::string& path) {
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
   if (!NeedPalette()) return false;
   if (kind_ == TextureKind::Flat && !NeedFlat(TextureDepth::Bits8)) return false;
-  if (rules_.flat8ClearsStatistics) palette_->ClearStatistics();
+  if (rules_.flat8ClearsStatistics) {
+    // The clear, like the count, waits for whatever needs the statistics.
+    pending_.clear();
+    clearPending_ = true;
+  }
   return kind_ == TextureKind::Chunked ? WriteFlat8FromChunked(path) : WriteFlat8FromFlat(path);
 }
 
@@ -132,10 +158,10 @@ bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
   SetU32(mapped_, 20, palette_->MapColour(header->baseColour) & 0xFF);
   std::array<std::uint8_t, 256> mapped{};
   for (std::uint32_t p = 0; p < 256; ++p) mapped[p] = palette_->MapIndex(p);
-  std::array<std::uint32_t, 256> sourceCounts{};
+  const std::uint64_t count = header->End() - header->FirstPixel();
   std::uint8_t* pixels = mapped_.data() + header->FirstPixel();
-  MapAndCount(pixels, pixels, header->End() - header->FirstPixel(), mapped, sourceCounts);
-  palette_->CountPixels(sourceCounts, mapped);
+  MapPixels(pixels, pixels, count, mapped);
+  pending_.push_back({{image_.subspan(header->FirstPixel(), count)}, mapped});
   return Emit(path, mapped_);
 }
 
@@ -171,12 +197,14 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
   // The pixels go in place into the buffer sized once for all levels, as the level table says.
   std::size_t at = out.size();
   out.resize(static_cast<std::size_t>(pixelOffset));
-  std::array<std::uint32_t, 256> sourceCounts{};
+  PendingCount counted{{}, mapped};
   for (const auto& level : levels) {
     const std::uint32_t w = level.Width();
     const std::uint8_t* pixels = image_.data() + level.firstPixel;
     const std::uint64_t count = static_cast<std::uint64_t>(level.rowCount) * w;
-    MapAndCount(pixels, out.data() + at, count, mapped, sourceCounts);
+    MapPixels(pixels, out.data() + at, count, mapped);
+    // The repeated rows are not counted.
+    counted.runs.push_back(image_.subspan(level.firstPixel, count));
     at += static_cast<std::size_t>(count);
     // Rows 0 and 1 again; a one-row level repeats its only row.
     for (std::uint32_t y = 0; y < 2; ++y) {
@@ -184,12 +212,13 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
       for (std::uint32_t x = 0; x < w; ++x) out[at++] = mapped[row[x]];
     }
   }
-  palette_->CountPixels(sourceCounts, mapped);
+  pending_.push_back(std::move(counted));
   FinishFlat(out);
   return Emit(path, out);
 }
 
 bool CTextureFile::WriteFlat4(const std::string& path) {
+  CountPending();
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
   if (!NeedPalette()) return false;
   if (kind_ == TextureKind::Chunked) return WriteFlat4FromChunked(path);
@@ -252,6 +281,7 @@ bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
 }
 
 bool CTextureFile::RebuildFlat4(const std::string& path) {
+  CountPending();
   if (!NeedFlat(TextureDepth::Bits4)) return false;
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");

@@ -6,6 +6,7 @@
 // and its own writers WriteTargetMip and WriteTargetMi4 (texture_file_reverse.cpp).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ class CTextureFile {
   // Binds an image the caller keeps alive. A sizeLimit above 0 replaces the stored limit, 0 keeps
   // it. The image itself is never changed: remapped pixels live in this object.
   void Attach(Bytes image, const std::string& name, std::size_t sizeLimit = 0);
-  void SetPalette(CPaletteMatcher* palette) { palette_ = palette; }
+  void SetPalette(CPaletteMatcher* palette);
 
   TextureKind Kind() const { return kind_; }
   // The depth of a flat image, told by its name.
@@ -68,7 +69,10 @@ class CTextureFile {
   // The last of them as one line; empty when there is none.
   std::string Damage() const { return diagnostics_.Last() ? diagnostics_.Last()->Text() : std::string(); }
 
-  // Forward program (WriteFlat8 also serves the reverse program for flat 8-bit sources).
+  // Forward program (WriteFlat8 also serves the reverse program for flat 8-bit sources). The
+  // statistics of WriteFlat8's pixels reach the matcher only when a later writer of the same image
+  // and matcher runs (the 4-bit writers use them); a texture converted to 8 bits alone, or
+  // attached again or given another matcher first, never counts them.
   bool WriteFlat8(const std::string& path);
   bool WriteFlat4(const std::string& path);
   bool RebuildFlat4(const std::string& path);
@@ -98,6 +102,9 @@ class CTextureFile {
   bool Emit(const std::string& path, Bytes out);
   // The pixels the 4-bit writers read: the remapped copy once an 8-bit writer has made it.
   Bytes Current() const { return mapped_.empty() ? image_ : Bytes(mapped_); }
+  // Counts what WriteFlat8 left pending into the matcher, or forgets it unread.
+  void CountPending();
+  void DropPending();
 
   TextureRules rules_;
   TextureKind kind_ = TextureKind::None;
@@ -107,6 +114,14 @@ class CTextureFile {
   bool skyFill_ = false;
   ByteBuffer mapped_;
   CPaletteMatcher* palette_ = nullptr;
+  // WriteFlat8's statistics not yet counted: the source pixels it mapped, and the table it mapped
+  // them with; and whether the matcher's statistics are to be cleared first.
+  struct PendingCount {
+    std::vector<Bytes> runs;
+    std::array<std::uint8_t, 256> targetOf;
+  };
+  std::vector<PendingCount> pending_;
+  bool clearPending_ = false;
   CDiagnostics diagnostics_{CDiagnostics::kReaderLimit};
 };
 

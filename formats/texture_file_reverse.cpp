@@ -34,6 +34,7 @@ std::uint32_t Halved(std::uint32_t n) { return static_cast<std::uint32_t>((n + 1
 }  // namespace
 
 bool CTextureFile::WriteTargetMip(const std::string& path) {
+  CountPending();
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
   if (!NeedPalette()) return false;
   palette_->ClearStatistics();
@@ -50,6 +51,7 @@ bool CTextureFile::WriteTargetMip(const std::string& path) {
 }
 
 bool CTextureFile::WriteTargetMi4(const std::string& path) {
+  CountPending();
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
   if (kind_ == TextureKind::Flat && Depth() == TextureDepth::Bits4) return CopyFirstLevel4(path);
   if (!NeedPalette()) return false;
@@ -163,6 +165,7 @@ bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
 }
 
 bool CTextureFile::WriteTransposedMip(const std::string& path) {
+  CountPending();
   if (!NeedFlat(TextureDepth::Bits8) || !NeedPalette()) return false;
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");

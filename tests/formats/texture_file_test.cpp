@@ -78,7 +78,8 @@ TEST(TextureAttach, RecognisesTheLayoutFromTheFirstBytes) {
 TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviour) {
   const ByteBuffer twoLevels = BuildChunkedTexture({Numbered(4, 4, 10), Numbered(2, 2, 40)});
   const ByteBuffer pcx = {0x0A, 0x05, 0x01, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  // Writes the chunked texture limited to its first level and reports what the rules made of it.
+  // Writes the chunked texture limited to its first level, 8-bit then 4-bit, and reports what the
+  // rules made of it.
   const auto written = [&](const TextureRules& rules, std::uint32_t(*result)(const CPaletteMatcher&, Bytes)) {
     TempFolder folder;
     CPaletteMatcher m = test::MatcherWithMap(Flavour::Forward);
@@ -87,6 +88,7 @@ TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviou
     t.Attach(twoLevels, "road.mip", twoLevels.size() - 1);
     t.SetPalette(&m);
     EXPECT_TRUE(t.WriteFlat8(folder / "road.mip"));
+    EXPECT_TRUE(t.WriteFlat4(folder / "road.mi4"));  // the statistics are taken for it
     return static_cast<int>(result(m, test::ReadTestFile(folder / "road.mip")));
   };
   struct Case {
@@ -162,9 +164,36 @@ TEST_F(Fixture, Flat8FromChunkedWritesEveryLevelWithTwoRepeatedRowsAndCountsOnly
   EXPECT_EQ(U32At(out, 44), 72u - 4 + 2);
   // Rows 16-23 repeat rows 0 and 1 of the first level.
   EXPECT_EQ(ByteBuffer(out.begin() + 64, out.begin() + 72), ByteBuffer(out.begin() + 48, out.begin() + 56));
-  // Index 10 is in a repeated row too, but counted once.
+  // Index 10 is in a repeated row too, but counted once, in the statistics the 4-bit writer uses.
+  ASSERT_TRUE(t.WriteFlat4(Out("road.mi4")));
   const Rgb c = m.SourcePalette()[10];
   EXPECT_EQ(m.ColourCount(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)), 1u);
+}
+
+// One matcher serves a whole conversion: the statistics of a texture's 4-bit output are its own,
+// whatever textures went through the matcher before it, in 8 bits alone or in both depths.
+TEST_F(Fixture, The4BitOutputOfATextureIsTheSameAfterOtherTexturesUsedTheMatcher) {
+  // One colour, used more than any of the texture's: its count would lead any ranking it stayed in.
+  const ByteBuffer before =
+      BuildChunkedTexture({PatternLevel(8, 8, [](std::uint32_t, std::uint32_t) { return std::uint8_t(100); })});
+  const ByteBuffer texture = BuildChunkedTexture({Numbered(4, 4, 10), Numbered(2, 2, 40)});
+  const auto write = [&](CPaletteMatcher& matcher, const ByteBuffer& image, bool fourBit, const std::string& name) {
+    CTextureFile t;
+    t.Attach(image, name + ".mip", image.size());
+    t.SetPalette(&matcher);
+    ASSERT_TRUE(t.WriteFlat8(Out(name + ".mip")));
+    if (fourBit) {
+      ASSERT_TRUE(t.WriteFlat4(Out(name + ".mi4")));
+    }
+  };
+  CPaletteMatcher fresh = test::MatcherWithMap(Flavour::Forward);
+  write(fresh, texture, true, "alone");
+  write(m, before, false, "eight");
+  write(m, texture, true, "after8");
+  write(m, before, true, "both");
+  write(m, texture, true, "after4");
+  EXPECT_EQ(Read("after8.mi4"), Read("alone.mi4"));
+  EXPECT_EQ(Read("after4.mi4"), Read("alone.mi4"));
 }
 
 TEST_F(Fixture, Flat8FromChunkedUsesTheSmallerRowLength) {

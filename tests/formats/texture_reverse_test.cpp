@@ -218,10 +218,11 @@ TEST_F(Reverse, EightBitTextureBecomesARemappedFlatFileAndAQuantized4BitOne) {
   SetU32(expected, 20, m.MapColour(40));
   for (std::size_t i = 36; i < expected.size(); ++i) expected[i] = m.MapIndex(expected[i]);
   EXPECT_EQ(Read("wall.mip"), expected);
-  EXPECT_EQ(TotalUsage(), 16u);  // the statistics of this texture only, repeated rows included
-  EXPECT_EQ(m.IndexUsage(m.MapIndex(30)), 2u);
 
   ASSERT_TRUE(t.WriteTargetMi4(Out("wall.mi4")));
+  // The 4-bit writer ranked the statistics of this texture only, repeated rows included.
+  EXPECT_EQ(TotalUsage(), 16u);
+  EXPECT_EQ(m.IndexUsage(m.MapIndex(30)), 2u);
   const ByteBuffer out = Read("wall.mi4");
   ASSERT_EQ(out.size(), 36u + 4 + 32 + 4);
   EXPECT_EQ(U32At(out, 20), m.MapColour(40));
