@@ -56,8 +56,7 @@ void CSpriteFile::Attach(Bytes image, const std::string& name) {
   if (rules_.readsSpanFiles) {
     CopyBounded(image, 0, kSpanHeaderCopy, header_.data());
     if (image.size() < kSpanHeaderCopy) {
-      diagnostics_.Refuse(name_,
-                          Format("%zu bytes, shorter than its %zu-byte header", image.size(), kSpanHeaderCopy));
+      diagnostics_.Refuse(name_, Format("%zu bytes, shorter than its %zu-byte header", image.size(), kSpanHeaderCopy));
       return;
     }
     CheckPictureSize();

@@ -80,7 +80,7 @@ TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviou
   const ByteBuffer pcx = {0x0A, 0x05, 0x01, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   // Writes the chunked texture limited to its first level, 8-bit then 4-bit, and reports what the
   // rules made of it.
-  const auto written = [&](const TextureRules& rules, std::uint32_t(*result)(const CPaletteMatcher&, Bytes)) {
+  const auto written = [&](const TextureRules& rules, std::uint32_t (*result)(const CPaletteMatcher&, Bytes)) {
     TempFolder folder;
     CPaletteMatcher m = test::MatcherWithMap(Flavour::Forward);
     for (int n = 0; n < 50; ++n) m.CountSourceColour(10);
@@ -490,9 +490,8 @@ namespace {
 // Levels without pixels need no bytes, so only their own check keeps the writers from looping
 // over a row count of four billion: every writer of both programs refuses them.
 TEST(TextureEmptyLevels, ZeroWidthLevelsAreRefusedByEveryWriter) {
-  ByteBuffer chunkedZeroWidth = test::BuildChunkedTexture({PatternLevel(2, 2, [](std::uint32_t, std::uint32_t) {
-    return std::uint8_t(1);
-  })});
+  ByteBuffer chunkedZeroWidth =
+      test::BuildChunkedTexture({PatternLevel(2, 2, [](std::uint32_t, std::uint32_t) { return std::uint8_t(1); })});
   SetU32(chunkedZeroWidth, 44 + 25, 0);            // row length
   SetU32(chunkedZeroWidth, 44 + 29, 0xFFFFFFFFu);  // row count
   ByteBuffer chunkedZeroSecond = chunkedZeroWidth;
