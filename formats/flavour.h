@@ -1,6 +1,7 @@
 // The two programs carry different versions of several shared modules (archive look-ups, texture
-// writers, palette matcher, object reader). Each module is written once; every difference is a
-// named choice on this flavour, so all of them can be listed by searching for it.
+// writers, palette matcher, object reader). Each module is written once and names its differences
+// as the fields of one rules struct with a kForward and a kReverse instance (PaletteRules,
+// TextureRules, SpriteRules); a flavour only picks the rules.
 #pragma once
 
 namespace tc {
