@@ -4,11 +4,13 @@
 tc_module(platform
   SOURCES
     platform/file_common.cpp
+    platform/file_stored.cpp
     platform/folder_index.cpp
     platform/path_names.cpp
     platform/profile.cpp
     platform/random.cpp
     platform/stage_redirect.cpp
+    platform/staged_files.cpp
     platform/staged_run.cpp
     platform/text.cpp
     platform/text_file.cpp
@@ -42,6 +44,7 @@ tc_module(platform
     tests/platform/path_names_test.cpp
     tests/platform/paths_test.cpp
     tests/platform/profile_test.cpp
+    tests/platform/staged_files_test.cpp
     tests/platform/staged_run_test.cpp
   POSIX_TESTS
     tests/platform/file_failures_posix_test.cpp

@@ -13,6 +13,7 @@
 #include "platform/folder_index.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
 #include "platform/staged_run.h"
 #include "platform/text.h"
 
@@ -34,6 +35,12 @@ bool CFile::Open(const std::string& path, Mode mode) {
   const std::string os = ResolvePath(path);
   path_ = ShownPath(os);
   failWrites_ = false;
+  // A file the staged run keeps in memory is opened there (file_stored.cpp), after the same
+  // faults a file on the disk meets.
+  if (mode == Mode::Read && IsStagedPath(os)) {
+    const Stored stored = OpenStored(os, mode);
+    if (stored != Stored::OnDisk) return stored == Stored::Opened;
+  }
   if (mode == Mode::Read) {
     // Non-blocking, so a FIFO or a device in place of a track file cannot stop the run.
     fd_ = ::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -51,6 +58,10 @@ bool CFile::Open(const std::string& path, Mode mode) {
       return false;
     }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
+    if (IsStagedPath(os)) {
+      const Stored stored = OpenStored(os, mode);
+      if (stored != Stored::OnDisk) return stored == Stored::Opened;
+    }
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     if (mode == Mode::CreateNew) {
       flags |= O_WRONLY | O_CREAT | O_EXCL;
@@ -105,6 +116,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
+  if (stored_) return ReadStored(buffer, n);
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -126,6 +138,7 @@ void CFile::Write(const void* buffer, std::size_t n) {
   runState.bytes += n;
   if (runState.maxBytes && runState.bytes > runState.maxBytes)
     Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
+  if (stored_ && WriteStored(buffer, n)) return;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -140,21 +153,28 @@ void CFile::Write(const void* buffer, std::size_t n) {
 }
 
 void CFile::Seek(std::uint64_t position) {
+  if (stored_) {
+    storedAt_ = position;
+    return;
+  }
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) Fail("seek error");
 }
 
 std::uint64_t CFile::Position() const {
+  if (stored_) return storedAt_;
   const off_t p = ::lseek(fd_, 0, SEEK_CUR);
   return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
 
 std::uint64_t CFile::Length() const {
+  if (stored_) return stored_->bytes.size();
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 void CFile::Close() {
+  stored_.reset();
   if (fd_ >= 0) {
     // A file system that reports a lost write only at close still fails the run.
     if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));

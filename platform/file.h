@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,10 @@
 #include "platform/bytes.h"
 
 namespace tc {
+
+namespace staged_files {
+struct File;
+}
 
 class FileError : public std::runtime_error {
  public:
@@ -74,7 +79,7 @@ class CFile {
   // files are opened; reading never waits on a FIFO or device, and no output follows a link.
   // Open for reading returns false without a note when there is no such file.
   bool Open(const std::string& path, Mode mode);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || stored_; }
   // The path as the user knows it (also while the run writes into its staging folder).
   const std::string& Path() const { return path_; }
 
@@ -89,8 +94,16 @@ class CFile {
 
  private:
   [[noreturn]] void Fail(const char* what, const std::string& message = "");
+  // A file of the staging folder kept in memory (file_stored.cpp). OnDisk: not one of those.
+  enum class Stored { OnDisk, Opened, Failed };
+  Stored OpenStored(const std::string& resolved, Mode mode);
+  std::size_t ReadStored(void* buffer, std::size_t n);
+  // False when the file has just gone to the disk, where the write is to be done.
+  bool WriteStored(const void* buffer, std::size_t n);
 
   int fd_ = -1;
+  std::shared_ptr<staged_files::File> stored_;
+  std::uint64_t storedAt_ = 0;
   std::string path_;
   bool failWrites_ = false;
 };

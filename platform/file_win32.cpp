@@ -10,6 +10,7 @@
 #include "platform/file_common.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
 #include "platform/staged_run.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
@@ -34,6 +35,12 @@ bool CFile::Open(const std::string& path, Mode mode) {
   const std::string os = ResolvePath(path);
   path_ = ShownPath(os);
   failWrites_ = false;
+  // A file the staged run keeps in memory is opened there (file_stored.cpp), after the same
+  // faults a file on the disk meets.
+  if (mode == Mode::Read && IsStagedPath(os)) {
+    const Stored stored = OpenStored(os, mode);
+    if (stored != Stored::OnDisk) return stored == Stored::Opened;
+  }
   const std::wstring wide = win32::Wide(os);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -50,6 +57,10 @@ bool CFile::Open(const std::string& path, Mode mode) {
       return false;
     }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
+    if (IsStagedPath(os)) {
+      const Stored stored = OpenStored(os, mode);
+      if (stored != Stored::OnDisk) return stored == Stored::Opened;
+    }
     if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       NoteFileFailure(path_, Format(messages::kWriteThroughLink, path_.c_str()));
       return false;
@@ -117,6 +128,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
+  if (stored_) return ReadStored(buffer, n);
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -135,6 +147,7 @@ void CFile::Write(const void* buffer, std::size_t n) {
   auto& run = CurrentRunFileState();
   run.bytes += n;
   if (run.maxBytes && run.bytes > run.maxBytes) Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
+  if (stored_ && WriteStored(buffer, n)) return;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -146,6 +159,10 @@ void CFile::Write(const void* buffer, std::size_t n) {
 }
 
 void CFile::Seek(std::uint64_t position) {
+  if (stored_) {
+    storedAt_ = position;
+    return;
+  }
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(position);
   if (position > static_cast<std::uint64_t>(INT64_MAX) || !SetFilePointerEx(HandleOf(fd_), to, nullptr, FILE_BEGIN))
@@ -153,18 +170,21 @@ void CFile::Seek(std::uint64_t position) {
 }
 
 std::uint64_t CFile::Position() const {
+  if (stored_) return storedAt_;
   LARGE_INTEGER zero{}, at{};
   if (!SetFilePointerEx(HandleOf(fd_), zero, &at, FILE_CURRENT)) return 0;
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 
 std::uint64_t CFile::Length() const {
+  if (stored_) return stored_->bytes.size();
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(HandleOf(fd_), &size)) return 0;
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void CFile::Close() {
+  stored_.reset();
   if (fd_ >= 0) {
     // _close closes the handle as well; a lost write reported only now still fails the run.
     if (_close(fd_) != 0) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));

@@ -15,6 +15,7 @@
 #include "platform/folder_index.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
 #include "platform/staged_run.h"
 #include "platform/text.h"
 
@@ -23,6 +24,15 @@ namespace tc {
 namespace {
 
 bool StatPath(const std::string& path, struct stat& st) { return ::stat(ResolvePath(path).c_str(), &st) == 0; }
+
+// What is at a path: 0 nothing, 1 a file, 2 a folder (a file the staged run keeps counts as one).
+int KindAt(const std::string& path) {
+  const std::string p = ResolvePath(path);
+  if (staged_files::Find(p)) return 1;
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return 0;
+  return S_ISDIR(st.st_mode) ? 2 : 1;
+}
 
 }  // namespace
 
@@ -53,25 +63,17 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     found.push_back(std::move(f));
   }
   ::closedir(dir);
+  staged_files::AddFound(dirPath, pattern, found);
   std::sort(found.begin(), found.end(),
             [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return StatPath(path, st) && !S_ISDIR(st.st_mode);
-}
+bool FileExists(const std::string& path) { return KindAt(path) == 1; }
 
-bool FolderExists(const std::string& path) {
-  struct stat st {};
-  return StatPath(path, st) && S_ISDIR(st.st_mode);
-}
+bool FolderExists(const std::string& path) { return KindAt(path) == 2; }
 
-bool PathExists(const std::string& path) {
-  struct stat st {};
-  return StatPath(path, st);
-}
+bool PathExists(const std::string& path) { return KindAt(path) != 0; }
 
 bool CopyFile(const std::string& src, const std::string& dst) {
   // False when src is not there (the callers' silent case) and when the copy failed; a failure
@@ -97,6 +99,9 @@ bool CopyFile(const std::string& src, const std::string& dst) {
 
 bool DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
+  bool kept = false;
+  const bool deleted = staged_files::Delete(p, kept);
+  if (kept) return deleted;
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   const std::string shown = ShownPath(p);
@@ -113,6 +118,15 @@ namespace {
 // the old track's file keeps its attributes.
 bool ChangeMode(const std::string& path, bool writable) {
   const std::string p = ResolvePath(path);
+  if (const auto kept = staged_files::Find(p)) {
+    // A kept file is writable; one made read-only is written to the disk to carry the mode.
+    if (writable) return true;
+    if (!staged_files::WriteOut(kept)) {
+      const std::string shown = ShownPath(p);
+      NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
+      return false;
+    }
+  }
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return false;
   const mode_t mode = writable ? (st.st_mode | S_IWUSR) : (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
@@ -178,14 +192,14 @@ bool FolderWithin(const std::string& inner, const std::string& outer) {
 
 bool CreateFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
-  if (::mkdir(p.c_str(), 0755) != 0) return false;
+  if (staged_files::Find(p) || ::mkdir(p.c_str(), 0755) != 0) return false;
   NoteCreated(p);
   return true;
 }
 
 bool RemoveFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
-  if (::rmdir(p.c_str()) != 0) return false;
+  if (staged_files::AnyBelow(p) || ::rmdir(p.c_str()) != 0) return false;  // kept files make it not empty
   NoteRemoved(p);
   return true;
 }

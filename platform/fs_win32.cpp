@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
 #include "platform/staged_run.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
@@ -20,7 +21,12 @@ namespace {
 
 // The attributes of a path, or INVALID_FILE_ATTRIBUTES when it does not exist. As on POSIX, a
 // trailing separator names a folder only.
-DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(ResolvePath(path)).c_str()); }
+// A file the staged run keeps counts as a plain file.
+DWORD AttributesOf(const std::string& path) {
+  const std::string p = ResolvePath(path);
+  if (staged_files::Find(p)) return FILE_ATTRIBUTE_NORMAL;
+  return GetFileAttributesW(Wide(p).c_str());
+}
 
 bool IsFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -67,6 +73,7 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     found.push_back(std::move(f));
   } while (FindNextFileW(h, &d));
   FindClose(h);
+  staged_files::AddFound(dirPath, pattern, found);
   std::sort(found.begin(), found.end(),
             [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
@@ -104,6 +111,9 @@ bool CopyFile(const std::string& src, const std::string& dst) {
 
 bool DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
+  bool kept = false;
+  const bool deleted = staged_files::Delete(p, kept);
+  if (kept) return deleted;
   const DWORD a = GetFileAttributesW(Wide(p).c_str());
   if (a == INVALID_FILE_ATTRIBUTES || IsFolder(a)) return false;
   // A read-only file is not deleted, as the system's own delete refuses it.
@@ -118,6 +128,15 @@ bool DeleteFile(const std::string& path) {
 namespace {
 bool ChangeReadOnly(const std::string& path, bool readOnly) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
+  if (const auto kept = staged_files::Find(p)) {
+    // A kept file is writable; one made read-only is written to the disk to carry the attribute.
+    if (!readOnly) return true;
+    if (!staged_files::WriteOut(kept)) {
+      const std::string shown = ShownPath(p);
+      NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
+      return false;
+    }
+  }
   const DWORD a = GetFileAttributesW(Wide(p).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return false;
   DWORD changed = readOnly ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
@@ -171,11 +190,13 @@ bool ClearReadOnly(const std::string& path) { return ChangeReadOnly(path, false)
 bool SetReadOnly(const std::string& path) { return ChangeReadOnly(path, true); }
 
 bool CreateFolder(const std::string& path) {
-  return CreateDirectoryW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str(), nullptr) != 0;
+  const std::string p = ResolvePath(WithoutTrailingSep(path));
+  return !staged_files::Find(p) && CreateDirectoryW(Wide(p).c_str(), nullptr) != 0;
 }
 
 bool RemoveFolder(const std::string& path) {
-  return RemoveDirectoryW(Wide(ResolvePath(WithoutTrailingSep(path))).c_str()) != 0;
+  const std::string p = ResolvePath(WithoutTrailingSep(path));
+  return !staged_files::AnyBelow(p) && RemoveDirectoryW(Wide(p).c_str()) != 0;  // kept files make it not empty
 }
 
 bool IsLink(const std::string& path) {

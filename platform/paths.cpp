@@ -7,6 +7,7 @@
 
 #include "platform/folder_index.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -15,7 +16,7 @@ namespace {
 
 bool ExistsExactly(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return staged_files::Find(path) || ::lstat(path.c_str(), &st) == 0;
 }
 
 // First entry of `folder` equal to `name` without regard to case, in byte order of the names.
@@ -32,6 +33,13 @@ bool FindInFolder(const std::string& folder, const std::string& name, std::strin
     }
   }
   ::closedir(dir);
+  for (const auto& file : staged_files::InFolder(folder)) {
+    const std::string entry = LastComponent(file->path);
+    if (EqualsNoCase(entry, name) && (!any || entry < found)) {
+      found = entry;
+      any = true;
+    }
+  }
   return any;
 }
 

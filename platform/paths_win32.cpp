@@ -3,6 +3,7 @@
 // POSIX. The root (drive, share, "\\?\" prefix) and the separators are kept as given.
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
 #include "platform/win32_text.h"
 
 namespace tc {
@@ -32,6 +33,8 @@ std::string ResolvePath(const std::string& path) {
       if (h != INVALID_HANDLE_VALUE) {
         FindClose(h);
         part = win32::Narrow(d.cFileName);
+      } else if (const auto kept = staged_files::Find(resolved + part)) {
+        part = LastComponent(kept->path);  // a file the staged run keeps, by the name it was made with
       } else {
         stillResolving = false;  // nothing below a missing folder can exist
       }

@@ -11,6 +11,7 @@
 #include "platform/folder_index.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
 #include "platform/staged_run_os.h"
 #include "platform/text.h"
 
@@ -115,6 +116,7 @@ CStagedRun::~CStagedRun() {
   if (activeRun == this) activeRun = nullptr;
   if (!stage_.empty()) {
     EndStageRedirect();
+    staged_files::End();  // a run that did not commit drops the files it kept
     if (!committed_) RemoveLeftovers();
   }
   Unlock();
@@ -160,6 +162,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   }
   stage_ = stage;
   BeginStageRedirect(real_, stage_);
+  staged_files::Begin(stage_);
   activeRun = this;
   return true;
 }
@@ -319,6 +322,7 @@ bool CStagedRun::Commit(std::string& message) {
   if (stage_.empty()) return true;
   EndStageRedirect();
   activeRun = nullptr;
+  if (!WriteKeptFiles(message)) return false;
   if (!SyncTree(stage_)) {
     message = Format(messages::kDiskFullWriting, real_.c_str());
     return false;
@@ -330,6 +334,20 @@ bool CStagedRun::Commit(std::string& message) {
   if (RollForward(message) || RollForward(message)) return true;
   message += messages::kNextRunCompletes;
   return false;
+}
+
+// The files the run kept in memory go to their places in the staging folder, each synced; a file
+// that cannot be written fails the run with its name, before anything of the track has changed.
+bool CStagedRun::WriteKeptFiles(std::string& message) {
+  for (const auto& file : staged_files::All()) {
+    if (!staging::WriteNewFile(file->path, file->bytes, nullptr)) {
+      const std::string shown = real_ + file->path.substr(stage_.size());
+      message = Format(messages::kDiskFullWriting, shown.c_str());
+      return false;
+    }
+  }
+  staged_files::End();
+  return true;
 }
 
 void CStagedRun::Hold(std::unique_ptr<CFileLock> lock) { heldLocks_.push_back(std::move(lock)); }

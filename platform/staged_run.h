@@ -34,8 +34,8 @@ class CStagedRun {
   // stages the folder. False with a message when the run must not start. When the folder above
   // the track folder does not exist nothing is staged (the run then fails as it would have).
   bool Begin(const std::string& targetFolder, std::string& message);
-  // Syncs the staged files and makes them the track folder; false with a message naming a file
-  // when nothing was changed.
+  // Writes the files kept in memory, syncs the run's files and makes them the track folder; false with a message naming
+  // a file when nothing was changed.
   bool Commit(std::string& message);
   bool Staging() const { return !stage_.empty(); }
 
@@ -48,6 +48,7 @@ class CStagedRun {
   bool Lock(std::string& message);  // per system, with Unlock
   void Unlock();
   bool Recover(std::string& message);
+  bool WriteKeptFiles(std::string& message);
   bool WriteGameTemporaries(std::string& message);
   bool WriteCommitRecord(std::string& message);
   bool RollForward(std::string& message);

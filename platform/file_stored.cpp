@@ -1,0 +1,80 @@
+// CFile on a file the staged run keeps in memory (see staged_files.h), the same on every system:
+// each system's CFile hands a file of its staging folder over to these before going to the disk.
+#include <algorithm>
+#include <cstring>
+
+#include "formats/messages.h"
+#include "platform/file.h"
+#include "platform/file_common.h"
+#include "platform/folder_index.h"
+#include "platform/stage_redirect.h"
+#include "platform/staged_files.h"
+#include "platform/staged_run.h"
+#include "platform/staged_run_os.h"
+#include "platform/text.h"
+
+namespace tc {
+
+CFile::Stored CFile::OpenStored(const std::string& resolved, Mode mode) {
+  staged_files::FilePtr kept = staged_files::Find(resolved);
+  if (mode == Mode::Read || mode == Mode::ReadWrite) {
+    // A file of the staging folder that is not kept is one of the old track's, on the disk.
+    if (!kept) return Stored::OnDisk;
+    if (mode == Mode::Read && InjectedFault(FileOp::Open, path_)) {
+      NoteFileFailure(path_, ReadingMessage(path_));
+      return Stored::Failed;
+    }
+  } else {
+    // As the system would: a new file needs its folder, and a new-only file a free name.
+    staging::Entry entry;
+    const bool taken = mode == Mode::CreateNew && (kept || staging::Stat(resolved, entry));
+    if (taken || (!kept && !PrepareStagedOutput(resolved, true)) || !staged_files::ParentExists(resolved)) {
+      NoteFileFailure(path_, WritingMessage(path_));
+      return Stored::Failed;
+    }
+    RunFileState& runState = CurrentRunFileState();
+    if (runState.maxFiles && ++runState.files > runState.maxFiles) {
+      const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
+      NoteFileFailure(path_, message);
+      throw FileError(path_, "file count cap", message);
+    }
+    kept = staged_files::Create(resolved);
+    NoteCreated(resolved);
+  }
+  stored_ = std::move(kept);
+  storedAt_ = 0;
+  return Stored::Opened;
+}
+
+std::size_t CFile::ReadStored(void* buffer, std::size_t n) {
+  const ByteBuffer& bytes = stored_->bytes;
+  if (storedAt_ >= bytes.size()) return 0;
+  const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes.size() - storedAt_));
+  std::memcpy(buffer, bytes.data() + storedAt_, got);
+  storedAt_ += got;
+  return got;
+}
+
+bool CFile::WriteStored(const void* buffer, std::size_t n) {
+  ByteBuffer& bytes = stored_->bytes;
+  if (storedAt_ + n > staged_files::kMemoryLimit) {
+    // Too large to keep: the file goes to its place on the disk, and this write and the rest
+    // follow it there.
+    const staged_files::FilePtr file = std::move(stored_);
+    const std::uint64_t at = storedAt_;
+    if (!staged_files::WriteOut(file)) Fail("write error");
+    if (!Open(file->path, Mode::ReadWrite)) Fail("write error");
+    Seek(at);
+    return false;
+  }
+  const auto* p = static_cast<const std::uint8_t*>(buffer);
+  const std::size_t at = static_cast<std::size_t>(storedAt_);
+  if (at > bytes.size()) bytes.resize(at);  // a write past the end leaves zeros between, as a file does
+  const std::size_t overlap = std::min(n, bytes.size() - at);
+  if (overlap > 0) std::memcpy(bytes.data() + at, p, overlap);
+  bytes.insert(bytes.end(), p + overlap, p + n);
+  storedAt_ += n;
+  return true;
+}
+
+}  // namespace tc

@@ -1,0 +1,64 @@
+// The files a staged run creates in its staging folder are kept in memory until the commit: most
+// of them (the loose members of the new archive, the 4-bit mode's level files) are packed and
+// deleted within the run, so writing them to the disk, reading them back and unlinking them would
+// be most of the run's system calls. Every file operation of the platform layer (CFile, the
+// folder searches and tests, copy, delete, the folder index) sees these files as it sees the ones
+// on disk. The commit writes the ones still there to their places, each synced, before the swap;
+// a run that fails drops them. The store belongs to the thread of the run, like its redirect.
+// Internal to the platform layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/fs.h"
+
+namespace tc::staged_files {
+
+struct File {
+  std::string path;  // resolved, as created
+  ByteBuffer bytes;
+};
+using FilePtr = std::shared_ptr<File>;
+
+// A file that grows past this goes to the disk at once and continues there: only the new archive
+// is this large, it ends on the disk anyway, and holding it as well as the members it is packed
+// from would take twice their size in memory.
+inline constexpr std::uint64_t kMemoryLimit = std::uint64_t{8} << 20;
+
+// stageFolder: the staging folder as resolved, without a trailing separator.
+void Begin(const std::string& stageFolder);
+// Drops every file kept.
+void End();
+
+// The file kept under the resolved path, or none (also when no run stages on this thread).
+FilePtr Find(const std::string& resolvedPath);
+// A new empty file under the resolved path (a file kept there before is replaced; one that is
+// open keeps its bytes, as an unlinked file does).
+FilePtr Create(const std::string& resolvedPath);
+void Remove(const std::string& resolvedPath);
+// The files directly in a resolved folder (with or without its trailing separator).
+std::vector<FilePtr> InFolder(const std::string& resolvedFolder);
+// True when a file is kept anywhere below the resolved folder.
+bool AnyBelow(const std::string& resolvedFolder);
+// Every file kept, in the order of their paths.
+std::vector<FilePtr> All();
+
+// Adds the kept files of a resolved folder whose names match the pattern to a folder search.
+void AddFound(const std::string& resolvedFolder, const std::string& pattern, std::vector<FoundFile>& found);
+
+// True when the parent folder of a resolved path in the staging folder exists on the disk.
+bool ParentExists(const std::string& resolvedPath);
+
+// Deletes a kept file for DeleteFile (as on disk: fault injection, a failure noted with the path
+// as shown, the folder index told). False when none is kept there (handled = false).
+bool Delete(const std::string& resolvedPath, bool& handled);
+
+// Writes a kept file to its place on the disk (synced) and stops keeping it; false when that
+// fails, with the failure noted for the run under the path as shown.
+bool WriteOut(const FilePtr& file);
+
+}  // namespace tc::staged_files

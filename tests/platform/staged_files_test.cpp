@@ -1,0 +1,167 @@
+// The files a staged run creates are kept in memory until its commit: every file operation sees
+// them as files, the commit writes them out (a failure there fails the run naming the file), and
+// a run that does not commit leaves nothing behind.
+#include "platform/staged_files.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/folder_index.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/staged_run.h"
+#include "platform/text.h"
+#include "tests/support/platform_recording.h"
+#include "tests/support/platform_snapshot.h"
+
+namespace tc {
+namespace {
+
+struct StagedTrack {
+  StagedTrack() {
+    test::WriteTestFile(t / "game/tracks/brambel/old.pcx", std::string("old sky"));
+    test::WriteTestFile(t / "game/tracks/brambel/sub/keep.txt", std::string("kept"));
+    before = test::SnapshotFolder(t / "game");
+  }
+  std::string Track(const std::string& name) const { return t / ("game/tracks/brambel/" + name); }
+  std::string Staged(const std::string& name) const { return t / ("game/tracks/.brambel.tc-stage/" + name); }
+  std::string Text(const std::string& path) const {
+    ByteBuffer bytes;
+    if (!ReadWholeFile(path, bytes)) return "<none>";
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  test::TempFolder t;
+  test::FolderSnapshot before;
+};
+
+test::FolderEntry FileOf(const std::string& text) { return test::FolderEntry{'f', {text.begin(), text.end()}}; }
+
+std::vector<std::string> Names(const std::vector<FoundFile>& found) {
+  std::vector<std::string> names;
+  for (const auto& f : found) names.push_back(f.name + ":" + std::to_string(f.size));
+  return names;
+}
+
+TEST(StagedFiles, EveryFileOperationSeesTheKeptFilesAndTheCommitWritesThem) {
+  for (const bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "with the folder index" : "without it");
+    StagedTrack s;
+    {
+      CFileFailureScope failures;
+      CStagedRun run;
+      std::string message;
+      ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+      std::optional<CFolderIndexRun> index;
+      if (indexed) index.emplace();
+      const std::string text = "member";
+      ASSERT_TRUE(WriteWholeFile(s.Track("Member.pcx"), Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), 6)));
+      EXPECT_FALSE(test::TestFileExists(s.Staged("Member.pcx"))) << "written to the disk before the commit";
+      // Found without regard to case, by every kind of look-up.
+      EXPECT_TRUE(FileExists(s.Track("MEMBER.PCX")));
+      EXPECT_TRUE(PathExists(s.Track("member.pcx")));
+      EXPECT_FALSE(FolderExists(s.Track("member.pcx")));
+      EXPECT_EQ(s.Text(s.Track("member.PCX")), "member");
+      EXPECT_EQ(Names(FindFiles(s.Track(""), "*.pcx")), (std::vector<std::string>{"Member.pcx:6", "old.pcx:7"}));
+      // Copied, updated in place, refused as a new-only file or a folder name, deleted.
+      ASSERT_TRUE(CopyFile(s.Track("member.pcx"), s.Track("copy.pcx")));
+      EXPECT_EQ(s.Text(s.Track("copy.pcx")), "member");
+      {
+        CFile f;
+        ASSERT_TRUE(f.Open(s.Track("member.pcx"), CFile::Mode::ReadWrite));
+        f.Seek(4);
+        f.Write(Bytes(reinterpret_cast<const std::uint8_t*>("ORY!"), 4));
+        EXPECT_EQ(f.Length(), 8u);
+      }
+      EXPECT_EQ(s.Text(s.Track("member.pcx")), "membORY!");
+      CFile taken;
+      EXPECT_FALSE(taken.Open(s.Track("Member.pcx"), CFile::Mode::CreateNew));
+      MarkFileFailureReported(s.Track("Member.pcx"));
+      EXPECT_FALSE(CreateFolder(s.Track("Member.pcx")));
+      // A folder holding only a kept file is not empty.
+      ASSERT_TRUE(CreateFolder(s.Track("new")));
+      ASSERT_TRUE(CopyFile(s.Track("member.pcx"), s.Track("new/more.pcx")));
+      EXPECT_FALSE(RemoveFolder(s.Track("new/")));
+      EXPECT_TRUE(DeleteFile(s.Track("COPY.pcx")));
+      EXPECT_FALSE(FileExists(s.Track("copy.pcx")));
+      EXPECT_FALSE(DeleteFile(s.Track("copy.pcx")));
+      // The old track's file is replaced, never written through its link.
+      ASSERT_TRUE(WriteWholeFile(s.Track("old.pcx"), Bytes(reinterpret_cast<const std::uint8_t*>("new sky"), 7)));
+      EXPECT_EQ(s.Text(s.Track("old.pcx")), "new sky");
+      index.reset();
+      EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+      ASSERT_TRUE(run.Commit(message)) << message;
+    }
+    test::FolderSnapshot expected = s.before;
+    const std::string sep = kSepText;
+    const std::string track = "tracks" + sep + "brambel" + sep;
+    expected[track + "Member.pcx"] = FileOf("membORY!");
+    expected[track + "old.pcx"] = FileOf("new sky");
+    expected[track + "new"] = {'d', {}};
+    expected[track + "new" + sep + "more.pcx"] = FileOf("membORY!");
+    const test::FolderSnapshot now = test::SnapshotFolder(s.t / "game");
+    EXPECT_EQ(now, expected) << test::SnapshotDifference(expected, now);
+    EXPECT_TRUE(staged_files::All().empty());
+  }
+}
+
+TEST(StagedFiles, AKeptFileThatCannotBeWrittenAtTheCommitFailsTheRunNamingIt) {
+  for (const FileOp op : {FileOp::Create, FileOp::Write, FileOp::Sync}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    StagedTrack s;
+    {
+      CFileFailureScope failures;
+      CStagedRun run;
+      std::string message;
+      ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+      ASSERT_TRUE(WriteWholeFile(s.Track("a.pcx"), Bytes(reinterpret_cast<const std::uint8_t*>("a"), 1)));
+      ASSERT_TRUE(WriteWholeFile(s.Track("b.pcx"), Bytes(reinterpret_cast<const std::uint8_t*>("b"), 1)));
+      // Only the commit's write of the file fails, as a full disk would.
+      TestFileFaults().failOperation = [&](FileOp at, const std::string& path) {
+        return at == op && path == s.Staged("b.pcx");
+      };
+      EXPECT_FALSE(run.Commit(message));
+      TestFileFaults().failOperation = nullptr;
+      EXPECT_NE(message.find(s.Track("b.pcx")), std::string::npos) << message;
+    }
+    const test::FolderSnapshot now = test::SnapshotFolder(s.t / "game");
+    EXPECT_EQ(now, s.before) << test::SnapshotDifference(s.before, now);
+  }
+}
+
+TEST(StagedFiles, ARunWithoutACommitLeavesNothingAndALargeFileGoesToTheDiskAtOnce) {
+  StagedTrack s;
+  ByteBuffer large(static_cast<std::size_t>(staged_files::kMemoryLimit) + 1000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  {
+    CFileFailureScope failures;
+    CStagedRun run;
+    std::string message;
+    ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+    ASSERT_TRUE(WriteWholeFile(s.Track("small.pcx"), Bytes(large.data(), 100)));
+    {
+      CFile f;
+      ASSERT_TRUE(f.Open(s.Track("brambel.dat"), CFile::Mode::Write));
+      f.Write(Bytes(large.data(), 1000));
+      EXPECT_FALSE(test::TestFileExists(s.Staged("brambel.dat")));
+      f.Write(Bytes(large.data() + 1000, large.size() - 1000));
+      EXPECT_TRUE(test::TestFileExists(s.Staged("brambel.dat")));
+      EXPECT_EQ(f.Length(), large.size());
+    }
+    ByteBuffer back;
+    ASSERT_TRUE(ReadWholeFile(s.Track("brambel.dat"), back));
+    EXPECT_TRUE(back == large);
+    EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+  }
+  EXPECT_FALSE(FileExists(s.Track("small.pcx")));
+  EXPECT_TRUE(staged_files::All().empty());
+  const test::FolderSnapshot now = test::SnapshotFolder(s.t / "game");
+  EXPECT_EQ(now, s.before) << test::SnapshotDifference(s.before, now);
+}
+
+}  // namespace
+}  // namespace tc
