@@ -57,23 +57,25 @@ std::size_t CFile::ReadStored(void* buffer, std::size_t n) {
 
 bool CFile::WriteStored(const void* buffer, std::size_t n) {
   ByteBuffer& bytes = stored_->bytes;
-  if (storedAt_ + n > staged_files::kMemoryLimit) {
+  if (!staged_files::MayGrow(*stored_, std::max<std::uint64_t>(bytes.size(), storedAt_ + n))) {
     // Too large to keep: the file goes to its place on the disk, and this write and the rest
     // follow it there.
     const staged_files::FilePtr file = std::move(stored_);
     const std::uint64_t at = storedAt_;
-    if (!staged_files::WriteOut(file)) Fail("write error");
+    if (!staged_files::WriteOut(file, false)) Fail("write error");
     if (!Open(file->path, Mode::ReadWrite)) Fail("write error");
     Seek(at);
     return false;
   }
   const auto* p = static_cast<const std::uint8_t*>(buffer);
+  const std::size_t from = bytes.size();
   const std::size_t at = static_cast<std::size_t>(storedAt_);
   if (at > bytes.size()) bytes.resize(at);  // a write past the end leaves zeros between, as a file does
   const std::size_t overlap = std::min(n, bytes.size() - at);
   if (overlap > 0) std::memcpy(bytes.data() + at, p, overlap);
   bytes.insert(bytes.end(), p + overlap, p + n);
   storedAt_ += n;
+  staged_files::Grew(*stored_, from);
   return true;
 }
 

@@ -121,7 +121,7 @@ bool ChangeMode(const std::string& path, bool writable) {
   if (const auto kept = staged_files::Find(p)) {
     // A kept file is writable; one made read-only is written to the disk to carry the mode.
     if (writable) return true;
-    if (!staged_files::WriteOut(kept)) {
+    if (!staged_files::WriteOut(kept, true)) {
       const std::string shown = ShownPath(p);
       NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
       return false;

@@ -20,6 +20,7 @@ struct Store {
   std::string stage;                               // without a trailing separator
   std::string stageKey;                            // its key, with a trailing separator
   std::unordered_map<std::string, FilePtr> files;  // by the key of the path
+  std::uint64_t bytes = 0;                         // the kept files' bytes together
 };
 
 thread_local Store store;
@@ -34,6 +35,15 @@ std::string Key(const std::string& path) {
 }
 
 std::string FolderKey(const std::string& folder) { return Key(WithTrailingSep(WithoutTrailingSep(folder))); }
+
+// Stops keeping the file under the key (when it is that file).
+void Forget(const std::string& key, const File* only = nullptr) {
+  const auto kept = store.files.find(key);
+  if (kept == store.files.end() || (only && kept->second.get() != only)) return;
+  kept->second->kept = false;
+  store.bytes -= kept->second->bytes.size();
+  store.files.erase(kept);
+}
 
 }  // namespace
 
@@ -52,13 +62,24 @@ FilePtr Find(const std::string& resolvedPath) {
 }
 
 FilePtr Create(const std::string& resolvedPath) {
+  const std::string key = Key(resolvedPath);
+  Forget(key);
   auto file = std::make_shared<File>();
   file->path = resolvedPath;
-  store.files[Key(resolvedPath)] = file;
+  store.files[key] = file;
   return file;
 }
 
-void Remove(const std::string& resolvedPath) { store.files.erase(Key(resolvedPath)); }
+void Remove(const std::string& resolvedPath) { Forget(Key(resolvedPath)); }
+
+bool MayGrow(const File& file, std::uint64_t size) {
+  if (!file.kept || size <= file.bytes.size()) return true;
+  return size <= kMemoryLimit && store.bytes + (size - file.bytes.size()) <= kMemoryBudget;
+}
+
+void Grew(File& file, std::uint64_t from) {
+  if (file.kept) store.bytes += file.bytes.size() - from;
+}
 
 std::vector<FilePtr> InFolder(const std::string& resolvedFolder) {
   std::vector<FilePtr> found;
@@ -115,10 +136,9 @@ bool Delete(const std::string& resolvedPath, bool& handled) {
   return true;
 }
 
-bool WriteOut(const FilePtr& file) {
-  if (!staging::WriteNewFile(file->path, file->bytes, nullptr)) return false;
-  const auto kept = store.files.find(Key(file->path));
-  if (kept != store.files.end() && kept->second == file) store.files.erase(kept);
+bool WriteOut(const FilePtr& file, bool sync) {
+  if (!staging::WriteNewFile(file->path, file->bytes, nullptr, sync)) return false;
+  Forget(Key(file->path), file.get());
   return true;
 }
 

@@ -21,6 +21,7 @@ namespace tc::staged_files {
 struct File {
   std::string path;  // resolved, as created
   ByteBuffer bytes;
+  bool kept = true;  // false once deleted or written out (an open file keeps its bytes)
 };
 using FilePtr = std::shared_ptr<File>;
 
@@ -28,6 +29,15 @@ using FilePtr = std::shared_ptr<File>;
 // is this large, it ends on the disk anyway, and holding it as well as the members it is packed
 // from would take twice their size in memory.
 inline constexpr std::uint64_t kMemoryLimit = std::uint64_t{8} << 20;
+// The memory all kept files may take together; a file that would take more goes to the disk as
+// it would without the store. A run holds its source archive, and later the new archive's image
+// while it packs the members: this bounds what the store adds to either.
+inline constexpr std::uint64_t kMemoryBudget = std::uint64_t{64} << 20;
+
+// True when a kept file may grow by n bytes to reach its new size (size: its size after the write).
+bool MayGrow(const File& file, std::uint64_t size);
+// Counts a kept file's growth to the size it now has.
+void Grew(File& file, std::uint64_t from);
 
 // stageFolder: the staging folder as resolved, without a trailing separator.
 void Begin(const std::string& stageFolder);
@@ -57,8 +67,8 @@ bool ParentExists(const std::string& resolvedPath);
 // as shown, the folder index told). False when none is kept there (handled = false).
 bool Delete(const std::string& resolvedPath, bool& handled);
 
-// Writes a kept file to its place on the disk (synced) and stops keeping it; false when that
-// fails, with the failure noted for the run under the path as shown.
-bool WriteOut(const FilePtr& file);
+// Writes a kept file to its place on the disk and stops keeping it; false when that fails. The
+// commit syncs it with the run's other files; sync: at once.
+bool WriteOut(const FilePtr& file, bool sync);
 
 }  // namespace tc::staged_files

@@ -81,13 +81,13 @@ bool SyncFolder(const std::string& folder) {
   return synced;
 }
 
-bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like) {
+bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool sync) {
   if (InjectedFault(FileOp::Create, path)) return false;
   const mode_t mode = like ? like->mode : 0644;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   bool ok = (bytes.empty() || (!InjectedFault(FileOp::Write, path) && WriteAll(fd, bytes.data(), bytes.size())));
-  ok = ok && !InjectedFault(FileOp::Sync, path) && ::fsync(fd) == 0;
+  ok = ok && (!sync || (!InjectedFault(FileOp::Sync, path) && ::fsync(fd) == 0));
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(path.c_str());
   return ok;

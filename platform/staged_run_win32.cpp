@@ -113,12 +113,12 @@ bool SyncFolder(const std::string&) {
   return true;
 }
 
-bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like) {
+bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool sync) {
   if (InjectedFault(FileOp::Create, path)) return false;
   const HANDLE h = CreateNew(path, like ? like->mode & kKeptAttributes : 0);
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = bytes.empty() || (!InjectedFault(FileOp::Write, path) && WriteAll(h, bytes.data(), bytes.size()));
-  ok = ok && !InjectedFault(FileOp::Sync, path) && FlushFileBuffers(h);
+  ok = ok && (!sync || (!InjectedFault(FileOp::Sync, path) && FlushFileBuffers(h)));
   ok = CloseHandle(h) && ok;
   if (!ok) DeleteFileW(Wide(path).c_str());
   return ok;

@@ -163,5 +163,28 @@ TEST(StagedFiles, ARunWithoutACommitLeavesNothingAndALargeFileGoesToTheDiskAtOnc
   EXPECT_EQ(now, s.before) << test::SnapshotDifference(s.before, now);
 }
 
+// The kept files share one budget of memory: what is deleted gives its room back, and a file that
+// finds no room goes to the disk as it would without the store.
+TEST(StagedFiles, KeptFilesShareOneBudgetAndDeletedOnesGiveTheirRoomBack) {
+  StagedTrack s;
+  const ByteBuffer member(1 << 20, 0x5a);
+  const std::size_t fit = static_cast<std::size_t>(staged_files::kMemoryBudget / member.size());
+  CFileFailureScope failures;
+  CStagedRun run;
+  std::string message;
+  ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+  for (std::size_t i = 0; i < 2 * fit; ++i) {
+    ASSERT_TRUE(WriteWholeFile(s.Track("passing.pcx"), member));
+    ASSERT_TRUE(DeleteFile(s.Track("passing.pcx")));
+  }
+  for (std::size_t i = 0; i <= fit; ++i) ASSERT_TRUE(WriteWholeFile(s.Track(std::to_string(i) + ".pcx"), member));
+  EXPECT_FALSE(test::TestFileExists(s.Staged(std::to_string(fit - 1) + ".pcx")));
+  EXPECT_TRUE(test::TestFileExists(s.Staged(std::to_string(fit) + ".pcx")));
+  ByteBuffer back;
+  ASSERT_TRUE(ReadWholeFile(s.Track(std::to_string(fit) + ".pcx"), back));
+  EXPECT_TRUE(back == member);
+  EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tc
