@@ -167,7 +167,7 @@ std::uint64_t CFile::Position() const {
 }
 
 std::uint64_t CFile::Length() const {
-  if (stored_) return stored_->bytes.size();
+  if (stored_) return stored_->Size();
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);

@@ -47,17 +47,14 @@ CFile::Stored CFile::OpenStored(const std::string& resolved, Mode mode) {
 }
 
 std::size_t CFile::ReadStored(void* buffer, std::size_t n) {
-  const ByteBuffer& bytes = stored_->bytes;
-  if (storedAt_ >= bytes.size()) return 0;
-  const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes.size() - storedAt_));
-  std::memcpy(buffer, bytes.data() + storedAt_, got);
+  std::size_t got = 0;
+  if (!staged_files::ReadAt(*stored_, storedAt_, buffer, n, got)) Fail("read error");
   storedAt_ += got;
   return got;
 }
 
 bool CFile::WriteStored(const void* buffer, std::size_t n) {
-  ByteBuffer& bytes = stored_->bytes;
-  if (!staged_files::MayGrow(*stored_, std::max<std::uint64_t>(bytes.size(), storedAt_ + n))) {
+  if (storedAt_ + n > staged_files::kMemoryLimit) {
     // Too large to keep: the file goes to its place on the disk, and this write and the rest
     // follow it there.
     const staged_files::FilePtr file = std::move(stored_);
@@ -67,15 +64,8 @@ bool CFile::WriteStored(const void* buffer, std::size_t n) {
     Seek(at);
     return false;
   }
-  const auto* p = static_cast<const std::uint8_t*>(buffer);
-  const std::size_t from = bytes.size();
-  const std::size_t at = static_cast<std::size_t>(storedAt_);
-  if (at > bytes.size()) bytes.resize(at);  // a write past the end leaves zeros between, as a file does
-  const std::size_t overlap = std::min(n, bytes.size() - at);
-  if (overlap > 0) std::memcpy(bytes.data() + at, p, overlap);
-  bytes.insert(bytes.end(), p + overlap, p + n);
+  if (!staged_files::WriteAt(*stored_, storedAt_, buffer, n)) Fail("write error");
   storedAt_ += n;
-  staged_files::Grew(*stored_, from);
   return true;
 }
 

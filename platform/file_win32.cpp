@@ -177,7 +177,7 @@ std::uint64_t CFile::Position() const {
 }
 
 std::uint64_t CFile::Length() const {
-  if (stored_) return stored_->bytes.size();
+  if (stored_) return stored_->Size();
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(HandleOf(fd_), &size)) return 0;
   return static_cast<std::uint64_t>(size.QuadPart);

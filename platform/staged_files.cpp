@@ -2,6 +2,7 @@
 #include "platform/staged_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "formats/messages.h"
@@ -20,7 +21,9 @@ struct Store {
   std::string stage;                               // without a trailing separator
   std::string stageKey;                            // its key, with a trailing separator
   std::unordered_map<std::string, FilePtr> files;  // by the key of the path
-  std::uint64_t bytes = 0;                         // the kept files' bytes together
+  std::uint64_t bytes = 0;                         // the kept files' bytes in memory together
+  std::intptr_t scratch = -1;                      // made when first needed
+  std::uint64_t scratchEnd = 0;
 };
 
 thread_local Store store;
@@ -41,19 +44,86 @@ void Forget(const std::string& key, const File* only = nullptr) {
   const auto kept = store.files.find(key);
   if (kept == store.files.end() || (only && kept->second.get() != only)) return;
   kept->second->kept = false;
-  store.bytes -= kept->second->bytes.size();
+  if (!kept->second->scratched) store.bytes -= kept->second->bytes.size();
   store.files.erase(kept);
+}
+
+// Moves a file's bytes to the end of the scratch file.
+bool ToScratchEnd(File& file) {
+  if (store.scratch < 0 && (store.scratch = staging::OpenScratch(store.stage)) < 0) return false;
+  ByteBuffer bytes;
+  if (!Contents(file, bytes)) return false;
+  if (!bytes.empty() && !staging::WriteScratch(store.scratch, store.scratchEnd, bytes.data(), bytes.size()))
+    return false;
+  if (!file.scratched && file.kept) store.bytes -= file.bytes.size();
+  ByteBuffer().swap(file.bytes);
+  file.scratched = true;
+  file.scratchAt = store.scratchEnd;
+  file.scratchSize = bytes.size();
+  store.scratchEnd += bytes.size();
+  return true;
 }
 
 }  // namespace
 
+bool ReadAt(const File& file, std::uint64_t at, void* buffer, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (at >= file.Size()) return true;
+  got = static_cast<std::size_t>(std::min<std::uint64_t>(n, file.Size() - at));
+  if (!file.scratched) {
+    std::memcpy(buffer, file.bytes.data() + at, got);
+    return true;
+  }
+  return store.scratch >= 0 &&
+         staging::ReadScratch(store.scratch, file.scratchAt + at, static_cast<std::uint8_t*>(buffer), got);
+}
+
+bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(buffer);
+  const std::uint64_t end = at + n;
+  if (!file.scratched) {
+    ByteBuffer& bytes = file.bytes;
+    const std::uint64_t grow = end > bytes.size() ? end - bytes.size() : 0;
+    if (!file.kept || store.bytes + grow <= kMemoryBudget) {
+      const std::size_t from = static_cast<std::size_t>(at);
+      if (from > bytes.size()) bytes.resize(from);
+      const std::size_t overlap = std::min(n, bytes.size() - from);
+      if (overlap > 0) std::memcpy(bytes.data() + from, p, overlap);
+      bytes.insert(bytes.end(), p + overlap, p + n);
+      if (file.kept) store.bytes += grow;
+      return true;
+    }
+    if (!ToScratchEnd(file)) return false;
+  }
+  // A file grows only at the end of the scratch file, so it never runs into the next one.
+  if (end > file.scratchSize && file.scratchAt + file.scratchSize != store.scratchEnd && !ToScratchEnd(file))
+    return false;
+  if (!staging::WriteScratch(store.scratch, file.scratchAt + at, p, n)) return false;
+  file.scratchSize = std::max(file.scratchSize, end);
+  store.scratchEnd = std::max(store.scratchEnd, file.scratchAt + file.scratchSize);
+  return true;
+}
+
+bool Contents(const File& file, ByteBuffer& out) {
+  if (!file.scratched) {
+    out = file.bytes;
+    return true;
+  }
+  out.resize(static_cast<std::size_t>(file.scratchSize));
+  std::size_t got = 0;
+  return ReadAt(file, 0, out.data(), out.size(), got);
+}
+
 void Begin(const std::string& stageFolder) {
-  store = {};
+  End();
   store.stage = WithoutTrailingSep(stageFolder);
   store.stageKey = FolderKey(store.stage);
 }
 
-void End() { store = {}; }
+void End() {
+  if (store.scratch >= 0) staging::CloseScratch(store.scratch);
+  store = {};
+}
 
 FilePtr Find(const std::string& resolvedPath) {
   if (store.files.empty()) return nullptr;
@@ -71,15 +141,6 @@ FilePtr Create(const std::string& resolvedPath) {
 }
 
 void Remove(const std::string& resolvedPath) { Forget(Key(resolvedPath)); }
-
-bool MayGrow(const File& file, std::uint64_t size) {
-  if (!file.kept || size <= file.bytes.size()) return true;
-  return size <= kMemoryLimit && store.bytes + (size - file.bytes.size()) <= kMemoryBudget;
-}
-
-void Grew(File& file, std::uint64_t from) {
-  if (file.kept) store.bytes += file.bytes.size() - from;
-}
 
 std::vector<FilePtr> InFolder(const std::string& resolvedFolder) {
   std::vector<FilePtr> found;
@@ -110,7 +171,7 @@ void AddFound(const std::string& resolvedFolder, const std::string& pattern, std
     FoundFile entry;
     entry.name = LastComponent(file->path);
     if (!WildcardMatch(pattern, entry.name)) continue;
-    entry.size = file->bytes.size();
+    entry.size = file->Size();
     found.push_back(std::move(entry));
   }
 }
@@ -137,7 +198,8 @@ bool Delete(const std::string& resolvedPath, bool& handled) {
 }
 
 bool WriteOut(const FilePtr& file, bool sync) {
-  if (!staging::WriteNewFile(file->path, file->bytes, nullptr, sync)) return false;
+  ByteBuffer bytes;
+  if (!Contents(*file, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr, sync)) return false;
   Forget(Key(file->path), file.get());
   return true;
 }

@@ -1,4 +1,5 @@
-// The files a staged run creates in its staging folder are kept in memory until the commit: most
+// The files a staged run creates in its staging folder are kept until the commit, in memory (beyond
+// a budget, in one scratch file of the run) instead of as files of their own: most
 // of them (the loose members of the new archive, the 4-bit mode's level files) are packed and
 // deleted within the run, so writing them to the disk, reading them back and unlinking them would
 // be most of the run's system calls. Every file operation of the platform layer (CFile, the
@@ -20,8 +21,12 @@ namespace tc::staged_files {
 
 struct File {
   std::string path;  // resolved, as created
-  ByteBuffer bytes;
+  ByteBuffer bytes;  // in memory, unless scratched
   bool kept = true;  // false once deleted or written out (an open file keeps its bytes)
+  // Beyond the budget the bytes are in the run's scratch file instead.
+  bool scratched = false;
+  std::uint64_t scratchAt = 0, scratchSize = 0;
+  std::uint64_t Size() const { return scratched ? scratchSize : bytes.size(); }
 };
 using FilePtr = std::shared_ptr<File>;
 
@@ -29,15 +34,18 @@ using FilePtr = std::shared_ptr<File>;
 // is this large, it ends on the disk anyway, and holding it as well as the members it is packed
 // from would take twice their size in memory.
 inline constexpr std::uint64_t kMemoryLimit = std::uint64_t{8} << 20;
-// The memory all kept files may take together; a file that would take more goes to the disk as
-// it would without the store. A run holds its source archive, and later the new archive's image
-// while it packs the members: this bounds what the store adds to either.
+// The memory all kept files may take together. A run holds its source archive, and later the new
+// archive's image while it packs the members: this bounds what the store adds to either. Beyond
+// it a file's bytes go to one scratch file of the run (one write and one read each, without the
+// names, opens and deletes of a file of its own).
 inline constexpr std::uint64_t kMemoryBudget = std::uint64_t{64} << 20;
 
-// True when a kept file may grow by n bytes to reach its new size (size: its size after the write).
-bool MayGrow(const File& file, std::uint64_t size);
-// Counts a kept file's growth to the size it now has.
-void Grew(File& file, std::uint64_t from);
+// Reads up to n bytes from `at` (got: how many); false when the scratch file cannot be read.
+bool ReadAt(const File& file, std::uint64_t at, void* buffer, std::size_t n, std::size_t& got);
+// Writes n bytes at `at` (past the end leaves zeros between); false when the scratch file cannot
+// take them.
+bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n);
+bool Contents(const File& file, ByteBuffer& out);
 
 // stageFolder: the staging folder as resolved, without a trailing separator.
 void Begin(const std::string& stageFolder);

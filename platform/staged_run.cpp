@@ -340,7 +340,8 @@ bool CStagedRun::Commit(std::string& message) {
 // that cannot be written fails the run with its name, before anything of the track has changed.
 bool CStagedRun::WriteKeptFiles(std::string& message) {
   for (const auto& file : staged_files::All()) {
-    if (!staging::WriteNewFile(file->path, file->bytes, nullptr)) {
+    ByteBuffer bytes;
+    if (!staged_files::Contents(*file, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr)) {
       const std::string shown = real_ + file->path.substr(stage_.size());
       message = Format(messages::kDiskFullWriting, shown.c_str());
       return false;

@@ -163,27 +163,48 @@ TEST(StagedFiles, ARunWithoutACommitLeavesNothingAndALargeFileGoesToTheDiskAtOnc
   EXPECT_EQ(now, s.before) << test::SnapshotDifference(s.before, now);
 }
 
-// The kept files share one budget of memory: what is deleted gives its room back, and a file that
-// finds no room goes to the disk as it would without the store.
-TEST(StagedFiles, KeptFilesShareOneBudgetAndDeletedOnesGiveTheirRoomBack) {
+// Beyond their budget of memory the kept files go to the run's scratch file: they read back, grow
+// and are committed as the others are, and deleted ones give their room back.
+TEST(StagedFiles, BeyondTheBudgetKeptFilesGoToTheScratchFileAndStillCommit) {
   StagedTrack s;
-  const ByteBuffer member(1 << 20, 0x5a);
+  ByteBuffer member(1 << 20);
+  for (std::size_t i = 0; i < member.size(); ++i) member[i] = static_cast<std::uint8_t>(i % 251);
   const std::size_t fit = static_cast<std::size_t>(staged_files::kMemoryBudget / member.size());
-  CFileFailureScope failures;
-  CStagedRun run;
-  std::string message;
-  ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
-  for (std::size_t i = 0; i < 2 * fit; ++i) {
-    ASSERT_TRUE(WriteWholeFile(s.Track("passing.pcx"), member));
-    ASSERT_TRUE(DeleteFile(s.Track("passing.pcx")));
+  const auto name = [&](std::size_t i) { return std::to_string(i) + ".pcx"; };
+  const std::string tail = "tail";
+  ByteBuffer expected = member;
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  {
+    CFileFailureScope failures;
+    CStagedRun run;
+    std::string message;
+    ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+    for (std::size_t i = 0; i < 2 * fit; ++i) {
+      ASSERT_TRUE(WriteWholeFile(s.Track("passing.pcx"), member));
+      ASSERT_TRUE(DeleteFile(s.Track("passing.pcx")));
+    }
+    for (std::size_t i = 0; i < fit + 3; ++i) ASSERT_TRUE(WriteWholeFile(s.Track(name(i)), member));
+    EXPECT_FALSE(test::TestFileExists(s.Staged(name(fit + 1))));
+    EXPECT_EQ(FindFiles(s.Track(""), name(fit + 1)).at(0).size, member.size());
+    {
+      // Grown after a later file: it moves to the end of the scratch file first.
+      CFile f;
+      ASSERT_TRUE(f.Open(s.Track(name(fit + 1)), CFile::Mode::ReadWrite));
+      f.Seek(member.size());
+      f.Write(Bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size()));
+    }
+    for (const std::size_t i : {std::size_t{0}, fit - 1, fit, fit + 1, fit + 2}) {
+      ByteBuffer back;
+      ASSERT_TRUE(ReadWholeFile(s.Track(name(i)), back));
+      EXPECT_TRUE(back == (i == fit + 1 ? expected : member)) << name(i);
+    }
+    EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+    ASSERT_TRUE(run.Commit(message)) << message;
   }
-  for (std::size_t i = 0; i <= fit; ++i) ASSERT_TRUE(WriteWholeFile(s.Track(std::to_string(i) + ".pcx"), member));
-  EXPECT_FALSE(test::TestFileExists(s.Staged(std::to_string(fit - 1) + ".pcx")));
-  EXPECT_TRUE(test::TestFileExists(s.Staged(std::to_string(fit) + ".pcx")));
-  ByteBuffer back;
-  ASSERT_TRUE(ReadWholeFile(s.Track(std::to_string(fit) + ".pcx"), back));
-  EXPECT_TRUE(back == member);
-  EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+  EXPECT_TRUE(test::ReadTestFile(s.Track(name(fit + 1))) ==
+              std::vector<unsigned char>(expected.begin(), expected.end()));
+  EXPECT_TRUE(test::ReadTestFile(s.Track(name(fit + 2))) == std::vector<unsigned char>(member.begin(), member.end()));
+  EXPECT_FALSE(test::TestFileExists(s.Track("passing.pcx")));
 }
 
 }  // namespace
