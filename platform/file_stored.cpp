@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/file_common.h"
 #include "platform/folder_index.h"
+#include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"
 #include "platform/staged_run.h"
@@ -25,10 +26,14 @@ CFile::Stored CFile::OpenStored(const std::string& resolved, Mode mode) {
       return Stored::Failed;
     }
   } else {
-    // As the system would: a new file needs its folder, and a new-only file a free name.
+    // As the system would: a new file needs its folder, and a new-only file a free name. A name
+    // the run's folder index knows to be free needs no look on the disk.
+    std::string found;
+    const bool free = kept == nullptr && LookUpInFolderIndex(FolderPart(resolved), LastComponent(resolved), found) ==
+                                             FolderLookup::Missing;
     staging::Entry entry;
-    const bool taken = mode == Mode::CreateNew && (kept || staging::Stat(resolved, entry));
-    if (taken || (!kept && !PrepareStagedOutput(resolved, true)) || !staged_files::ParentExists(resolved)) {
+    const bool taken = mode == Mode::CreateNew && !free && (kept || staging::Stat(resolved, entry));
+    if (taken || (!kept && !free && !PrepareStagedOutput(resolved, true)) || !staged_files::ParentExists(resolved)) {
       NoteFileFailure(path_, WritingMessage(path_));
       return Stored::Failed;
     }
