@@ -5,6 +5,7 @@
 
 #include "convert/converter_base.h"
 #include "formats/messages.h"
+#include "formats/object_layout.h"
 #include "formats/object_records.h"
 #include "platform/checked.h"
 #include "platform/text.h"
@@ -13,15 +14,6 @@ namespace tc {
 
 namespace {
 
-constexpr std::string_view kT2Tag = "3OD3";
-constexpr std::string_view kVersion4Tag = "4OD3";
-constexpr std::string_view kVertexTag = "PERP";
-constexpr std::string_view kStringTag = "NRTS";
-constexpr std::string_view kRecordTag = "MIRP";
-constexpr std::size_t kBlv2HeaderSize = 20;
-constexpr std::size_t kT2HeaderSize = 24;
-constexpr std::size_t kSectionHeaderSize = 12;
-constexpr std::size_t kBlv2NameSize = 8;
 constexpr std::size_t kOutputGrowth = 0x4000;
 constexpr std::size_t kInitialMapSize = 17;
 // A shared graph can be walked along more paths than it has nodes; a graph that needs more visits
@@ -63,10 +55,10 @@ ObjectHeader CObjectFile::ReadHeader(Bytes bytes, std::string_view entryName, CC
   if (image.empty()) {
     NoteDamage("no bytes");
     headerResult_ = ObjectHeader::Unreadable;
-  } else if (flavour_ == Flavour::Forward && HasBytesAt(image, 0, kVersion4Tag)) {
+  } else if (flavour_ == Flavour::Forward && HasBytesAt(image, 0, kVersion4ObjectTag)) {
     // The reverse program has no version-4 check: such a file is read as the BLV2 layout.
     headerResult_ = ObjectHeader::Version4;
-  } else if (!HasBytesAt(image, 0, kT2Tag)) {
+  } else if (!HasBytesAt(image, 0, kT2ObjectTag)) {
     headerResult_ = ReadBlv2Header();
   } else {
     headerResult_ = flavour_ == Flavour::Forward ? ReadT2Header() : ReadT2HeaderFixed();
@@ -82,7 +74,7 @@ ObjectHeader CObjectFile::ReadBlv2Header() {
   header.assign(image.begin(), image.begin() + kBlv2HeaderSize);
   std::optional<std::size_t> nameTotal = 0;
   for (int i = 0; i < 3; ++i) {
-    nameCounts[i] = LoadU32(image.data() + 8 + 4 * i);
+    nameCounts[i] = LoadU32(image.data() + kBlv2NameCountsField + 4 * i);
     nameTotal = CheckedAdd(nameTotal, nameCounts[i]);
   }
   const auto nameSize = CheckedMul(nameTotal, kBlv2NameSize);
@@ -94,7 +86,7 @@ ObjectHeader CObjectFile::ReadBlv2Header() {
   layout = ObjectLayout::Blv2;
   nameBlock = image.subspan(kBlv2HeaderSize, nameBytes);
   streamStart = kBlv2HeaderSize + static_cast<std::size_t>(nameBytes);
-  const std::uint32_t dataSize = LoadU32(image.data());
+  const std::uint32_t dataSize = LoadU32(image.data() + kBlv2DataSizeField);
   const std::size_t present = image.size() - streamStart;
   if (dataSize > present) NoteDamage(Format("BLV2 data block cut to the %zu bytes present", present));
   stream = image.subspan(streamStart, std::min<std::size_t>(dataSize, present));
@@ -112,38 +104,38 @@ ObjectHeader CObjectFile::ReadBlv2Header() {
 // unreadable rather than looped over.
 ObjectHeader CObjectFile::ReadT2Header() {
   header.assign(image.begin(), image.begin() + std::min(image.size(), kT2HeaderSize));
-  std::size_t pos = 12;
+  std::size_t pos = kT2FileHeaderSize;
   for (;;) {
     const std::size_t start = pos;
-    if (HasBytesAt(image, pos, kVertexTag)) {
-      const std::uint32_t size = U32Or(image, pos + 8);
-      if (!ReadT2Vertices(pos + kSectionHeaderSize, size)) return ObjectHeader::Unreadable;
-      pos += kSectionHeaderSize + size;
+    if (HasBytesAt(image, pos, kT2VertexTag)) {
+      const std::uint32_t size = U32Or(image, pos + kT2SectionSizeField);
+      if (!ReadT2Vertices(pos + kT2SectionHeaderSize, size)) return ObjectHeader::Unreadable;
+      pos += kT2SectionHeaderSize + size;
     }
-    if (HasBytesAt(image, pos, kStringTag)) {
-      const std::uint32_t size = U32Or(image, pos + 8);
-      if (!InRange(image.size(), pos + kSectionHeaderSize, size)) {
+    if (HasBytesAt(image, pos, kT2StringTag)) {
+      const std::uint32_t size = U32Or(image, pos + kT2SectionSizeField);
+      if (!InRange(image.size(), pos + kT2SectionHeaderSize, size)) {
         NoteDamage(Format("string section at %zx runs past the file", pos));
         return ObjectHeader::Unreadable;
       }
-      stringBlock = image.subspan(pos + kSectionHeaderSize, size);
+      stringBlock = image.subspan(pos + kT2SectionHeaderSize, size);
       hasStringBlock = true;
-      pos += kSectionHeaderSize + size;
+      pos += kT2SectionHeaderSize + size;
     }
     while (pos < image.size() && image[pos] == ' ') ++pos;
-    if (HasBytesAt(image, pos, kRecordTag)) break;
+    if (HasBytesAt(image, pos, kT2RecordTag)) break;
     if (pos == start) {
       NoteDamage(Format("no vertex, string or record section at %zx", pos));
       return ObjectHeader::Unreadable;
     }
   }
-  if (!InRange(image.size(), pos, kSectionHeaderSize)) {
+  if (!InRange(image.size(), pos, kT2SectionHeaderSize)) {
     NoteDamage("record section header cut short");
     return ObjectHeader::Unreadable;
   }
   layout = ObjectLayout::T2;
-  streamStart = pos + kSectionHeaderSize;
-  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, 8)} + 12);
+  streamStart = pos + kT2SectionHeaderSize;
+  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, kT2LengthField)} + kT2FileHeaderSize);
   stream = image.subspan(streamStart, end > streamStart ? static_cast<std::size_t>(end - streamStart) : 0);
   return ObjectHeader::T2;
 }
@@ -152,26 +144,26 @@ ObjectHeader CObjectFile::ReadT2Header() {
 // tag, then an optional string section and spaces; the stream exists only when PRIM follows.
 ObjectHeader CObjectFile::ReadT2HeaderFixed() {
   header.assign(image.begin(), image.begin() + std::min(image.size(), kT2HeaderSize));
-  const std::uint32_t vertexSize = U32Or(image, 20);
+  const std::uint32_t vertexSize = U32Or(image, kT2VertexSectionSizeField);
   if (!ReadT2Vertices(kT2HeaderSize, vertexSize)) return ObjectHeader::Unreadable;
   std::size_t pos = kT2HeaderSize + vertexSize;
-  if (HasBytesAt(image, pos, kStringTag)) {
-    const std::uint32_t size = U32Or(image, pos + 8);
-    if (InRange(image.size(), pos + kSectionHeaderSize, size)) {
-      stringBlock = image.subspan(pos + kSectionHeaderSize, size);
+  if (HasBytesAt(image, pos, kT2StringTag)) {
+    const std::uint32_t size = U32Or(image, pos + kT2SectionSizeField);
+    if (InRange(image.size(), pos + kT2SectionHeaderSize, size)) {
+      stringBlock = image.subspan(pos + kT2SectionHeaderSize, size);
       hasStringBlock = true;
-      pos += kSectionHeaderSize + size;
+      pos += kT2SectionHeaderSize + size;
     }
   }
   while (pos < image.size() && image[pos] == ' ') ++pos;
   // Without the PRIM tag the older reader never sets a stream start; we read no records then.
-  if (!HasBytesAt(image, pos, kRecordTag) || !InRange(image.size(), pos, kSectionHeaderSize)) {
+  if (!HasBytesAt(image, pos, kT2RecordTag) || !InRange(image.size(), pos, kT2SectionHeaderSize)) {
     NoteDamage(Format("no record section at %zx", pos));
     return ObjectHeader::Unreadable;
   }
   layout = ObjectLayout::T2;
-  streamStart = pos + kSectionHeaderSize;
-  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, 8)} + 12);
+  streamStart = pos + kT2SectionHeaderSize;
+  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, kT2LengthField)} + kT2FileHeaderSize);
   stream = image.subspan(streamStart, end > streamStart ? static_cast<std::size_t>(end - streamStart) : 0);
   return ObjectHeader::T2;
 }
@@ -187,9 +179,9 @@ bool CObjectFile::ReadT2Vertices(std::size_t contentStart, std::uint32_t content
     CObjectVertex& v = CreateVertex();
     v.sourceOffset = static_cast<std::uint32_t>(tableVertexCount);
     v.record = image.subspan(contentStart + i * kT2VertexEntrySize, kT2VertexEntrySize);
-    v.x = LoadI32(entry + 4);
-    v.y = LoadI32(entry + 8);
-    v.z = LoadI32(entry + 12);
+    v.x = LoadI32(entry + kVertexXField);
+    v.y = LoadI32(entry + kVertexYField);
+    v.z = LoadI32(entry + kVertexZField);
     ++tableVertexCount;
   }
   return true;
@@ -274,7 +266,7 @@ void CObjectFile::DeriveT2Attributes() {
   bool withinBudget = true;
   for (CObjectNode* node : nodes) {
     if (!node->sectionInfo) continue;
-    sectionDistances.push_back(node->sectionInfo->I32At(9));
+    sectionDistances.push_back(node->sectionInfo->I32At(t2::ValueList::values));
     if (!derive) continue;
     for (CObjectNode* child : node->children)
       if (withinBudget) withinBudget = DeriveFrom(*child);
@@ -320,7 +312,7 @@ void CObjectFile::CollectBlv2Sections() {
   std::int32_t previous = 0;
   for (CObjectNode* node : nodes) {
     if (!node->sectionInfo) continue;
-    const std::int32_t v = static_cast<std::int32_t>(node->sectionInfo->Word(1));
+    const std::int32_t v = static_cast<std::int32_t>(node->sectionInfo->Word(blv2::SectionInfo::distance));
     if (v == 0 && previous != 0) collecting = !collecting;
     previous = v;
     if (collecting) sectionDistances.push_back(v);

@@ -9,7 +9,6 @@ namespace tc {
 namespace {
 
 constexpr std::uint32_t kNoChild = 0xFFFFFFFFu;  // a T2 child offset of -1
-constexpr std::size_t kT2ChildBase = 25;         // first child field of the branch records
 
 std::uint64_t FieldAt(Bytes stream, std::size_t at) {
   std::uint32_t v = 0;
@@ -50,26 +49,26 @@ void LinkT2Child(CObjectFile& object, CObjectNode& node, std::uint32_t offset) {
 }
 
 void LinkT2Children(CObjectFile& object, CObjectNode& node, int count) {
-  for (int i = 0; i < count; ++i) LinkT2Child(object, node, node.U32At(kT2ChildBase + 4 * i));
+  for (int i = 0; i < count; ++i) LinkT2Child(object, node, node.U32At(t2::Entry(t2::Branch::children, i)));
 }
 
 void LinkT2Polygon(CObjectFile& object, CObjectNode& node) {
-  const std::uint32_t mode = node.U32At(5);
-  const std::uint32_t n = node.U32At(13);
+  const std::uint32_t mode = node.U32At(t2::Polygon::mode);
+  const std::uint32_t n = node.U32At(t2::Polygon::count);
   // Mode 2 is flat although pairs follow; the reverse program reads the pairs for it anyway.
   const bool textured = mode != 0 && (mode != 2 || object.flavour() == Flavour::Reverse);
-  const std::size_t pairs = 17 + std::size_t{4} * n;
+  const std::size_t pairs = t2::Entry(t2::Polygon::corners, n);
   node.vertices.reserve(n);  // the record holds its n corner indices (its size was checked)
   for (std::uint32_t i = 0; i < n; ++i) {
-    CObjectVertex* corner = TableVertex(object, node, node.U32At(17 + std::size_t{4} * i));
+    CObjectVertex* corner = TableVertex(object, node, node.U32At(t2::Entry(t2::Polygon::corners, i)));
     if (!corner) continue;
     if (textured) {
       CObjectVertex& copy = object.CreateVertex();
       copy.x = corner->x;
       copy.y = corner->y;
       copy.z = corner->z;
-      copy.u = I16At(node.record, pairs + std::size_t{4} * i);
-      copy.v = I16At(node.record, pairs + std::size_t{4} * i + 2);
+      copy.u = I16At(node.record, t2::Entry(pairs, i));
+      copy.v = I16At(node.record, t2::Entry(pairs, i) + 2);
       corner = &copy;
     }
     node.vertices.push_back(corner);
@@ -77,10 +76,10 @@ void LinkT2Polygon(CObjectFile& object, CObjectNode& node) {
 }
 
 void LinkT2List(CObjectFile& object, CObjectNode& node) {
-  const std::uint32_t n = node.U32At(5);
+  const std::uint32_t n = node.U32At(t2::List::count);
   node.children.reserve(n);  // the record holds its n offsets (its size was checked)
   for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint32_t offset = node.U32At(9 + std::size_t{4} * i);
+    const std::uint32_t offset = node.U32At(t2::Entry(t2::List::entries, i));
     if (offset == kNoChild)
       LinkAsChild(node, *object.placeholder);
     else
@@ -91,36 +90,38 @@ void LinkT2List(CObjectFile& object, CObjectNode& node) {
   if (valueList == node.children.end()) return;
   // Only a value list of exactly four values describes a track section; the reverse program
   // takes the first value list whatever its count.
-  if (object.flavour() == Flavour::Reverse || (*valueList)->U32At(5) == 4) {
+  if (object.flavour() == Flavour::Reverse || (*valueList)->U32At(t2::ValueList::count) == 4) {
     node.sectionInfo = *valueList;
     node.hasSectionInfo = true;
   }
 }
 
 void LinkT2Material(CObjectFile& object, CObjectNode& node) {
-  LinkT2Child(object, node, node.U32At(5));
-  const std::uint32_t kind = node.U32At(9);
+  LinkT2Child(object, node, node.U32At(t2::Material::child));
+  const std::uint32_t kind = node.U32At(t2::Material::kind);
   if (object.flavour() == Flavour::Reverse) {
     // The reverse program keeps no texture names per node; it gives a polygon under a kind-5
     // material that material's mode plus one.
     CObjectNode* child = node.FirstChild();
-    if (kind == 5 && child && child->code == kT2Polygon) child->mode = WrappingAdd(node.I32At(17), 1);
+    if (kind == 5 && child && child->code == kT2Polygon) child->mode = WrappingAdd(node.I32At(t2::Material::mode), 1);
     return;
   }
-  if (kind == 1 || kind == 5) node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(13)));
+  if (kind == 1 || kind == 5) node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(t2::Material::texture)));
   if (node.children.empty()) return;
-  if (kind == 5) node.mode = node.I32At(17);
-  if (kind == 4) node.mode = node.I32At(13);
+  if (kind == 5) node.mode = node.I32At(t2::Material::mode);
+  if (kind == 4) node.mode = node.I32At(t2::Material::kindFourMode);
 }
 
 void LinkT2Switch(CObjectFile& object, CObjectNode& node) {
-  if (CObjectVertex* centre = TableVertex(object, node, node.U32At(9))) node.vertices.push_back(centre);
-  const std::uint32_t n = node.U32At(17);
-  for (std::uint32_t i = 0; i < n; ++i) LinkT2Child(object, node, node.U32At(25 + std::size_t{8} * i));
+  if (CObjectVertex* centre = TableVertex(object, node, node.U32At(t2::Switch::centre)))
+    node.vertices.push_back(centre);
+  const std::uint32_t n = node.U32At(t2::Switch::count);
+  for (std::uint32_t i = 0; i < n; ++i)
+    LinkT2Child(object, node, node.U32At(t2::Entry(t2::Switch::pairs, i, t2::Switch::kPairSize) + t2::Switch::pairChild));
 }
 
 void LinkT2External(CObjectFile& object, CObjectNode& node) {
-  LinkT2Child(object, node, node.U32At(33));
+  LinkT2Child(object, node, node.U32At(t2::External::child));
   CObjectNode* first = node.FirstChild();
   // An external record whose child was not read before it names no external object: it stays
   // a node without children, takes no number and is not entered in `externals`.
@@ -135,9 +136,9 @@ void LinkT2External(CObjectFile& object, CObjectNode& node) {
 
 // A line becomes a quadrilateral: v0, v0', v1', v1 with the primed corners offset from the ends.
 void LinkT2Line(CObjectFile& object, CObjectNode& node) {
-  if (node.U32At(5) != 0 || node.U32At(13) != 2) return;
-  CObjectVertex* v0 = TableVertex(object, node, node.U32At(17));
-  CObjectVertex* v1 = TableVertex(object, node, node.U32At(21));
+  if (node.U32At(t2::Line::mode) != 0 || node.U32At(t2::Line::count) != 2) return;
+  CObjectVertex* v0 = TableVertex(object, node, node.U32At(t2::Entry(t2::Line::ends, 0)));
+  CObjectVertex* v1 = TableVertex(object, node, node.U32At(t2::Entry(t2::Line::ends, 1)));
   if (!v0 || !v1) return;
   auto lifted = [&object](const CObjectVertex& from) -> CObjectVertex* {
     CObjectVertex& v = object.CreateVertex();
@@ -192,12 +193,12 @@ void LinkBlv2Vertex(CObjectFile& object, CObjectNode& node, std::uint32_t offset
   CObjectVertex& v = object.CreateVertex();
   v.sourceOffset = offset;
   v.record = object.stream.subspan(offset, kBlv2VertexSize);
-  v.x = LoadI32(v.record.data() + 4);
-  v.y = LoadI32(v.record.data() + 8);
-  v.z = LoadI32(v.record.data() + 12);
+  v.x = LoadI32(v.record.data() + kVertexXField);
+  v.y = LoadI32(v.record.data() + kVertexYField);
+  v.z = LoadI32(v.record.data() + kVertexZField);
   if (withUv) {
-    v.u = LoadI16(v.record.data() + 16);
-    v.v = LoadI16(v.record.data() + 18);
+    v.u = LoadI16(v.record.data() + kVertexUField);
+    v.v = LoadI16(v.record.data() + kVertexVField);
   }
   object.vertexByOffset.emplace(offset, &v);
   node.vertices.push_back(&v);
@@ -209,16 +210,12 @@ void LinkBlv2Vertices(CObjectFile& object, CObjectNode& node, std::size_t firstW
   for (std::size_t w = firstWord; w < words; ++w) LinkBlv2Vertex(object, node, node.Word(w), withUv);
 }
 
-void LinkBlv2Children(CObjectFile& object, CObjectNode& node, std::size_t firstWord, std::size_t count) {
-  for (std::size_t w = firstWord; w < firstWord + count; ++w) LinkBlv2Child(object, node, node.Word(w), false);
-}
-
 void LinkBlv2List(CObjectFile& object, CObjectNode& node) {
   // A list read before any other record has nothing it could refer to.
   if (object.nodes.empty()) return;
   const std::size_t words = node.record.size() / 4;
-  if (words > 2) node.children.reserve(words - 2);
-  for (std::size_t w = 2; w < words; ++w) LinkBlv2Child(object, node, node.Word(w), true);
+  if (words > blv2::List::entries) node.children.reserve(words - blv2::List::entries);
+  for (std::size_t w = blv2::List::entries; w < words; ++w) LinkBlv2Child(object, node, node.Word(w), true);
 }
 
 void LinkBlv2SectionInfo(CObjectFile& object, CObjectNode& node) {
@@ -234,118 +231,60 @@ void LinkBlv2SectionInfo(CObjectFile& object, CObjectNode& node) {
   object.sectioned = true;
 }
 
-struct Blv2Shape {
-  std::uint64_t fixedWords;   // words before the counted part, including w0
-  int countWord;              // word holding the count, or -1 for a fixed record
-  std::uint64_t countExtra;   // added to the count (polygons store n - 1)
-  std::uint32_t headerSize;
-};
-
-std::optional<Blv2Shape> ShapeOf(std::uint8_t code) {
-  switch (code) {
-    case kBlv2FlatPolygon: return Blv2Shape{3, 2, 1, 12};
-    case kBlv2TexturedPolygon: return Blv2Shape{4, 3, 1, 16};
-    case kBlv2Sprite: return Blv2Shape{4, -1, 0, 0};
-    case kBlv2Material: return Blv2Shape{4, -1, 0, 16};
-    case kBlv2Branch1: return Blv2Shape{7, -1, 0, 28};
-    case kBlv2Branch2:
-    case kBlv2SecondBranch2: return Blv2Shape{8, -1, 0, 32};
-    case kBlv2Branch3:
-    case kBlv2SecondBranch3: return Blv2Shape{9, -1, 0, 36};
-    case kBlv2Branch4: return Blv2Shape{10, -1, 0, 40};
-    case kBlv2List: return Blv2Shape{2, 1, 0, 8};
-    case kBlv2FourValues: return Blv2Shape{5, -1, 0, 0};
-    case kBlv2Switch: return Blv2Shape{6, -1, 0, 24};
-    case kBlv2ObjectRef: return Blv2Shape{8, -1, 0, 0};
-    case kBlv2ChildTable: return Blv2Shape{3, 2, 0, 12};
-    case kBlv2SectionInfo: return Blv2Shape{5, -1, 0, 0};
-    default: return std::nullopt;
-  }
-}
-
-void LinkBlv2Record(CObjectFile& object, CObjectNode& node) {
-  switch (node.code) {
-    case kBlv2FlatPolygon: LinkBlv2Vertices(object, node, 3, false); break;
-    case kBlv2TexturedPolygon: LinkBlv2Vertices(object, node, 4, true); break;
-    case kBlv2Sprite: LinkBlv2Vertex(object, node, node.Word(1), false); break;
-    case kBlv2Material:
-      node.textureIndex = static_cast<std::int32_t>(node.Word(1));
-      LinkBlv2Child(object, node, node.Word(3), false);
-      break;
-    case kBlv2Branch1: LinkBlv2Children(object, node, 6, 1); break;
-    case kBlv2Branch2:
-    case kBlv2SecondBranch2: LinkBlv2Children(object, node, 6, 2); break;
-    case kBlv2Branch3:
-    case kBlv2SecondBranch3: LinkBlv2Children(object, node, 6, 3); break;
-    case kBlv2Branch4: LinkBlv2Children(object, node, 6, 4); break;
-    case kBlv2List: LinkBlv2List(object, node); break;
-    case kBlv2Switch:
-      LinkBlv2Vertex(object, node, node.Word(1), false);
-      LinkBlv2Child(object, node, node.Word(3), false);
-      LinkBlv2Child(object, node, node.Word(5), false);
-      break;
-    case kBlv2ChildTable: LinkBlv2Child(object, node, node.Word(1), false); break;
-    case kBlv2SectionInfo: LinkBlv2SectionInfo(object, node); break;
-    default: break;  // four-value leaf and object reference: no links
-  }
+// Vertices and children as the code's shape lists them, then what only some codes hold.
+void LinkBlv2Record(CObjectFile& object, CObjectNode& node, const Blv2Shape& shape) {
+  if (shape.vertexRun)
+    LinkBlv2Vertices(object, node, shape.vertexWord, shape.withUv);
+  else if (shape.vertexWord != 0)
+    LinkBlv2Vertex(object, node, node.Word(shape.vertexWord), false);
+  if (node.code == kBlv2Material) node.textureIndex = static_cast<std::int32_t>(node.Word(blv2::Material::texture));
+  for (std::size_t i = 0; i < shape.children; ++i)
+    LinkBlv2Child(object, node, node.Word(shape.childWord + shape.childStride * i), false);
+  if (node.code == kBlv2List) LinkBlv2List(object, node);
+  if (node.code == kBlv2SectionInfo) LinkBlv2SectionInfo(object, node);
 }
 
 }  // namespace
 
 std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, Flavour flavour) {
   if (offset >= stream.size()) return std::nullopt;
-  const bool reverse = flavour == Flavour::Reverse;
+  const std::uint8_t code = stream[offset];
+  const T2Shape* shape = T2ShapeOf(code);
+  if (!shape || (shape->newer && flavour == Flavour::Reverse)) return std::nullopt;
   // Every size below is a 32-bit field times at most 12 plus a constant: in 64 bits none can wrap,
   // and the caller checks the size against the bytes left.
   auto at = [&](std::size_t field) { return FieldAt(stream, offset + field); };
-  switch (stream[offset]) {
-    case kT2Polygon: {
-      const std::uint64_t n = at(13), mode = at(5);
-      return 17 + 4 * n + (mode != 0 ? 4 * n : 0) + (mode == 3 ? 4 * n : 0);
-    }
-    case kT2Sprite: return 17;
-    case kT2List: return 9 + 4 * at(5);
-    case kT2Material: return at(9) == 5 ? 21 : 17;
-    case kT2Branch1: return 29;
-    case kT2Branch2:
-    case kT2SecondBranch2: return 33;
-    case kT2Branch4: return 41;
-    case kT2Branch3:
-    case kT2SecondBranch3: return 37;
-    case kT2ObjectRef: return 37;
-    case kT2ObjectName: return 13;
-    case kT2FourValues: return 21;
-    case kT2ValueList: return 9 + 4 * at(5);
-    case kT2Switch: return 21 + 8 * at(17);
-    // The reverse program's older record table has no size for these three codes.
-    case kT2Counted: return reverse ? std::nullopt : std::optional<std::uint64_t>(13 + 4 * at(9));
-    case kT2External: return reverse ? std::nullopt : std::optional<std::uint64_t>(37);
-    case kT2Line: return reverse ? std::nullopt : std::optional<std::uint64_t>(25);
-    default: return std::nullopt;
+  std::uint64_t size = shape->fixed;
+  if (shape->countField != 0) size += shape->entrySize * at(shape->countField);
+  if (code == kT2Polygon) {
+    const std::uint64_t n = at(t2::Polygon::count), mode = at(t2::Polygon::mode);
+    size += (mode != 0 ? 4 * n : 0) + (mode == 3 ? 4 * n : 0);
   }
+  if (code == kT2Material && at(t2::Material::kind) == 5) size += t2::kFieldSize;
+  return size;
 }
 
 void LinkT2Record(CObjectFile& object, CObjectNode& node) {
+  if (const BranchForm* branch = T2Branch(node.code)) {
+    LinkT2Children(object, node, branch->children);
+    return;
+  }
   switch (node.code) {
     case kT2Polygon: LinkT2Polygon(object, node); break;
     case kT2Sprite:
-      if (CObjectVertex* v = TableVertex(object, node, node.U32At(5))) node.vertices.push_back(v);
-      object.FindOrAddName(object.spriteNames, object.StringAt(node.U32At(9)));
+      if (CObjectVertex* v = TableVertex(object, node, node.U32At(t2::Sprite::vertex))) node.vertices.push_back(v);
+      object.FindOrAddName(object.spriteNames, object.StringAt(node.U32At(t2::Sprite::name)));
       break;
     case kT2List: LinkT2List(object, node); break;
     case kT2Material: LinkT2Material(object, node); break;
-    case kT2Branch1: LinkT2Children(object, node, 1); break;
-    case kT2Branch2:
-    case kT2SecondBranch2: LinkT2Children(object, node, 2); break;
-    case kT2Branch3:
-    case kT2SecondBranch3: LinkT2Children(object, node, 3); break;
-    case kT2Branch4: LinkT2Children(object, node, 4); break;
-    case kT2Counted: LinkT2Child(object, node, node.U32At(5)); break;
-    case kT2ObjectRef: LinkT2Child(object, node, node.U32At(33)); break;
-    case kT2ObjectName: object.FindOrAddName(object.objectNames, object.StringAt(node.U32At(5))); break;
+    case kT2Counted: LinkT2Child(object, node, node.U32At(t2::Counted::child)); break;
+    case kT2ObjectRef: LinkT2Child(object, node, node.U32At(t2::ObjectRef::child)); break;
+    case kT2ObjectName:
+      object.FindOrAddName(object.objectNames, object.StringAt(node.U32At(t2::ObjectName::name)));
+      break;
     case kT2ValueList:
       // More than three values make a track object; the reverse program takes any value list.
-      if (object.flavour() == Flavour::Reverse || node.U32At(5) > 3) object.sectioned = true;
+      if (object.flavour() == Flavour::Reverse || node.U32At(t2::ValueList::count) > 3) object.sectioned = true;
       break;
     case kT2Switch: LinkT2Switch(object, node); break;
     case kT2External: LinkT2External(object, node); break;
@@ -355,7 +294,7 @@ void LinkT2Record(CObjectFile& object, CObjectNode& node) {
 }
 
 Blv2Parse ParseBlv2Record(CObjectFile& object, CObjectNode& node) {
-  const std::optional<Blv2Shape> shape = ShapeOf(node.code);
+  const Blv2Shape* shape = Blv2ShapeOf(node.code);
   if (!shape) return Blv2Parse::Unlisted;
   const std::size_t offset = node.sourceOffset;
   const std::uint64_t left = (object.stream.size() - std::min<std::size_t>(offset, object.stream.size())) / 4;
@@ -365,7 +304,7 @@ Blv2Parse ParseBlv2Record(CObjectFile& object, CObjectNode& node) {
   if (words > left) return Blv2Parse::Cut;
   node.record = object.stream.subspan(offset, static_cast<std::size_t>(words * 4));
   node.headerSize = shape->headerSize;
-  LinkBlv2Record(object, node);
+  LinkBlv2Record(object, node, *shape);
   object.Register(node);
   return Blv2Parse::Linked;
 }

@@ -1,9 +1,9 @@
 #include "forward/object_rewrite.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
+#include "formats/object_layout.h"
 #include "formats/object_records.h"
 #include "forward/object_writing.h"
 
@@ -15,18 +15,20 @@ constexpr int kSectionCopies = 3;
 
 std::uint32_t Remap(const CObjectFile& object, std::uint32_t reference) { return object.OutputOffsetOf(reference); }
 
-// The record's words as read, with the listed words replaced by the new offsets they refer to.
-void CopyRemapped(CObjectFile& object, CObjectNode& node, std::initializer_list<std::size_t> remapped) {
-  object.BeginRecord(node);
-  const std::size_t words = node.record.size() / 4;
-  for (std::size_t w = 0; w < words; ++w) {
-    const bool isReference = std::find(remapped.begin(), remapped.end(), w) != remapped.end();
-    object.AppendU32(isReference ? Remap(object, node.Word(w)) : node.Word(w));
-  }
-}
-
 // Buffer position of word w of a record just written (offsets count the leading zero word).
 std::size_t WordPosition(const CObjectNode& node, std::size_t word) { return node.outputOffset - 4 + 4 * word; }
+
+// The record's words as read, with the child words of its shape replaced by the new offsets they
+// refer to.
+void CopyRemapped(CObjectFile& object, CObjectNode& node, const Blv2Shape& shape) {
+  object.BeginRecord(node);
+  const std::size_t words = node.record.size() / 4;
+  for (std::size_t w = 0; w < words; ++w) object.AppendU32(node.Word(w));
+  for (std::size_t i = 0; i < shape.children; ++i) {
+    const std::size_t w = shape.childWord + shape.childStride * i;
+    if (w < words) object.SetOutputU32(WordPosition(node, w), Remap(object, node.Word(w)));
+  }
+}
 
 std::uint32_t VertexOffset(const CObjectNode& node) {
   return node.vertices.empty() ? 0 : node.vertices.front()->outputOffset;
@@ -45,8 +47,8 @@ void RewritePolygon(CObjectFile& object, CObjectNode& node, bool textured) {
   if (node.vertices.empty()) return;
   object.BeginRecord(node);
   object.AppendU32(node.Word(0));
-  if (textured) object.AppendU32(node.Word(1));
-  object.AppendU32(MapObjectColour(object, node.Word(textured ? 2 : 1)));
+  if (textured) object.AppendU32(node.Word(blv2::TexturedPolygon::flags));
+  object.AppendU32(MapObjectColour(object, node.Word(textured ? blv2::TexturedPolygon::colour : blv2::FlatPolygon::colour)));
   object.AppendU32(static_cast<std::uint32_t>(node.vertices.size() - 1));
   for (const CObjectVertex* v : node.vertices) object.AppendU32(v->outputOffset);
 }
@@ -55,8 +57,8 @@ void RewriteSprite(CObjectFile& object, CObjectNode& node) {
   object.BeginRecord(node);
   object.AppendU32(node.Word(0));
   object.AppendU32(VertexOffset(node));
-  object.AppendU32(node.Word(2));
-  object.AppendU32(node.Word(3));
+  object.AppendU32(node.Word(blv2::Sprite::size));
+  object.AppendU32(node.Word(blv2::Sprite::name));
 }
 
 void RewriteList(CObjectFile& object, CObjectNode& node) {
@@ -70,15 +72,15 @@ void RewriteList(CObjectFile& object, CObjectNode& node) {
 
 // The centre vertex gets its new offset like every other vertex reference; the word as read
 // would point into the old vertex block.
-void RewriteSwitch(CObjectFile& object, CObjectNode& node) {
-  CopyRemapped(object, node, {3, 5});
-  object.SetOutputU32(WordPosition(node, 1), VertexOffset(node));
+void RewriteSwitch(CObjectFile& object, CObjectNode& node, const Blv2Shape& shape) {
+  CopyRemapped(object, node, shape);
+  object.SetOutputU32(WordPosition(node, blv2::Switch::centre), VertexOffset(node));
 }
 
 void RewriteChildTable(CObjectFile& object, CObjectNode& node) {
   object.BeginRecord(node);
   object.AppendU32(node.Word(0));
-  object.AppendU32(Remap(object, node.Word(1)));
+  object.AppendU32(Remap(object, node.Word(blv2::ChildTable::child)));
   // Only the first child is linked when the table is read; a table whose first child could not
   // be linked still gets a count of 0, never one that wraps around.
   const std::size_t linked = node.children.size();
@@ -92,7 +94,7 @@ void KeepAlternateSectionRuns(CObjectFile& object) {
   bool keep = false;
   for (CObjectNode* node : object.nodes) {
     if (!node->sectionInfo) continue;
-    if (node->sectionInfo->Word(1) == 0) keep = !keep;
+    if (node->sectionInfo->Word(blv2::SectionInfo::distance) == 0) keep = !keep;
     if (!keep) node->sectionInfo = nullptr;
   }
 }
@@ -148,6 +150,7 @@ void RewriteRecord(CObjectFile& object, CObjectNode& node) {
     RewriteRawBlock(object, node);
     return;
   }
+  const Blv2Shape* shape = Blv2ShapeOf(node.code);
   switch (node.code) {
     case kBlv2FlatPolygon:
       RewritePolygon(object, node, false);
@@ -158,52 +161,33 @@ void RewriteRecord(CObjectFile& object, CObjectNode& node) {
     case kBlv2Sprite:
       RewriteSprite(object, node);
       break;
-    case kBlv2Material:
-      CopyRemapped(object, node, {3});
-      break;
-    case kBlv2Branch1:
-      CopyRemapped(object, node, {6});
-      break;
-    // Two- and four-child branches are read like the others, so they are written like them too;
-    // leaving them out would drop everything below them from the object.
-    case kBlv2Branch2:
-      CopyRemapped(object, node, {6, 7});
-      break;
-    case kBlv2Branch4:
-      CopyRemapped(object, node, {6, 7, 8, 9});
-      break;
-    case kBlv2Branch3:
-      CopyRemapped(object, node, {6, 7, 8});
-      break;
-    case kBlv2SecondBranch3:
-      CopyRemapped(object, node, {6, 7, 8});
-      object.SetOutputU32(WordPosition(node, 4), 0);
-      break;
-    case kBlv2SecondBranch2:
-      CopyRemapped(object, node, {6, 7});
-      break;
     case kBlv2List:
       RewriteList(object, node);
       break;
-    case kBlv2FourValues:
-    case kBlv2ObjectRef:
-      CopyRemapped(object, node, {});
-      break;
     case kBlv2Switch:
-      RewriteSwitch(object, node);
+      RewriteSwitch(object, node, *shape);
       break;
     case kBlv2ChildTable:
       RewriteChildTable(object, node);
       break;
-    default:
+    case kBlv2SectionInfo:
       break;  // a section record is written only behind its list
+    default:
+      // Materials, four-value leaves, object references and every branch: the words as read with
+      // new child offsets. Two- and four-child branches are read like the others, so they are
+      // written like them too; leaving them out would drop everything below them.
+      if (!shape) break;
+      CopyRemapped(object, node, *shape);
+      // The second kind of three-child branch is written with its fourth parameter 0.
+      if (node.code == kBlv2SecondBranch3) object.SetOutputU32(WordPosition(node, blv2::Branch::parameters + 3), 0);
+      break;
   }
 }
 
 void WriteRewritten(CObjectFile& object, const std::string& path) {
   // Without a root no record node was built; the object is skipped and no file is made.
   if (!object.root || object.layout != ObjectLayout::Blv2) return;
-  object.ReserveOutput(OutputCapacity(U32Or(object.header, 0), object.stream.size(), 2));
+  object.ReserveOutput(OutputCapacity(U32Or(object.header, kBlv2DataSizeField), object.stream.size(), 2));
   for (CObjectVertex& v : object.vertices) {
     object.BeginRecord(v);
     AppendVertex(object, v);

@@ -60,9 +60,9 @@ void WriteExtendedSections(CObjectFile& object, const CObjectNode& valueList) {
   // written, the entry names the list above, so every entry refers to a record that exists.
   const std::uint32_t big = root.outputOffset;
   std::vector<std::uint32_t> entries{big};
-  const std::uint32_t n = valueList.U32At(5);
+  const std::uint32_t n = valueList.U32At(t2::ValueList::count);
   for (std::uint32_t j = 0; j < n; ++j) {
-    const std::uint64_t child = std::uint64_t{valueList.U32At(9 + std::size_t{4} * j)} + 1;
+    const std::uint64_t child = std::uint64_t{valueList.U32At(t2::Entry(t2::ValueList::values, j))} + 1;
     const std::uint32_t offset = child < root.children.size() ? root.children[child]->outputOffset : 0;
     entries.push_back(offset != 0 ? offset : big);
   }
@@ -78,7 +78,7 @@ void KeepFirstSectionRun(CObjectFile& object) {
   bool firstZero = true;
   for (CObjectNode* node : object.nodes) {
     if (!node->sectionInfo) continue;
-    const std::int32_t distance = node->sectionInfo->I32At(9);
+    const std::int32_t distance = node->sectionInfo->I32At(t2::ValueList::values);
     if (distance == 0) {
       collecting = !collecting && firstZero;
       firstZero = false;
@@ -120,7 +120,7 @@ void WriteSectionRun(CObjectFile& object) {
 void WriteSections(CObjectFile& object) {
   if (!object.root || object.nodes.empty()) return;
   const CObjectNode* first = object.root->FirstChild();
-  if (first && first->code == kT2ValueList && first->U32At(5) > kExtendedSetMinimum)
+  if (first && first->code == kT2ValueList && first->U32At(t2::ValueList::count) > kExtendedSetMinimum)
     WriteExtendedSections(object, *first);
   else
     WriteSectionRun(object);

@@ -1,6 +1,5 @@
 // TranslateRecord: one T2 record node appended to the output in its BLV2 form (or nothing).
-// Field arguments are the T2 byte offsets of the record (+5, +9, ...).
-#include <initializer_list>
+// Fields are named by the record tables of object_records.h.
 
 #include "convert/converter_base.h"
 #include "formats/object_records.h"
@@ -19,13 +18,16 @@ std::uint32_t Off(const CObjectFile& object, const CObjectNode& node, std::size_
   return object.OutputOffsetOf(node.U32At(field));
 }
 
-void AppendFields(CObjectFile& object, const CObjectNode& node, std::initializer_list<std::size_t> fields) {
-  for (std::size_t field : fields) object.AppendU32(node.U32At(field));
-}
-
 // The five parameters of a branch keep their order except that the fourth and fifth swap.
 void AppendBranchParameters(CObjectFile& object, const CObjectNode& node) {
-  AppendFields(object, node, {5, 9, 13, 21, 17});
+  for (std::size_t p : kBranchParameterOrder) object.AppendU32(node.U32At(t2::Entry(t2::Branch::parameters, p)));
+}
+
+// The six parameters of an object reference or an external record, in their order.
+void AppendObjectRefParameters(CObjectFile& object, const CObjectNode& node) {
+  static_assert(t2::ObjectRef::parameters == t2::External::parameters);
+  for (std::size_t p = 0; p < kObjectRefParameters; ++p)
+    object.AppendU32(node.U32At(t2::Entry(t2::ObjectRef::parameters, p)));
 }
 
 void AppendCorners(CObjectFile& object, const CObjectNode& node) {
@@ -40,7 +42,7 @@ void TranslatePolygon(CObjectFile& object, CObjectNode& node) {
   if (IsLeftOut(object, node)) return;
   // A polygon without corners has nothing to draw, and its count n - 1 would wrap around.
   if (node.vertices.empty()) return;
-  const std::uint32_t recordMode = node.U32At(5);
+  const std::uint32_t recordMode = node.U32At(t2::Polygon::mode);
   const std::uint32_t corners = static_cast<std::uint32_t>(node.vertices.size());
   object.BeginRecord(node);
   if (recordMode == 0 || recordMode == 2) {
@@ -49,7 +51,7 @@ void TranslatePolygon(CObjectFile& object, CObjectNode& node) {
     object.AppendU32(Blv2Word0(kBlv2TexturedPolygon));
     object.AppendU32(TextureFlags(node.mode));
   }
-  object.AppendU32(MapObjectColour(object, node.U32At(9)));
+  object.AppendU32(MapObjectColour(object, node.U32At(t2::Polygon::colour)));
   object.AppendU32(corners - 1);
   AppendCorners(object, node);
 }
@@ -63,7 +65,7 @@ std::int32_t SpriteSize(const CObjectFile& object, const std::string& spriteName
 std::uint32_t IndexOrZero(std::int32_t index) { return index < 0 ? 0 : static_cast<std::uint32_t>(index); }
 
 void TranslateSprite(CObjectFile& object, CObjectNode& node) {
-  const std::string spriteName = object.StringAt(node.U32At(9));
+  const std::string spriteName = object.StringAt(node.U32At(t2::Sprite::name));
   object.BeginRecord(node);
   object.AppendU32(Blv2Word0(kBlv2Sprite));
   object.AppendU32(node.vertices.empty() ? 0 : node.vertices.front()->outputOffset);
@@ -81,10 +83,10 @@ void TranslateList(CObjectFile& object, CObjectNode& node) {
   AppendList(object, entries);
   for (const CObjectNode* child : node.children) {
     if (child->code != kT2ValueList) continue;
-    const std::uint32_t count = child->U32At(5);
+    const std::uint32_t count = child->U32At(t2::ValueList::count);
     if (count > 4) continue;
     object.AppendU32(Blv2Word0(kBlv2SectionInfo));
-    for (std::uint32_t i = 0; i < 4; ++i) object.AppendU32(i < count ? child->U32At(9 + 4 * i) : 0);
+    for (std::uint32_t i = 0; i < 4; ++i) object.AppendU32(i < count ? child->U32At(t2::Entry(t2::ValueList::values, i)) : 0);
   }
 }
 
@@ -95,24 +97,24 @@ void TranslateMaterial(CObjectFile& object, CObjectNode& node) {
     node.dropped = true;
     return;
   }
-  const std::uint32_t kind = node.U32At(9);
+  const std::uint32_t kind = node.U32At(t2::Material::kind);
   if (kind != 1 && kind != 5) {
-    node.outputOffset = Off(object, node, 5);  // the parent refers to the child directly
+    node.outputOffset = Off(object, node, t2::Material::child);  // the parent refers to the child directly
     return;
   }
-  if (kind == 5 && node.I32At(17) == 14) {
+  if (kind == 5 && node.I32At(t2::Material::mode) == 14) {
     node.dropped = true;
     return;
   }
   object.BeginRecord(node);
   object.AppendU32(Blv2Word0(kBlv2Material));
-  object.AppendU32(IndexOrZero(CObjectFile::FindName(object.textureNames, object.StringAt(node.U32At(13)))));
-  object.AppendU32(child->code == kT2Polygon ? MapObjectColour(object, child->U32At(9)) : 0);
+  object.AppendU32(IndexOrZero(CObjectFile::FindName(object.textureNames, object.StringAt(node.U32At(t2::Material::texture)))));
+  object.AppendU32(child->code == kT2Polygon ? MapObjectColour(object, child->U32At(t2::Polygon::colour)) : 0);
   object.AppendU32(child->outputOffset);
 }
 
 void TranslateBranch1(CObjectFile& object, CObjectNode& node) {
-  const std::uint32_t child = Off(object, node, 25);
+  const std::uint32_t child = Off(object, node, t2::Branch::children);
   if (object.sectioned) {
     node.outputOffset = child;
     return;
@@ -124,29 +126,30 @@ void TranslateBranch1(CObjectFile& object, CObjectNode& node) {
   object.AppendU32(child);
 }
 
-// Branches with two or three children; in the three-child ones the second and third swap.
-void TranslateBranch(CObjectFile& object, CObjectNode& node, std::uint8_t code,
-                     std::initializer_list<std::size_t> childFields) {
+// Branches with two or three children, in the BLV2 order of the branch form.
+void TranslateBranch(CObjectFile& object, CObjectNode& node, const BranchForm& form) {
   object.BeginRecord(node);
-  object.AppendU32(Blv2Word0(code));
+  object.AppendU32(Blv2Word0(form.blv2Code));
   AppendBranchParameters(object, node);
-  for (std::size_t field : childFields) object.AppendU32(Off(object, node, field));
+  for (std::size_t j = 0; j < form.children; ++j)
+    for (std::size_t i = 0; i < form.children; ++i)
+      if (form.blv2Child[i] == j) object.AppendU32(Off(object, node, t2::Entry(t2::Branch::children, i)));
 }
 
 void TranslateObjectReference(CObjectFile& object, CObjectNode& node) {
   const CObjectNode* child = node.FirstChild();
   if (!child || child->code != kT2ObjectName) return;
-  const std::int32_t index = CObjectFile::FindName(object.objectNames, object.StringAt(child->U32At(5)));
+  const std::int32_t index = CObjectFile::FindName(object.objectNames, object.StringAt(child->U32At(t2::ObjectName::name)));
   object.BeginRecord(node);
   object.AppendU32(Blv2Word0(kBlv2ObjectRef));
-  AppendFields(object, node, {5, 9, 13, 17, 21, 25});
+  AppendObjectRefParameters(object, node);
   object.AppendI32(index < 0 ? -1 : -(1 + index));
 }
 
 void TranslateFourValues(CObjectFile& object, CObjectNode& node) {
   object.BeginRecord(node);
   object.AppendU32(Blv2Word0(kBlv2FourValues));
-  AppendFields(object, node, {5, 13, 9, 17});
+  for (std::size_t i : kFourValueOrder) object.AppendU32(node.U32At(t2::Entry(t2::FourValues::values, i)));
 }
 
 // A switch keeps only its last child. Without a written last child there is nothing to refer to:
@@ -170,7 +173,7 @@ void TranslateExternal(CObjectFile& object, CObjectNode& node) {
   const std::int32_t index = CObjectFile::FindName(object.objectNames, ExternalObjectName(external->externalNumber));
   object.BeginRecord(node);
   object.AppendU32(Blv2Word0(kBlv2ObjectRef));
-  AppendFields(object, node, {5, 9, 13, 17, 21, 25});
+  AppendObjectRefParameters(object, node);
   object.AppendI32(-(1 + static_cast<std::int32_t>(IndexOrZero(index))));
 }
 
@@ -178,7 +181,7 @@ void TranslateLine(CObjectFile& object, CObjectNode& node) {
   if (node.vertices.size() != 4) return;
   object.BeginRecord(node);
   object.AppendU32(Blv2Word0(kBlv2FlatPolygon));
-  object.AppendU32(MapObjectColour(object, node.U32At(9)));
+  object.AppendU32(MapObjectColour(object, node.U32At(t2::Line::colour)));
   object.AppendU32(3);
   AppendCorners(object, node);
 }
@@ -203,16 +206,10 @@ void TranslateRecord(CObjectFile& object, CObjectNode& node) {
       TranslateBranch1(object, node);
       break;
     case kT2Branch2:
-      TranslateBranch(object, node, kBlv2Branch2, {25, 29});
-      break;
     case kT2Branch3:
-      TranslateBranch(object, node, kBlv2Branch3, {25, 33, 29});
-      break;
     case kT2SecondBranch3:
-      TranslateBranch(object, node, kBlv2SecondBranch3, {25, 33, 29});
-      break;
     case kT2SecondBranch2:
-      TranslateBranch(object, node, kBlv2SecondBranch2, {25, 29});
+      TranslateBranch(object, node, *T2Branch(node.code));
       break;
     case kT2ObjectRef:
       TranslateObjectReference(object, node);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "convert/converter_base.h"
+#include "formats/object_layout.h"
 #include "formats/object_records.h"
 #include "forward/object_rewrite.h"
 #include "forward/object_writing.h"
@@ -13,7 +14,6 @@ namespace tc {
 
 namespace {
 
-constexpr std::size_t kBlv2NameSize = 8;
 constexpr std::size_t kMarkerPeriod = 500;
 constexpr std::size_t kMarkerForward = 10;
 constexpr std::size_t kMarkerReversed = 20;
@@ -113,7 +113,7 @@ void WriteTranslatedFile(const CObjectFile& object, const std::string& path) {
 }
 
 std::size_t TranslationCapacity(const CObjectFile& object) {
-  return OutputCapacity(U32Or(object.header, 8), object.image.size(), 3);
+  return OutputCapacity(U32Or(object.header, kT2LengthField), object.image.size(), 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "formats/object_layout.h"
 #include "formats/palette_matcher.h"
 #include "platform/file.h"
 
@@ -70,7 +71,7 @@ void AppendSectionLookup(CObjectFile& object, std::uint32_t big, const std::vect
 bool WriteObjectFile(const CObjectFile& object, const std::string& path, const std::uint32_t (&nameCounts)[3],
                      Bytes nameBytes) {
   ByteBuffer head;
-  head.reserve(24 + nameBytes.size());
+  head.reserve(kBlv2HeaderSize + nameBytes.size() + 4);
   PutU32(head, object.OutputLength() + 4);
   PutU32(head, object.currentRecordOffset);
   for (std::uint32_t count : nameCounts) PutU32(head, count);

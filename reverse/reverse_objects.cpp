@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "convert/converter_base.h"
+#include "formats/object_layout.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "reverse/reverse_objects_detail.h"
@@ -13,11 +14,7 @@ namespace reverse_objects {
 
 namespace {
 
-constexpr std::string_view kT2Tag = "3OD3";
-constexpr std::string_view kVertexTag = "PERP";
-constexpr std::string_view kStringTag = "NRTS";
-constexpr std::string_view kRecordTag = "MIRP";
-constexpr std::size_t kSpriteCountField = 12;  // nB in a BLV2 object header
+constexpr std::size_t kSpriteCountField = kBlv2NameCountsField + 4;
 
 void AppendName(StringBlock& block, std::vector<std::uint32_t>& slots, const std::string& text) {
   slots.push_back(static_cast<std::uint32_t>(block.bytes.size()));
@@ -60,7 +57,7 @@ StringBlock BuildStringBlock(const CObjectFile& object, bool convertTrees) {
 
 ByteBuffer VertexTable(const CObjectFile& object) {
   ByteBuffer table;
-  table.reserve(16 * object.vertices.size());
+  table.reserve(kT2VertexEntrySize * object.vertices.size());
   for (const CObjectVertex& v : object.vertices) {
     PutU32(table, static_cast<std::uint32_t>(v.index));
     PutI32(table, v.x);
@@ -72,27 +69,28 @@ ByteBuffer VertexTable(const CObjectFile& object) {
 
 ByteBuffer BuildT2File(const CObjectFile& object, Bytes vertexSection, const StringBlock* strings) {
   const Bytes records = object.OutputBytes();
-  const std::size_t stringSection = strings && strings->present ? 12 + strings->bytes.size() : 0;
-  const std::size_t unpadded = 24 + vertexSection.size() + stringSection + 16 + records.size();
+  const std::size_t stringSection = strings && strings->present ? kT2SectionHeaderSize + strings->bytes.size() : 0;
+  const std::size_t unpadded =
+      kT2HeaderSize + vertexSection.size() + stringSection + kT2SectionHeaderSize + kT2RootSize + records.size();
   const std::size_t length = (unpadded + 3) / 4 * 4;
   ByteBuffer file;
   file.reserve(length);
-  PutText(file, kT2Tag);
+  PutText(file, kT2ObjectTag);
   PutU32(file, 0);
-  PutU32(file, static_cast<std::uint32_t>(length - 12));
-  PutText(file, kVertexTag);
+  PutU32(file, static_cast<std::uint32_t>(length - kT2FileHeaderSize));
+  PutText(file, kT2VertexTag);
   PutU32(file, 0);
   PutU32(file, static_cast<std::uint32_t>(vertexSection.size()));
   PutBytes(file, vertexSection);
   if (stringSection) {
-    PutText(file, kStringTag);
+    PutText(file, kT2StringTag);
     PutU32(file, 0);
     PutU32(file, static_cast<std::uint32_t>(strings->bytes.size()));
     PutBytes(file, strings->bytes);
   }
-  PutText(file, kRecordTag);
+  PutText(file, kT2RecordTag);
   PutU32(file, 0);
-  PutU32(file, static_cast<std::uint32_t>(records.size() + 4));
+  PutU32(file, static_cast<std::uint32_t>(kT2RootSize + records.size()));
   PutU32(file, object.currentRecordOffset);
   PutBytes(file, records);
   file.resize(length, ' ');
@@ -135,9 +133,9 @@ bool WriteBlv2Layout(CObjectFile& object, const std::string& path, bool convertT
 
 bool WriteT2Layout(CObjectFile& object, const std::string& path) {
   // The vertex section as the source states it; the reader has checked that it lies in the file.
-  const std::uint32_t vertexSize = U32Or(object.image, 20);
+  const std::uint32_t vertexSize = U32Or(object.image, kT2VertexSectionSizeField);
   const Bytes vertexSection =
-      InRange(object.image.size(), 24, vertexSize) ? object.image.subspan(24, vertexSize) : Bytes();
+      InRange(object.image.size(), kT2HeaderSize, vertexSize) ? object.image.subspan(kT2HeaderSize, vertexSize) : Bytes();
   object.ReserveOutput(object.stream.size());
   reverse_objects::WriteT2Records(object);
   const ByteBuffer file = reverse_objects::BuildT2File(object, vertexSection, nullptr);

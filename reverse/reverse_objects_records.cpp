@@ -70,6 +70,10 @@ class CRecordWriter {
 
   void WriteNode(CObjectNode& node) {
     if (!IsRecord(node)) return;
+    if (const BranchForm* branch = Blv2Branch(node.code)) {
+      WriteBranch(node, *branch);
+      return;
+    }
     switch (node.code) {
       case kBlv2FlatPolygon:
         WritePolygon(node, false);
@@ -82,24 +86,6 @@ class CRecordWriter {
         break;
       case kBlv2Material:
         WriteMaterial(node);
-        break;
-      case kBlv2Branch1:
-        WriteBranch(node, kT2Branch1, {FirstChild(node)});
-        break;
-      case kBlv2Branch2:
-        WriteBranch(node, kT2Branch2, {Ref(node.Word(6)), Ref(node.Word(7))});
-        break;
-      case kBlv2Branch3:
-        WriteBranch(node, kT2Branch3, {LaterRef(node.Word(6)), LaterRef(node.Word(8)), LaterRef(node.Word(7))});
-        break;
-      case kBlv2SecondBranch3:
-        WriteBranch(node, kT2SecondBranch3, {LaterRef(node.Word(6)), LaterRef(node.Word(8)), LaterRef(node.Word(7))});
-        break;
-      case kBlv2Branch4:
-        WriteBranch(node, kT2Branch4, {Ref(node.Word(6)), Ref(node.Word(8)), Ref(node.Word(9)), Ref(node.Word(7))});
-        break;
-      case kBlv2SecondBranch2:
-        WriteBranch(node, kT2SecondBranch2, {Ref(node.Word(6)), Ref(node.Word(7))});
         break;
       case kBlv2List:
         node.sectionInfo ? WriteSectionList(node) : WriteList(node);
@@ -132,7 +118,7 @@ class CRecordWriter {
     if (found == o_.nodeByOffset.end() || found->second->outputOffset == 0) return kNone;
     return found->second->outputOffset;
   }
-  // The children of T2 codes 9 and 10: a node that is there but not yet written gives 0.
+  // The children of the three-child branches: a node that is there but not yet written gives 0.
   std::uint32_t LaterRef(std::uint32_t offset) const {
     const auto found = o_.nodeByOffset.find(offset);
     return found == o_.nodeByOffset.end() ? kNone : found->second->outputOffset;
@@ -157,18 +143,18 @@ class CRecordWriter {
   }
   // The five branch parameters with the fourth and fifth exchanged.
   void PutParameters(const CObjectNode& node) {
-    for (std::size_t w : {1, 2, 3, 5, 4}) Put(node.Word(w));
+    for (std::size_t p : kBranchParameterOrder) Put(node.Word(blv2::Branch::parameters + p));
   }
 
   // ---- the records ----
 
   void WritePolygon(CObjectNode& node, bool textured) {
-    const std::uint32_t flags = textured ? node.Word(1) : 0;
+    const std::uint32_t flags = textured ? node.Word(blv2::TexturedPolygon::flags) : 0;
     const bool withUv = textured && flags != 0;
     o_.BeginRecord(node);
     Head(kT2Polygon);
     Put(withUv ? 1 : 0);
-    Put(Colour(node.Word(textured ? 2 : 1)));
+    Put(Colour(node.Word(textured ? blv2::TexturedPolygon::colour : blv2::FlatPolygon::colour)));
     Put(static_cast<std::uint32_t>(node.vertices.size()));
     for (const CObjectVertex* v : node.vertices) Put(static_cast<std::uint32_t>(v->index));
     if (withUv) {
@@ -181,9 +167,9 @@ class CRecordWriter {
   }
 
   void WriteSprite(CObjectNode& node) {
-    const std::uint32_t nameIndex = node.Word(3);
+    const std::uint32_t nameIndex = node.Word(blv2::Sprite::name);
     if (o_.converter && nameIndex < o_.nameCounts[1])
-      o_.converter->SetEntryValue(o_.Blv2Name(1, nameIndex), static_cast<std::int32_t>(node.Word(2)));
+      o_.converter->SetEntryValue(o_.Blv2Name(1, nameIndex), static_cast<std::int32_t>(node.Word(blv2::Sprite::size)));
     o_.BeginRecord(node);
     const std::uint32_t sprite = node.outputOffset;
     Head(kT2Sprite);
@@ -203,41 +189,50 @@ class CRecordWriter {
     Head(kT2Material);
     Put(FirstChild(node));
     Put(5);
-    Put(StringBlock::Slot(strings_.textureSlots, node.Word(1)));
+    Put(StringBlock::Slot(strings_.textureSlots, node.Word(blv2::Material::texture)));
     // Before any textured polygon of the object the flags are 0, which gives mode 0.
     Put(TextureMode(lastTextureFlags_));
   }
 
-  void WriteBranch(CObjectNode& node, std::uint8_t code, std::initializer_list<std::uint32_t> children) {
+  // The children in T2 order. A one-child branch refers to its linked child; the three-child ones
+  // take a child that is there but not yet written as 0.
+  void WriteBranch(CObjectNode& node, const BranchForm& form) {
     o_.BeginRecord(node);
-    Head(code);
+    Head(form.t2Code);
     PutParameters(node);
-    for (std::uint32_t child : children) Put(child);
+    if (form.children == 1) {
+      Put(FirstChild(node));
+      return;
+    }
+    for (std::size_t i = 0; i < form.children; ++i) {
+      const std::uint32_t offset = node.Word(blv2::Branch::children + form.blv2Child[i]);
+      Put(form.children == 3 ? LaterRef(offset) : Ref(offset));
+    }
   }
 
   void WriteList(CObjectNode& node) {
-    const std::uint32_t n = node.Word(1);
+    const std::uint32_t n = node.Word(blv2::List::count);
     if (n == 0 && node.refCount == 0) return;
     o_.BeginRecord(node);
     Head(kT2List);
     Put(n);
-    for (std::uint32_t i = 0; i < n; ++i) Put(Ref(node.Word(2 + i)));
+    for (std::uint32_t i = 0; i < n; ++i) Put(Ref(node.Word(blv2::List::entries + i)));
   }
 
   // Each entry behind a code-6 record of its own, then the list with the section record last.
   void WriteSectionList(CObjectNode& node) {
-    const std::uint32_t n = node.Word(1);
+    const std::uint32_t n = node.Word(blv2::List::count);
     std::vector<std::uint32_t> entries;
     entries.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-      const std::uint32_t r = Ref(node.Word(2 + i));
+      const std::uint32_t r = Ref(node.Word(blv2::List::entries + i));
       if (r == kNone) {
         entries.push_back(kNone);
         continue;
       }
       entries.push_back(NextOffset());
       Head(kT2Branch1);
-      for (int p = 0; p < 5; ++p) Put(kSectionBranchValue);
+      for (std::size_t p = 0; p < kBranchParameters; ++p) Put(kSectionBranchValue);
       Put(r);
     }
     o_.BeginRecord(node);
@@ -272,16 +267,16 @@ class CRecordWriter {
   // origin; the list of those references, when there is one.
   void WriteSceneList(CObjectNode& node) {
     std::vector<std::uint32_t> references;
-    const std::uint32_t n = node.Word(1);
+    const std::uint32_t n = node.Word(blv2::List::count);
     for (std::uint32_t i = 0; i < n; ++i) {
-      const auto entry = static_cast<std::int32_t>(node.Word(2 + i));
+      const auto entry = static_cast<std::int32_t>(node.Word(blv2::List::entries + i));
       if (entry >= 0) continue;
       const std::uint32_t slot = ObjectSlot(entry);
       if (slot == kNone) continue;
       const std::uint32_t name = WriteObjectName(slot);
       references.push_back(NextOffset());
       Head(kT2ObjectRef);
-      for (int q = 0; q < 6; ++q) Put(0);
+      for (std::size_t q = 0; q < kObjectRefParameters; ++q) Put(0);
       Put(kObjectRefScale);
       Put(name);
     }
@@ -308,31 +303,31 @@ class CRecordWriter {
   void WriteFourValues(CObjectNode& node) {
     o_.BeginRecord(node);
     Head(kT2FourValues);
-    for (std::size_t w : {1, 3, 2, 4}) Put(node.Word(w));
+    for (std::size_t i : kFourValueOrder) Put(node.Word(blv2::FourValues::values + i));
   }
 
   void WriteSwitch(CObjectNode& node) {
     o_.BeginRecord(node);
     Head(kT2Switch);
     Put(0);
-    const auto centre = o_.vertexByOffset.find(node.Word(1));
+    const auto centre = o_.vertexByOffset.find(node.Word(blv2::Switch::centre));
     Put(centre == o_.vertexByOffset.end() ? 0 : static_cast<std::uint32_t>(centre->second->index));
     Put(2);
-    Put(2);
-    Put(node.Word(2));
-    Put(Ref(node.Word(3)));
-    Put(node.Word(4));
-    Put(Ref(node.Word(5)));
+    Put(2);  // the pairs that follow
+    Put(node.Word(blv2::Switch::value1));
+    Put(Ref(node.Word(blv2::Switch::child1)));
+    Put(node.Word(blv2::Switch::value2));
+    Put(Ref(node.Word(blv2::Switch::child2)));
   }
 
   void WriteObjectRef(CObjectNode& node) {
-    const std::uint32_t slot = ObjectSlot(static_cast<std::int32_t>(node.Word(7)));
+    const std::uint32_t slot = ObjectSlot(static_cast<std::int32_t>(node.Word(blv2::ObjectRef::object)));
     if (slot == kNone) return;
     o_.BeginRecord(node);
     const std::uint32_t name = WriteObjectName(slot);
     node.outputOffset = NextOffset();
     Head(kT2ObjectRef);
-    for (std::size_t w = 1; w <= 6; ++w) Put(node.Word(w));
+    for (std::size_t p = 0; p < kObjectRefParameters; ++p) Put(node.Word(blv2::ObjectRef::parameters + p));
     Put(kObjectRefScale);
     Put(name);
   }
@@ -348,7 +343,7 @@ class CRecordWriter {
     o_.BeginRecord(node);
     Head(kT2ValueList);
     Put(4);
-    for (std::size_t w = 1; w <= 4; ++w) Put(node.Word(w));
+    for (std::size_t i = 0; i < 4; ++i) Put(node.Word(blv2::SectionInfo::values + i));
   }
 
   CObjectFile& o_;

@@ -66,7 +66,7 @@ class CT2Rewriter {
       if (found == o_.nodeByOffset.end()) return kNone;
       const CObjectNode& node = *found->second;
       if (node.code != kT2Material) return node.outputOffset != 0 ? node.outputOffset : kNone;
-      offset = node.U32At(5);
+      offset = node.U32At(t2::Material::child);
     }
     return kNone;
   }
@@ -78,42 +78,44 @@ class CT2Rewriter {
   void Put(std::uint32_t v) { o_.AppendU32(v); }
 
   void WritePolygon(CObjectNode& node) {
-    const std::uint32_t n = node.U32At(13);
+    const std::uint32_t n = node.U32At(t2::Polygon::count);
     o_.BeginRecord(node);
     Head(kT2Polygon);
     Put(0);
-    Put(node.U32At(9));
+    Put(node.U32At(t2::Polygon::colour));
     Put(n);
-    for (std::uint32_t i = 0; i < n; ++i) Put(node.U32At(17 + std::size_t{4} * i));
+    for (std::uint32_t i = 0; i < n; ++i) Put(node.U32At(t2::Entry(t2::Polygon::corners, i)));
   }
 
   void WriteList(CObjectNode& node) {
-    const std::uint32_t n = node.U32At(5);
+    const std::uint32_t n = node.U32At(t2::List::count);
     o_.BeginRecord(node);
     Head(kT2List);
     Put(n);
-    for (std::uint32_t i = 0; i < n; ++i) Put(NewRef(node.U32At(9 + std::size_t{4} * i)));
+    for (std::uint32_t i = 0; i < n; ++i) Put(NewRef(node.U32At(t2::Entry(t2::List::entries, i))));
   }
 
   void WriteFlatBranch(CObjectNode& node) {
     o_.BeginRecord(node);
     Head(kT2Branch1);
-    for (int p = 0; p < 5; ++p) Put(kFlatBranchValue);
-    Put(NewRef(node.U32At(25)));
+    for (std::size_t p = 0; p < kBranchParameters; ++p) Put(kFlatBranchValue);
+    Put(NewRef(node.U32At(t2::Branch::children)));
   }
 
   // Five parameters (in reverse order for the second kind of 3-child branch), then the children.
   void WriteBranch(CObjectNode& node, bool reversed, int children) {
     o_.BeginRecord(node);
     Head(node.code);
-    for (int p = 0; p < 5; ++p) Put(node.U32At(5 + 4 * static_cast<std::size_t>(reversed ? 4 - p : p)));
-    for (int c = 0; c < children; ++c) Put(NewRef(node.U32At(25 + 4 * static_cast<std::size_t>(c))));
+    for (std::size_t p = 0; p < kBranchParameters; ++p)
+      Put(node.U32At(t2::Entry(t2::Branch::parameters, reversed ? kBranchParameters - 1 - p : p)));
+    for (int c = 0; c < children; ++c) Put(NewRef(node.U32At(t2::Entry(t2::Branch::children, c))));
   }
 
   void WriteFourValues(CObjectNode& node) {
     o_.BeginRecord(node);
     Head(kT2FourValues);
-    for (std::size_t at : {5, 9, 13, 17}) Put(static_cast<std::uint32_t>(node.I32At(at) / 10 * 10));
+    for (std::size_t i = 0; i < 4; ++i)
+      Put(static_cast<std::uint32_t>(node.I32At(t2::Entry(t2::FourValues::values, i)) / 10 * 10));
   }
 
   void WriteCopy(CObjectNode& node) {
@@ -122,12 +124,14 @@ class CT2Rewriter {
   }
 
   void WriteSwitch(CObjectNode& node) {
-    const std::uint32_t n = node.U32At(17);
+    using t2::Switch;
+    const std::uint32_t n = node.U32At(Switch::count);
     o_.BeginRecord(node);
-    o_.AppendOutput(node.record.first(std::min<std::size_t>(21, node.record.size())));
+    o_.AppendOutput(node.record.first(std::min<std::size_t>(Switch::pairs, node.record.size())));
     for (std::uint32_t i = 0; i < n; ++i) {
-      Put(node.U32At(21 + std::size_t{8} * i));
-      Put(NewRef(node.U32At(25 + std::size_t{8} * i)));
+      const std::size_t pair = t2::Entry(Switch::pairs, i, Switch::kPairSize);
+      Put(node.U32At(pair + Switch::pairValue));
+      Put(NewRef(node.U32At(pair + Switch::pairChild)));
     }
   }
 

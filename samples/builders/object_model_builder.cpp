@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "formats/object_layout.h"
+
 namespace tc::samples {
 
 namespace {
 
-void PutTag(ByteBuffer& out, const char* tag) { PutText(out, std::string_view(tag, 4)); }
+void PutTag(ByteBuffer& out, std::string_view tag) { PutText(out, tag); }
 
 void PadWithSpaces(ByteBuffer& out) {
   while (out.size() % 4 != 0) out.push_back(' ');
@@ -153,7 +155,7 @@ std::uint32_t CT2ObjectBuilder::StringOffset(const std::string& name) const {
 ByteBuffer CT2ObjectBuilder::VertexSection() const {
   ByteBuffer out;
   const std::size_t count = vertices_.size() / 3;
-  PutTag(out, "PERP");
+  PutTag(out, kT2VertexTag);
   PutU32(out, 0);
   PutU32(out, static_cast<std::uint32_t>(16 * count));
   for (std::size_t i = 0; i < count; ++i) {
@@ -171,7 +173,7 @@ ByteBuffer CT2ObjectBuilder::StringSection(const T2Layout& layout) const {
     PutText(content, s);
     content.push_back(0);
   }
-  PutTag(out, "NRTS");
+  PutTag(out, kT2StringTag);
   PutU32(out, 0);
   PutU32(out, static_cast<std::uint32_t>(content.size()));
   PutBytes(out, content);
@@ -214,14 +216,14 @@ ByteBuffer CT2ObjectBuilder::Build(const T2Layout& layout) const {
       sections.push_back(std::move(strings));
   }
   ByteBuffer out;
-  PutTag(out, "3OD3");
+  PutTag(out, kT2ObjectTag);
   PutU32(out, 0);
   PutU32(out, 0);  // file length - 12, set below
   for (const ByteBuffer& s : sections) {
     PutBytes(out, s);
     out.insert(out.end(), layout.spacesBetween, ' ');
   }
-  PutTag(out, "MIRP");
+  PutTag(out, kT2RecordTag);
   PutU32(out, 0);
   PutU32(out, static_cast<std::uint32_t>(records.size() + 4));
   PutU32(out, records_.empty() ? 0 : offsets[records_.size() - 1]);

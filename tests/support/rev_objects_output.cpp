@@ -1,5 +1,6 @@
 #include "tests/support/rev_objects_output.h"
 
+#include "formats/object_layout.h"
 #include "tests/support/object_builder.h"
 
 namespace tc::test {
@@ -33,18 +34,18 @@ bool Section(const ByteBuffer& file, std::size_t& pos, std::string_view tag, Byt
 std::optional<T2File> ParseT2File(const ByteBuffer& file, std::string* why) {
   T2File out;
   out.fileSize = file.size();
-  if (!HasBytesAt(file, 0, "3OD3") || U32Or(file, 4, 1) != 0) return Bad(why, "no 3DO3 header");
+  if (!HasBytesAt(file, 0, kT2ObjectTag) || U32Or(file, 4, 1) != 0) return Bad(why, "no 3DO3 header");
   out.lengthField = U32Or(file, 8);
   std::size_t pos = 12;
   Bytes content;
-  if (!Section(file, pos, "PERP", content, why)) return std::nullopt;
+  if (!Section(file, pos, kT2VertexTag, content, why)) return std::nullopt;
   out.vertexSection.assign(content.begin(), content.end());
-  if (HasBytesAt(file, pos, "NRTS")) {
-    if (!Section(file, pos, "NRTS", content, why)) return std::nullopt;
+  if (HasBytesAt(file, pos, kT2StringTag)) {
+    if (!Section(file, pos, kT2StringTag, content, why)) return std::nullopt;
     out.hasStrings = true;
     out.strings.assign(content.begin(), content.end());
   }
-  if (!Section(file, pos, "MIRP", content, why)) return std::nullopt;
+  if (!Section(file, pos, kT2RecordTag, content, why)) return std::nullopt;
   if (content.size() < 4) return Bad(why, "record section without root");
   out.root = LoadU32(content.data());
   out.records.assign(content.begin() + 4, content.end());
