@@ -86,6 +86,12 @@ void CConverterBase::SetEntryValue(const std::string& name, std::int32_t value) 
   }
 }
 
+std::optional<std::int32_t> CConverterBase::RecordedSpriteWidth(const std::string& member) const {
+  const auto found = spriteWidths.find(member);
+  if (found == spriteWidths.end()) return std::nullopt;
+  return found->second;
+}
+
 std::int32_t CConverterBase::EntryValue(std::size_t index) const {
   return index < entryValues.size() ? entryValues[index] : 0;
 }

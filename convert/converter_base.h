@@ -11,6 +11,7 @@
 
 #include "formats/diagnostics.h"
 #include "formats/flavour.h"
+#include "formats/object_run.h"
 #include "formats/track_archive.h"
 #include "platform/bytes.h"
 #include "platform/profile.h"
@@ -27,7 +28,7 @@ struct ConverterServices {
   IProfile* profile = nullptr;  // may be absent
 };
 
-class CConverterBase {
+class CConverterBase : public IObjectRun {
  public:
   CConverterBase(Flavour flavour, ConverterServices services);
   // Frees the archive and deletes every registered output from the disk, in list order.
@@ -42,15 +43,13 @@ class CConverterBase {
   // registered). true: overwrite-and-register mode.
   bool WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput);
   bool ExtractEntry(std::size_t entryIndex, bool registerOutput);
-  void RegisterOutput(const std::string& path);
+  void RegisterOutput(const std::string& path) override;
   bool IsRegistered(const std::string& path) const;
   // Takes a path (compared without regard to case) off the output list again.
   void UnregisterOutput(const std::string& path);
   // entryValues[first entry whose name begins with lower(name, up to 8 characters) + ".p"] = value.
-  void SetEntryValue(const std::string& name, std::int32_t value);
+  void SetEntryValue(const std::string& name, std::int32_t value) override;
   std::int32_t EntryValue(std::size_t index) const;
-  // The scaled width of an object's sprite (forward program); defined with the sprite files.
-  std::int32_t SpriteWidth(const std::string& name);
   // Releases the source archive (nothing reads it afterwards), then packs the outputs in list order.
   bool PackOutputs();
   // Loads the source archive and sizes entryValues so that every entry index has a slot.
@@ -81,6 +80,12 @@ class CConverterBase {
   // False when a member was refused without skipDamaged or an output failed: the run ends there.
   bool MembersAccepted() const { return !outputFailed_ && (skipDamaged || RefusedCount() == 0); }
   std::size_t RefusedCount() const { return diagnostics.Count(DiagnosticNote::Kind::Refused); }
+
+  // What the object reader and writers see of the run.
+  const std::string& TrackName() const override { return trackName; }
+  const CTrackArchive& Members() const override { return archive; }
+  std::optional<std::int32_t> RecordedSpriteWidth(const std::string& member) const override;
+  void ShowMessage(const std::string& text) override { Notifier().ShowMessage(text); }
 
   Flavour flavour() const { return flavour_; }
   INotifier& Notifier() { return *services_.notifier; }

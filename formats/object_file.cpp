@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "convert/converter_base.h"
 #include "formats/messages.h"
 #include "formats/object_layout.h"
+#include "formats/object_run.h"
 #include "formats/object_records.h"
 #include "platform/checked.h"
 #include "platform/text.h"
@@ -48,10 +48,10 @@ CObjectFile::CObjectFile(Flavour flavour) : flavour_(flavour) {
 
 // ---- header ---------------------------------------------------------------------------------
 
-ObjectHeader CObjectFile::ReadHeader(Bytes bytes, std::string_view entryName, CConverterBase* conv) {
+ObjectHeader CObjectFile::ReadHeader(Bytes bytes, std::string_view entryName, IObjectRun* objectRun) {
   image = bytes;
   name = ToLower(entryName);
-  converter = conv;
+  run = objectRun;
   if (image.empty()) {
     NoteDamage("no bytes");
     headerResult_ = ObjectHeader::Unreadable;
@@ -383,7 +383,7 @@ void CObjectFile::Register(CObjectNode& node) {
 }
 
 void CObjectFile::Notify(const std::string& text) {
-  if (converter) converter->Notifier().ShowMessage(text);
+  if (run) run->ShowMessage(text);
 }
 
 void CObjectFile::NoteDamage(std::string what) { diagnostics.Cut(name, std::move(what)); }

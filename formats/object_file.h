@@ -20,7 +20,7 @@
 
 namespace tc {
 
-class CConverterBase;
+class IObjectRun;
 class CPaletteMatcher;
 class CObjectFile;
 
@@ -96,9 +96,9 @@ class CObjectFile {
   CObjectFile(const CObjectFile&) = delete;
   CObjectFile& operator=(const CObjectFile&) = delete;
 
-  // Keeps the bytes (the caller keeps them alive), the lower-cased name and the converter, and
-  // reads the header, the vertex table and the name tables.
-  ObjectHeader ReadHeader(Bytes bytes, std::string_view name, CConverterBase* converter);
+  // Keeps the bytes (the caller keeps them alive), the lower-cased name and the run (may be
+  // nullptr), and reads the header, the vertex table and the name tables.
+  ObjectHeader ReadHeader(Bytes bytes, std::string_view name, IObjectRun* run);
   // Builds the node graph, the attributes and the section information. False when there is no
   // record stream to walk (no bytes, a version-4 file, or a header that was unreadable).
   bool Prepare();
@@ -181,7 +181,7 @@ class CObjectFile {
   // --- set by the caller before writing -----------------------------------------------------
   bool peopleTextures = false;
   const CPaletteMatcher* paletteMatcher = nullptr;
-  CConverterBase* converter = nullptr;
+  IObjectRun* run = nullptr;
 
   // --- output -------------------------------------------------------------------------------
   ByteBuffer output;

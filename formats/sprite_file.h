@@ -145,4 +145,9 @@ struct SpriteView {
 };
 SpriteView ReadSprite(Bytes file, const std::string& name, const Palette& palette);
 
+class CTrackArchive;
+// The scaled width (ScaledSize().first) of the first archive member whose name begins with
+// `member` ("oak.srb"), read as a sprite file; 0 when there is none.
+std::int32_t MemberSpriteWidth(const CTrackArchive& archive, const std::string& member);
+
 }  // namespace tc

@@ -1,16 +1,14 @@
-// The scaled sprite width of the converter base, defined with the sprite files so the archive
-// module does not depend on them.
-#include "convert/converter_base.h"
+// The scaled width of a sprite member found by name, for objects whose sprites the run did not
+// convert itself.
 #include "formats/sprite_file.h"
+#include "formats/track_archive.h"
 #include "platform/text.h"
 
 namespace tc {
 
-std::int32_t CConverterBase::SpriteWidth(const std::string& name) {
-  const std::string key = ToLower(name) + ".srb";
-  if (const auto found = spriteWidths.find(key); found != spriteWidths.end()) return found->second;
+std::int32_t MemberSpriteWidth(const CTrackArchive& archive, const std::string& member) {
   for (std::size_t i = 0; i < archive.Count(); ++i) {
-    if (!StartsWith(archive.EntryName(i), key)) continue;
+    if (!StartsWith(archive.EntryName(i), member)) continue;
     CSpriteFile sprite(Flavour::Forward);
     sprite.Attach(archive.EntryData(i), archive.EntryName(i));
     return sprite.ScaledSize().first;

@@ -1,7 +1,8 @@
 // TranslateRecord: one T2 record node appended to the output in its BLV2 form (or nothing).
 // Fields are named by the record tables of object_records.h.
 
-#include "convert/converter_base.h"
+#include "formats/object_run.h"
+#include "formats/sprite_file.h"
 #include "formats/object_records.h"
 #include "forward/object_translation.h"
 #include "forward/object_writing.h"
@@ -57,9 +58,12 @@ void TranslatePolygon(CObjectFile& object, CObjectNode& node) {
 }
 
 std::int32_t SpriteSize(const CObjectFile& object, const std::string& spriteName) {
-  if (!object.converter) return 0;
-  if (ToLower(object.converter->trackName) == "yarne") return kYarneSpriteSize;
-  return object.converter->SpriteWidth(spriteName);
+  if (!object.run) return 0;
+  if (ToLower(object.run->TrackName()) == "yarne") return kYarneSpriteSize;
+  // The width the run recorded when it converted the sprite, else the one its member states.
+  const std::string member = ToLower(spriteName) + ".srb";
+  if (const auto recorded = object.run->RecordedSpriteWidth(member)) return *recorded;
+  return MemberSpriteWidth(object.run->Members(), member);
 }
 
 std::uint32_t IndexOrZero(std::int32_t index) { return index < 0 ? 0 : static_cast<std::uint32_t>(index); }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/converter_base.h"
+#include "formats/object_run.h"
 #include "formats/object_layout.h"
 #include "formats/object_records.h"
 #include "forward/object_rewrite.h"
@@ -38,7 +38,7 @@ bool IsHorizon(const CObjectFile& object) { return Contains(object.name, "horiz.
 
 // The horizon of one track is a quarter of the size the others get.
 bool IsQuarterHorizon(const CObjectFile& object) {
-  return object.converter && ToLower(object.converter->trackName) == "ravensby" && IsHorizon(object);
+  return object.run && ToLower(object.run->TrackName()) == "ravensby" && IsHorizon(object);
 }
 
 void AppendMarker(CObjectFile& object, bool reversed) {
@@ -205,7 +205,7 @@ void WriteSplit(CObjectFile& object, const std::string& path) {
     std::string file = path;
     if (i < object.externals.size()) {
       file = folder + ExternalObjectName(object.externals[i]->externalNumber) + ".3do";
-      if (object.converter) object.converter->RegisterOutput(file);
+      if (object.run) object.run->RegisterOutput(file);
       MarkReachable(object, *object.externals[i]);
     } else {
       MarkReachable(object, *object.root);

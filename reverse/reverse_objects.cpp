@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "convert/converter_base.h"
+#include "formats/object_run.h"
+#include "formats/track_archive.h"
 #include "formats/object_layout.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -25,9 +26,9 @@ void AppendName(StringBlock& block, std::vector<std::uint32_t>& slots, const std
 }  // namespace
 
 bool NamedObjectHasSprites(const CObjectFile& object, const std::string& objectName) {
-  // Without a converter there is no archive to ask; such an object counts as one with sprites.
-  if (!object.converter) return true;
-  const auto data = object.converter->archive.FindEntryData(objectName + ".3do");
+  // Without a run there is no archive to ask; such an object counts as one with sprites.
+  if (!object.run) return true;
+  const auto data = object.run->Members().FindEntryData(objectName + ".3do");
   if (!data) return true;
   std::uint32_t spriteCount = 0;
   // A member too short to hold the count cannot say it has none.
@@ -46,7 +47,7 @@ StringBlock BuildStringBlock(const CObjectFile& object, bool convertTrees) {
       block.objectSlots.push_back(kNone);
       continue;
     }
-    AppendName(block, block.objectSlots, object.converter ? object.converter->archive.IndexName(name) : name);
+    AppendName(block, block.objectSlots, object.run ? object.run->Members().IndexName(name) : name);
   }
   for (std::uint32_t i = 0; i < counts[0]; ++i) AppendName(block, block.textureSlots, object.Blv2Name(0, i));
   for (std::uint32_t i = 0; i < counts[1]; ++i) AppendName(block, block.spriteSlots, object.Blv2Name(1, i));

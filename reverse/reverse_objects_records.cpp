@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "convert/converter_base.h"
+#include "formats/object_run.h"
 #include "formats/object_records.h"
 #include "formats/palette_matcher.h"
 #include "reverse/reverse_objects_detail.h"
@@ -168,8 +168,8 @@ class CRecordWriter {
 
   void WriteSprite(CObjectNode& node) {
     const std::uint32_t nameIndex = node.Word(blv2::Sprite::name);
-    if (o_.converter && nameIndex < o_.nameCounts[1])
-      o_.converter->SetEntryValue(o_.Blv2Name(1, nameIndex), static_cast<std::int32_t>(node.Word(blv2::Sprite::size)));
+    if (o_.run && nameIndex < o_.nameCounts[1])
+      o_.run->SetEntryValue(o_.Blv2Name(1, nameIndex), static_cast<std::int32_t>(node.Word(blv2::Sprite::size)));
     o_.BeginRecord(node);
     const std::uint32_t sprite = node.outputOffset;
     Head(kT2Sprite);

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "convert/converter_base.h"
+#include "formats/track_archive.h"
 #include "formats/sprite_file.h"
 #include "platform/file.h"
 #include "tests/support/archive_builder.h"
@@ -168,17 +168,13 @@ TEST(SpritePmp, WritePmpWritesTheSpanFileOrReportsItCannot) {
   EXPECT_FALSE(test::TestFileExists(t / "x.pmp"));
 }
 
-TEST(SpriteWidth, FromTheRunsTableElseTheArchiveEntryElseZero) {
-  test::RecordingNotifier notifier;
-  CConverterBase base(Flavour::Forward, ConverterServices{&notifier, nullptr, nullptr});
+TEST(MemberSpriteWidth, TheFirstMemberOfTheNameElseZero) {
+  CTrackArchive archive;
   const SrbSprite s{.worldWidth = 4321, .hotspotX = 0, .hotspotY = 0, .rows = {{0, 9}}};
-  ASSERT_EQ(base.archive.LoadImage(test::BuildArchive({{"oak.srb", BuildSrb(s)}, {"oak.3do", {1, 2}}})),
+  ASSERT_EQ(archive.LoadImage(test::BuildArchive({{"oak.srb", BuildSrb(s)}, {"oak.3do", {1, 2}}})),
             CTrackArchive::LoadResult::Loaded);
-  EXPECT_EQ(base.SpriteWidth("OAK"), 4321);  // the entry's world width, unscaled
-  base.spriteWidths["oak.srb"] = 77;
-  EXPECT_EQ(base.SpriteWidth("Oak"), 77);
-  EXPECT_EQ(base.SpriteWidth("elm"), 0);
-  EXPECT_TRUE(notifier.messages.empty());
+  EXPECT_EQ(MemberSpriteWidth(archive, "oak.srb"), 4321);  // the entry's world width, unscaled
+  EXPECT_EQ(MemberSpriteWidth(archive, "elm.srb"), 0);
 }
 
 }  // namespace

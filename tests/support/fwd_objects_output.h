@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/object_file.h"
+#include "formats/object_run.h"
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
 #include "tests/support/object_builder.h"
@@ -36,7 +37,7 @@ Blv2File ReadBlv2File(const std::string& path);
 Blv2File ParseBlv2File(Bytes bytes);
 
 struct WriteOptions {
-  CConverterBase* converter = nullptr;
+  IObjectRun* converter = nullptr;  // the run the object is read and written in
   std::string name = "thing.3do";
   bool peopleTextures = false;
   const CPaletteMatcher* matcher = nullptr;

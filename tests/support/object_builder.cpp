@@ -2,9 +2,9 @@
 
 namespace tc::test {
 
-LoadedObject::LoadedObject(ByteBuffer file, Flavour flavour, CConverterBase* converter, std::string_view name)
+LoadedObject::LoadedObject(ByteBuffer file, Flavour flavour, IObjectRun* run, std::string_view name)
     : bytes(std::move(file)), object(flavour) {
-  header = object.ReadHeader(bytes, name, converter);
+  header = object.ReadHeader(bytes, name, run);
   prepared = object.Prepare();
 }
 

@@ -22,7 +22,7 @@ using samples::Val;
 
 // An object read and prepared from bytes it keeps alive (ReadHeader under `name`, then Prepare).
 struct LoadedObject {
-  explicit LoadedObject(ByteBuffer file, Flavour flavour = Flavour::Forward, CConverterBase* converter = nullptr,
+  explicit LoadedObject(ByteBuffer file, Flavour flavour = Flavour::Forward, IObjectRun* run = nullptr,
                         std::string_view name = "thing.3do");
   ByteBuffer bytes;
   CObjectFile object;

@@ -1,0 +1,35 @@
+// What the object reader and writers need from the conversion run around them, and nothing more:
+// the track's name, the source archive's members, the widths of the sprites the run has converted,
+// and the run's output list, entry values and messages. The converter base implements it; a test
+// fakes it in a few lines. Without a run (nullptr) the objects are read and written alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tc {
+
+class CTrackArchive;
+
+class IObjectRun {
+ public:
+  // The track being converted (its folder name, as given).
+  virtual const std::string& TrackName() const = 0;
+  // The source archive, for objects that look at other members (sprites, referenced objects).
+  virtual const CTrackArchive& Members() const = 0;
+  // The scaled width the run recorded for a sprite member it converted ("oak.srb"); none when it
+  // converted no member of that name.
+  virtual std::optional<std::int32_t> RecordedSpriteWidth(const std::string& member) const = 0;
+  // A file the writer made, to be packed with the run's other outputs.
+  virtual void RegisterOutput(const std::string& path) = 0;
+  // The value of the archive entry a sprite name stands for (see CConverterBase::SetEntryValue).
+  virtual void SetEntryValue(const std::string& name, std::int32_t value) = 0;
+  // A message to the user, as the programs show it.
+  virtual void ShowMessage(const std::string& text) = 0;
+
+ protected:
+  ~IObjectRun() = default;
+};
+
+}  // namespace tc
