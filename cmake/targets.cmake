@@ -135,6 +135,7 @@ tc_module(images
 tc_module(objects
   SOURCES
     formats/object_file.cpp
+    formats/object_output.cpp
     formats/object_records.cpp
   DEPS convert palette
   SUPPORT
@@ -143,6 +144,7 @@ tc_module(objects
     tests/formats/object_blv2_records_test.cpp
     tests/formats/object_damage_test.cpp
     tests/formats/object_file_test.cpp
+    tests/formats/object_output_test.cpp
     tests/formats/object_t2_records_test.cpp)
 
 tc_module(fwd_objects
@@ -161,6 +163,7 @@ tc_module(fwd_objects
     tests/forward/object_driver_test.cpp
     tests/forward/object_huge_header_test.cpp
     tests/forward/object_rewrite_test.cpp
+    tests/forward/object_run_test.cpp
     tests/forward/object_sample_test.cpp
     tests/forward/object_sections_test.cpp
     tests/forward/object_split_test.cpp
@@ -206,6 +209,7 @@ tc_module(rev_objects
   SUPPORT
     tests/support/rev_objects_output.cpp
   TESTS
+    tests/reverse/reverse_objects_run_test.cpp
     tests/reverse/reverse_objects_structure_test.cpp
     tests/reverse/reverse_objects_test.cpp)
 

@@ -14,7 +14,6 @@ namespace tc {
 
 namespace {
 
-constexpr std::size_t kOutputGrowth = 0x4000;
 constexpr std::size_t kInitialMapSize = 17;
 // A shared graph can be walked along more paths than it has nodes; a graph that needs more visits
 // than this is damaged (or hostile) and its attribute derivation stops there.
@@ -360,10 +359,9 @@ std::string CObjectFile::Blv2Name(int list, std::size_t index) const {
 
 // ---- nodes and vertices ---------------------------------------------------------------------
 
-CObjectNode& CObjectFile::NewNode() { return nodeStore_.emplace_back(); }
-
 CObjectNode& CObjectFile::CreateNode(std::uint32_t sourceOffset, Bytes record) {
   CObjectNode& node = nodeStore_.emplace_back();
+  node.id = static_cast<std::uint32_t>(nodeStore_.size() - 1);
   node.sourceOffset = sourceOffset;
   node.record = record;
   node.code = record.empty() ? 0 : record[0];
@@ -408,54 +406,6 @@ Bytes CObjectFile::RawBlockAt(std::size_t offset) {
   // The block starts at a word that is not a record start, so it holds at least that word.
   const std::size_t end = std::max<std::size_t>(ends[index], offset);
   return stream.subspan(offset, end - offset);
-}
-
-// ---- output ---------------------------------------------------------------------------------
-
-void CObjectFile::ReserveOutput(std::size_t capacity) { output.reserve(capacity); }
-
-void CObjectFile::AppendOutput(const void* data, std::size_t n) {
-  // Grows by at least half again, so a large object is not copied once per 16 KiB it grows.
-  if (output.size() + n >= output.capacity())
-    output.reserve(std::max(output.size() + n + kOutputGrowth, output.capacity() + output.capacity() / 2));
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  output.insert(output.end(), p, p + n);
-}
-
-void CObjectFile::AppendU16(std::uint16_t v) {
-  std::uint8_t b[2];
-  StoreU16(b, v);
-  AppendOutput(b, 2);
-}
-
-void CObjectFile::AppendU32(std::uint32_t v) {
-  std::uint8_t b[4];
-  StoreU32(b, v);
-  AppendOutput(b, 4);
-}
-
-void CObjectFile::SetOutputU32(std::size_t position, std::uint32_t v) {
-  if (InRange(output.size(), position, 4)) StoreU32(output.data() + position, v);
-}
-
-void CObjectFile::BeginRecord(CObjectItem& item) {
-  currentRecordOffset = OutputLength() + 4;
-  item.outputOffset = currentRecordOffset;
-}
-
-std::uint32_t CObjectFile::OutputOffsetOf(std::uint32_t sourceOffset) const {
-  const auto found = nodeByOffset.find(sourceOffset);
-  return found == nodeByOffset.end() ? 0 : found->second->outputOffset;
-}
-
-void CObjectFile::ClearOutput() {
-  output.clear();
-  currentRecordOffset = 0;
-}
-
-void CObjectFile::FreeOutput() {
-  ByteBuffer().swap(output);
-  currentRecordOffset = 0;
 }
 
 }  // namespace tc

@@ -1,9 +1,8 @@
 // 3D object files (".3do") of both games: the T2 layout (tagged sections PREP, STRN, PRIM and a
 // byte-coded record stream) and the BLV2 layout (20-byte header, three 8-byte name tables and a
-// block of 32-bit words). CObjectFile reads either layout from bytes owned by the caller, builds a
-// graph of record nodes and vertices, and offers the growing output buffer with offset fix-up
-// that the object writers of both programs use. The writers are free functions in other modules;
-// everything they need is public here.
+// block of 32-bit words). CObjectFile reads either layout from bytes owned by the caller and builds
+// a graph of record nodes and vertices. After Prepare() the model is only read: the writers of
+// both programs (free functions in other modules) write into a CObjectOutput of their own.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +20,6 @@
 namespace tc {
 
 class IObjectRun;
-class CPaletteMatcher;
 class CObjectFile;
 
 // What ReadHeader recognised. The values are the ones the drivers compare with.
@@ -38,7 +36,6 @@ enum class ObjectLayout { None, Blv2, T2 };
 struct CObjectItem {
   std::uint32_t headerSize = 0;    // bytes of fixed fields before a BLV2 record's word list
   std::uint32_t sourceOffset = 0;  // record offset in the source stream (BLV2 vertices: data offset)
-  std::uint32_t outputOffset = 0;  // offset in the output stream; 0 until written
   Bytes record;                    // the item's bytes inside the source image, bounded to them
 };
 
@@ -49,6 +46,7 @@ struct CObjectVertex : CObjectItem {
 };
 
 struct CObjectNode : CObjectItem {
+  std::uint32_t id = 0;   // position among the object's nodes (the placeholder is 0); see NodeSlots()
   std::uint8_t code = 0;  // T2: the code byte; BLV2: low byte of the first word; raw data: its first byte
   std::vector<CObjectVertex*> vertices;  // in record order; shared with other nodes
   std::vector<CObjectNode*> children;    // in record order; a child may sit under several parents
@@ -58,8 +56,6 @@ struct CObjectNode : CObjectItem {
   std::int32_t mode = -1;
   std::int32_t textureIndex = -1;
   bool underSecondKindBranch = false;
-  bool dropped = false;  // set by the forward writer
-  bool marked = false;   // set by the forward writer
   bool hasSectionInfo = false;
   CObjectNode* sectionInfo = nullptr;  // T2: a code-16 value list; BLV2: a code-17 record
   std::int32_t externalNumber = 0;     // T2: number of an external object's root (0 = none)
@@ -102,7 +98,8 @@ class CObjectFile {
   // Builds the node graph, the attributes and the section information. False when there is no
   // record stream to walk (no bytes, a version-4 file, or a header that was unreadable).
   bool Prepare();
-  // The span of the track geometry; none leaves trackSpan unchanged.
+  // The span of the track geometry, given before Prepare() so the section distances end with it
+  // (the writers read it too); none leaves trackSpan unchanged.
   void SetTrackGeometry(std::optional<std::int32_t> span);
 
   // Position of the name in the table (without regard to case), appended when absent.
@@ -117,29 +114,8 @@ class CObjectFile {
   // the file (up to 8 characters); works in both flavours. Empty outside the list.
   std::string Blv2Name(int list, std::size_t index) const;
 
-  // A node owned by the object but not in `nodes` (for writers that need an extra record).
-  CObjectNode& NewNode();
-
-  // Output machinery. Offsets count from the data block's leading zero word, which is written
-  // before the buffer, so every offset is the buffer length + 4.
-  void ReserveOutput(std::size_t capacity);
-  void AppendOutput(const void* data, std::size_t n);
-  void AppendOutput(Bytes bytes) { AppendOutput(bytes.data(), bytes.size()); }
-  void AppendU8(std::uint8_t v) { AppendOutput(&v, 1); }
-  void AppendU16(std::uint16_t v);
-  void AppendU32(std::uint32_t v);
-  void AppendI16(std::int16_t v) { AppendU16(static_cast<std::uint16_t>(v)); }
-  void AppendI32(std::int32_t v) { AppendU32(static_cast<std::uint32_t>(v)); }
-  // Overwrites a word already appended, at a position of the buffer.
-  void SetOutputU32(std::size_t position, std::uint32_t v);
-  // The item's outputOffset and the current record offset become outputLength + 4.
-  void BeginRecord(CObjectItem& item);
-  // outputOffset of the node registered at a source offset; 0 when none or not yet written.
-  std::uint32_t OutputOffsetOf(std::uint32_t sourceOffset) const;
-  std::uint32_t OutputLength() const { return static_cast<std::uint32_t>(output.size()); }
-  Bytes OutputBytes() const { return output; }
-  void ClearOutput();  // empties the buffer, keeps its capacity
-  void FreeOutput();
+  // Number of node ids given out: every node's id is below it.
+  std::size_t NodeSlots() const { return nodeStore_.size(); }
 
   Flavour flavour() const { return flavour_; }
 
@@ -178,14 +154,8 @@ class CObjectFile {
   static constexpr std::size_t kMaxDamageNotes = CDiagnostics::kReaderLimit;
   CDiagnostics diagnostics{kMaxDamageNotes};
 
-  // --- set by the caller before writing -----------------------------------------------------
-  bool peopleTextures = false;
-  const CPaletteMatcher* paletteMatcher = nullptr;
+  // The run the object is read and written in (ReadHeader's); may be nullptr.
   IObjectRun* run = nullptr;
-
-  // --- output -------------------------------------------------------------------------------
-  ByteBuffer output;
-  std::uint32_t currentRecordOffset = 0;
 
   // --- used by the record readers (object_records) -------------------------------------------
   CObjectNode& CreateNode(std::uint32_t sourceOffset, Bytes record);

@@ -256,9 +256,7 @@ void CForwardConverter::ConvertSceneryObjects() {
           RefuseMember(name, object.diagnostics, "no records to translate");
           break;
         }
-        object.paletteMatcher = &paletteMatcher_;
-        object.peopleTextures = options_.peopleTextures;
-        WriteTranslated(object, targetFolder + name);
+        WriteTranslated(object, targetFolder + name, {&paletteMatcher_, options_.peopleTextures});
         TakeNotes(object.diagnostics);
         RegisterOutput(targetFolder + name);
         break;
@@ -284,6 +282,7 @@ void CForwardConverter::ConvertTrackObjects() {
     // Either layout is written. A track object with nothing to translate (unreadable, version 4,
     // or without records) is refused: the track cannot be driven without it.
     const ObjectHeader header = object.ReadHeader(archive.EntryData(i), name, this);
+    object.SetTrackGeometry(trackGeometry_.Span());
     object.Prepare();
     if (!HasObjectToWrite(object)) {
       RefuseMember(
@@ -292,10 +291,7 @@ void CForwardConverter::ConvertTrackObjects() {
       Advance(1);
       continue;
     }
-    object.paletteMatcher = &paletteMatcher_;
-    object.SetTrackGeometry(trackGeometry_.Span());
-    object.peopleTextures = options_.peopleTextures;
-    WriteTranslated(object, targetFolder + name);
+    WriteTranslated(object, targetFolder + name, {&paletteMatcher_, options_.peopleTextures});
     TakeNotes(object.diagnostics);
     // A file that could not be created is registered, so packing names it.
     RegisterOutput(targetFolder + name);

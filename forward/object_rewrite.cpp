@@ -13,101 +13,104 @@ namespace {
 
 constexpr int kSectionCopies = 3;
 
-std::uint32_t Remap(const CObjectFile& object, std::uint32_t reference) { return object.OutputOffsetOf(reference); }
+std::uint32_t Remap(const CObjectOutput& out, std::uint32_t reference) { return out.OffsetAt(reference); }
 
 // Buffer position of word w of a record just written (offsets count the leading zero word).
-std::size_t WordPosition(const CObjectNode& node, std::size_t word) { return node.outputOffset - 4 + 4 * word; }
+std::size_t WordPosition(const CObjectOutput& out, const CObjectNode& node, std::size_t word) {
+  return out.OffsetOf(node) - 4 + 4 * word;
+}
 
 // The record's words as read, with the child words of its shape replaced by the new offsets they
 // refer to.
-void CopyRemapped(CObjectFile& object, CObjectNode& node, const Blv2Shape& shape) {
-  object.BeginRecord(node);
+void CopyRemapped(CObjectOutput& out, const CObjectNode& node, const Blv2Shape& shape) {
+  out.BeginRecord(node);
   const std::size_t words = node.record.size() / 4;
-  for (std::size_t w = 0; w < words; ++w) object.AppendU32(node.Word(w));
+  for (std::size_t w = 0; w < words; ++w) out.AppendU32(node.Word(w));
   for (std::size_t i = 0; i < shape.children; ++i) {
     const std::size_t w = shape.childWord + shape.childStride * i;
-    if (w < words) object.SetOutputU32(WordPosition(node, w), Remap(object, node.Word(w)));
+    if (w < words) out.SetU32(WordPosition(out, node, w), Remap(out, node.Word(w)));
   }
 }
 
-std::uint32_t VertexOffset(const CObjectNode& node) {
-  return node.vertices.empty() ? 0 : node.vertices.front()->outputOffset;
+std::uint32_t VertexOffset(const CObjectOutput& out, const CObjectNode& node) {
+  return node.vertices.empty() ? 0 : out.OffsetOf(*node.vertices.front());
 }
 
 // Data a list refers to that is no record: copied as it stands, padded to whole words so the
 // records after it stay aligned.
-void RewriteRawBlock(CObjectFile& object, CObjectNode& node) {
-  object.BeginRecord(node);
-  object.AppendOutput(node.record);
-  for (std::size_t pad = node.record.size() % 4; pad != 0 && pad < 4; ++pad) object.AppendU8(0);
+void RewriteRawBlock(CObjectOutput& out, const CObjectNode& node) {
+  out.BeginRecord(node);
+  out.Append(node.record);
+  for (std::size_t pad = node.record.size() % 4; pad != 0 && pad < 4; ++pad) out.AppendU8(0);
 }
 
-void RewritePolygon(CObjectFile& object, CObjectNode& node, bool textured) {
+void RewritePolygon(CObjectOutput& out, const CObjectNode& node, bool textured) {
   // A polygon none of whose corners could be read has nothing to draw, and n - 1 would wrap.
   if (node.vertices.empty()) return;
-  object.BeginRecord(node);
-  object.AppendU32(node.Word(0));
-  if (textured) object.AppendU32(node.Word(blv2::TexturedPolygon::flags));
-  object.AppendU32(MapObjectColour(object, node.Word(textured ? blv2::TexturedPolygon::colour : blv2::FlatPolygon::colour)));
-  object.AppendU32(static_cast<std::uint32_t>(node.vertices.size() - 1));
-  for (const CObjectVertex* v : node.vertices) object.AppendU32(v->outputOffset);
+  out.BeginRecord(node);
+  out.AppendU32(node.Word(0));
+  if (textured) out.AppendU32(node.Word(blv2::TexturedPolygon::flags));
+  out.AppendU32(MapObjectColour(out, node.Word(textured ? blv2::TexturedPolygon::colour : blv2::FlatPolygon::colour)));
+  out.AppendU32(static_cast<std::uint32_t>(node.vertices.size() - 1));
+  for (const CObjectVertex* v : node.vertices) out.AppendU32(out.OffsetOf(*v));
 }
 
-void RewriteSprite(CObjectFile& object, CObjectNode& node) {
-  object.BeginRecord(node);
-  object.AppendU32(node.Word(0));
-  object.AppendU32(VertexOffset(node));
-  object.AppendU32(node.Word(blv2::Sprite::size));
-  object.AppendU32(node.Word(blv2::Sprite::name));
+void RewriteSprite(CObjectOutput& out, const CObjectNode& node) {
+  out.BeginRecord(node);
+  out.AppendU32(node.Word(0));
+  out.AppendU32(VertexOffset(out, node));
+  out.AppendU32(node.Word(blv2::Sprite::size));
+  out.AppendU32(node.Word(blv2::Sprite::name));
 }
 
-void RewriteList(CObjectFile& object, CObjectNode& node) {
+void RewriteList(CObjectOutput& out, const CObjectNode& node) {
   std::vector<std::uint32_t> entries;
   for (const CObjectNode* child : node.children)
-    if (child->outputOffset != 0) entries.push_back(child->outputOffset);
-  object.BeginRecord(node);
-  AppendList(object, entries);
-  if (node.sectionInfo) object.AppendOutput(node.sectionInfo->record);
+    if (out.OffsetOf(*child) != 0) entries.push_back(out.OffsetOf(*child));
+  out.BeginRecord(node);
+  AppendList(out, entries);
+  if (const CObjectNode* info = out.SectionInfo(node)) out.Append(info->record);
 }
 
 // The centre vertex gets its new offset like every other vertex reference; the word as read
 // would point into the old vertex block.
-void RewriteSwitch(CObjectFile& object, CObjectNode& node, const Blv2Shape& shape) {
-  CopyRemapped(object, node, shape);
-  object.SetOutputU32(WordPosition(node, blv2::Switch::centre), VertexOffset(node));
+void RewriteSwitch(CObjectOutput& out, const CObjectNode& node, const Blv2Shape& shape) {
+  CopyRemapped(out, node, shape);
+  out.SetU32(WordPosition(out, node, blv2::Switch::centre), VertexOffset(out, node));
 }
 
-void RewriteChildTable(CObjectFile& object, CObjectNode& node) {
-  object.BeginRecord(node);
-  object.AppendU32(node.Word(0));
-  object.AppendU32(Remap(object, node.Word(blv2::ChildTable::child)));
+void RewriteChildTable(CObjectOutput& out, const CObjectNode& node) {
+  out.BeginRecord(node);
+  out.AppendU32(node.Word(0));
+  out.AppendU32(Remap(out, node.Word(blv2::ChildTable::child)));
   // Only the first child is linked when the table is read; a table whose first child could not
   // be linked still gets a count of 0, never one that wraps around.
   const std::size_t linked = node.children.size();
-  object.AppendU32(linked > 1 ? static_cast<std::uint32_t>(linked - 1) : 0);
-  for (std::size_t i = 1; i < linked; ++i) object.AppendU32(node.children[i]->outputOffset);
+  out.AppendU32(linked > 1 ? static_cast<std::uint32_t>(linked - 1) : 0);
+  for (std::size_t i = 1; i < linked; ++i) out.AppendU32(out.OffsetOf(*node.children[i]));
 }
 
 // Keeps the first, third, fifth ... run of sections beginning at distance 0; the others lose
 // their section information.
-void KeepAlternateSectionRuns(CObjectFile& object) {
+void KeepAlternateSectionRuns(CObjectOutput& out) {
   bool keep = false;
-  for (CObjectNode* node : object.nodes) {
+  for (const CObjectNode* node : out.object.nodes) {
     if (!node->sectionInfo) continue;
     if (node->sectionInfo->Word(blv2::SectionInfo::distance) == 0) keep = !keep;
-    if (!keep) node->sectionInfo = nullptr;
+    if (!keep) out.LeaveOutSection(*node);
   }
 }
 
-void WriteRewrittenSections(CObjectFile& object) {
-  KeepAlternateSectionRuns(object);
+void WriteRewrittenSections(CObjectOutput& out) {
+  const CObjectFile& object = out.object;
+  KeepAlternateSectionRuns(out);
   std::vector<std::uint32_t> all, middle;
   for (int pass = 0; pass < kSectionCopies; ++pass) {
-    for (CObjectNode* node : object.nodes) {
-      if (!node->sectionInfo) continue;
-      RewriteRecord(object, *node);
-      all.push_back(object.currentRecordOffset);
-      if (pass == 1) middle.push_back(object.currentRecordOffset);
+    for (const CObjectNode* node : object.nodes) {
+      if (!out.SectionInfo(*node)) continue;
+      RewriteRecord(out, *node);
+      all.push_back(out.RecordOffset());
+      if (pass == 1) middle.push_back(out.RecordOffset());
     }
   }
   const bool rootIsTable = object.root->code == kBlv2ChildTable;
@@ -115,60 +118,61 @@ void WriteRewrittenSections(CObjectFile& object) {
   // stream holds too few records, and then no tables are written.
   if (object.nodes.size() < (rootIsTable ? 3u : 2u)) return;
   const std::size_t k = object.nodes.size() - (rootIsTable ? 2 : 1);
-  object.BeginRecord(*object.nodes[k - 1]);
-  AppendList(object, all);
+  out.BeginRecord(*object.nodes[k - 1]);
+  AppendList(out, all);
   std::size_t next = 0;
-  for (CObjectNode* node : object.nodes)
-    if (node->sectionInfo && next < middle.size()) node->outputOffset = middle[next++];
+  for (const CObjectNode* node : object.nodes)
+    if (out.SectionInfo(*node) && next < middle.size()) out.SetOffset(*node, middle[next++]);
   if (object.trackSpan > 0) {
-    const std::uint32_t big = object.currentRecordOffset;
-    object.BeginRecord(*object.nodes[k]);
-    AppendSectionLookup(object, big, middle);
+    const std::uint32_t big = out.RecordOffset();
+    out.BeginRecord(*object.nodes[k]);
+    AppendSectionLookup(out, big, middle);
   } else {
-    RewriteRecord(object, *object.nodes[k]);
+    RewriteRecord(out, *object.nodes[k]);
   }
-  if (rootIsTable) RewriteRecord(object, *object.root);
+  if (rootIsTable) RewriteRecord(out, *object.root);
 }
 
-void RewriteRecords(CObjectFile& object) {
+void RewriteRecords(CObjectOutput& out) {
+  const CObjectFile& object = out.object;
   if (!object.sectioned) {
-    for (CObjectNode* node : object.nodes) RewriteRecord(object, *node);
+    for (const CObjectNode* node : object.nodes) RewriteRecord(out, *node);
     return;
   }
-  if (!object.sectionDistances.empty()) object.sectionDistances.back() = object.trackSpan;
+  if (!out.sectionDistances.empty()) out.sectionDistances.back() = object.trackSpan;
   // The last three nodes are replaced by the list of all copies and the lookup table.
   const std::size_t count = object.nodes.size() >= 3 ? object.nodes.size() - 3 : 0;
   for (std::size_t i = 0; i < count; ++i)
-    if (!object.nodes[i]->sectionInfo) RewriteRecord(object, *object.nodes[i]);
-  WriteRewrittenSections(object);
+    if (!out.SectionInfo(*object.nodes[i])) RewriteRecord(out, *object.nodes[i]);
+  WriteRewrittenSections(out);
 }
 
 }  // namespace
 
-void RewriteRecord(CObjectFile& object, CObjectNode& node) {
+void RewriteRecord(CObjectOutput& out, const CObjectNode& node) {
   if (!IsBlv2RecordStart(node.Word(0))) {
-    RewriteRawBlock(object, node);
+    RewriteRawBlock(out, node);
     return;
   }
   const Blv2Shape* shape = Blv2ShapeOf(node.code);
   switch (node.code) {
     case kBlv2FlatPolygon:
-      RewritePolygon(object, node, false);
+      RewritePolygon(out, node, false);
       break;
     case kBlv2TexturedPolygon:
-      RewritePolygon(object, node, true);
+      RewritePolygon(out, node, true);
       break;
     case kBlv2Sprite:
-      RewriteSprite(object, node);
+      RewriteSprite(out, node);
       break;
     case kBlv2List:
-      RewriteList(object, node);
+      RewriteList(out, node);
       break;
     case kBlv2Switch:
-      RewriteSwitch(object, node, *shape);
+      RewriteSwitch(out, node, *shape);
       break;
     case kBlv2ChildTable:
-      RewriteChildTable(object, node);
+      RewriteChildTable(out, node);
       break;
     case kBlv2SectionInfo:
       break;  // a section record is written only behind its list
@@ -177,24 +181,25 @@ void RewriteRecord(CObjectFile& object, CObjectNode& node) {
       // new child offsets. Two- and four-child branches are read like the others, so they are
       // written like them too; leaving them out would drop everything below them.
       if (!shape) break;
-      CopyRemapped(object, node, *shape);
+      CopyRemapped(out, node, *shape);
       // The second kind of three-child branch is written with its fourth parameter 0.
-      if (node.code == kBlv2SecondBranch3) object.SetOutputU32(WordPosition(node, blv2::Branch::parameters + 3), 0);
+      if (node.code == kBlv2SecondBranch3) out.SetU32(WordPosition(out, node, blv2::Branch::parameters + 3), 0);
       break;
   }
 }
 
-void WriteRewritten(CObjectFile& object, const std::string& path) {
+CObjectOutput WriteRewritten(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
+  CObjectOutput out(object, options);
   // Without a root no record node was built; the object is skipped and no file is made.
-  if (!object.root || object.layout != ObjectLayout::Blv2) return;
-  object.ReserveOutput(OutputCapacity(U32Or(object.header, kBlv2DataSizeField), object.stream.size(), 2));
-  for (CObjectVertex& v : object.vertices) {
-    object.BeginRecord(v);
-    AppendVertex(object, v);
+  if (!object.root || object.layout != ObjectLayout::Blv2) return out;
+  out.Reserve(OutputCapacity(U32Or(object.header, kBlv2DataSizeField), object.stream.size(), 2));
+  for (const CObjectVertex& v : object.vertices) {
+    out.BeginRecord(v);
+    AppendVertex(out, v);
   }
-  RewriteRecords(object);
-  WriteObjectFile(object, path, object.nameCounts, object.nameBlock);
-  object.FreeOutput();
+  RewriteRecords(out);
+  WriteObjectFile(out, path, object.nameCounts, object.nameBlock);
+  return out;
 }
 
 }  // namespace tc

@@ -6,13 +6,15 @@
 #include <string>
 
 #include "formats/object_file.h"
+#include "formats/object_output.h"
 
 namespace tc {
 
 // Writes the object as a BLV2 object file at the path; an object without records is skipped.
 // The names are carried over byte for byte.
-void WriteRewritten(CObjectFile& object, const std::string& path);
+// Returns the writer's output.
+CObjectOutput WriteRewritten(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options = {});
 // Appends one BLV2 record node, with new offsets, to the output buffer.
-void RewriteRecord(CObjectFile& object, CObjectNode& node);
+void RewriteRecord(CObjectOutput& out, const CObjectNode& node);
 
 }  // namespace tc

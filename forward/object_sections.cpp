@@ -19,13 +19,13 @@ struct SectionCopies {
 };
 
 template <typename IsSection, typename OffsetOf>
-SectionCopies WriteThreeCopies(CObjectFile& object, std::size_t nodeCount, IsSection isSection, OffsetOf offsetOf) {
+SectionCopies WriteThreeCopies(CObjectOutput& out, std::size_t nodeCount, IsSection isSection, OffsetOf offsetOf) {
   SectionCopies copies;
   for (int pass = 0; pass < kSectionCopies; ++pass) {
     for (std::size_t i = 0; i < nodeCount; ++i) {
-      CObjectNode& node = *object.nodes[i];
+      const CObjectNode& node = *out.object.nodes[i];
       if (!isSection(node)) continue;
-      TranslateRecord(object, node);
+      TranslateRecord(out, node);
       copies.all.push_back(offsetOf(node));
       if (pass == 1) copies.middle.push_back(offsetOf(node));
     }
@@ -35,48 +35,48 @@ SectionCopies WriteThreeCopies(CObjectFile& object, std::size_t nodeCount, IsSec
 
 // References to a section now name its copy of the second pass.
 template <typename IsSection>
-void UseMiddleCopies(CObjectFile& object, const std::vector<std::uint32_t>& middle, IsSection isSection) {
+void UseMiddleCopies(CObjectOutput& out, const std::vector<std::uint32_t>& middle, IsSection isSection) {
   std::size_t next = 0;
-  for (CObjectNode* node : object.nodes)
-    if (isSection(*node) && next < middle.size()) node->outputOffset = middle[next++];
+  for (const CObjectNode* node : out.object.nodes)
+    if (isSection(*node) && next < middle.size()) out.SetOffset(*node, middle[next++]);
 }
 
 // An extended section set: the root's first child is a value list of more than four values v1 ... vn.
-void WriteExtendedSections(CObjectFile& object, const CObjectNode& valueList) {
-  CObjectNode& root = *object.root;
+void WriteExtendedSections(CObjectOutput& out, const CObjectNode& valueList) {
+  const CObjectNode& root = *out.object.root;
   auto isSection = [](const CObjectNode& node) { return node.hasSectionInfo; };
-  const SectionCopies copies = WriteThreeCopies(object, object.nodes.size() - 1, isSection,
-                                                [](const CObjectNode& node) { return node.outputOffset; });
+  const SectionCopies copies = WriteThreeCopies(out, out.object.nodes.size() - 1, isSection,
+                                                [&out](const CObjectNode& node) { return out.OffsetOf(node); });
 
   // All copies but the first four and the last four. With fewer than three sections there are
   // not enough copies to leave any: the list is written empty instead of with a negative count.
   std::vector<std::uint32_t> inner;
   for (std::size_t i = 4; i + 4 < copies.all.size(); ++i) inner.push_back(copies.all[i]);
-  object.BeginRecord(root);
-  AppendList(object, inner);
-  UseMiddleCopies(object, copies.middle, isSection);
+  out.BeginRecord(root);
+  AppendList(out, inner);
+  UseMiddleCopies(out, copies.middle, isSection);
 
   // Entry j is the root's child number vj + 1. Where there is no such child, or it was not
   // written, the entry names the list above, so every entry refers to a record that exists.
-  const std::uint32_t big = root.outputOffset;
+  const std::uint32_t big = out.OffsetOf(root);
   std::vector<std::uint32_t> entries{big};
   const std::uint32_t n = valueList.U32At(t2::ValueList::count);
   for (std::uint32_t j = 0; j < n; ++j) {
     const std::uint64_t child = std::uint64_t{valueList.U32At(t2::Entry(t2::ValueList::values, j))} + 1;
-    const std::uint32_t offset = child < root.children.size() ? root.children[child]->outputOffset : 0;
+    const std::uint32_t offset = child < root.children.size() ? out.OffsetOf(*root.children[child]) : 0;
     entries.push_back(offset != 0 ? offset : big);
   }
-  object.BeginRecord(root);
-  AppendList(object, entries);
+  out.BeginRecord(root);
+  AppendList(out, entries);
 }
 
 // Keeps the sections from the first one at distance 0 up to, not including, the next one at
 // distance 0; the others lose their section information and are written nowhere.
-void KeepFirstSectionRun(CObjectFile& object) {
-  object.sectionDistances.clear();
+void KeepFirstSectionRun(CObjectOutput& out) {
+  out.sectionDistances.clear();
   bool collecting = false;
   bool firstZero = true;
-  for (CObjectNode* node : object.nodes) {
+  for (const CObjectNode* node : out.object.nodes) {
     if (!node->sectionInfo) continue;
     const std::int32_t distance = node->sectionInfo->I32At(t2::ValueList::values);
     if (distance == 0) {
@@ -84,27 +84,25 @@ void KeepFirstSectionRun(CObjectFile& object) {
       firstZero = false;
     }
     if (collecting)
-      object.sectionDistances.push_back(distance);
+      out.sectionDistances.push_back(distance);
     else
-      node->sectionInfo = nullptr;
+      out.LeaveOutSection(*node);
   }
-  object.sectionDistances.push_back(object.trackSpan);
+  out.sectionDistances.push_back(out.object.trackSpan);
 }
 
-void WriteSectionRun(CObjectFile& object) {
-  KeepFirstSectionRun(object);
-  auto isSection = [](const CObjectNode& node) { return node.sectionInfo != nullptr; };
-  const SectionCopies copies = WriteThreeCopies(object, object.nodes.size(), isSection,
-                                                [&object](const CObjectNode&) { return object.currentRecordOffset; });
+void WriteSectionRun(CObjectOutput& out) {
+  KeepFirstSectionRun(out);
+  auto isSection = [&out](const CObjectNode& node) { return out.SectionInfo(node) != nullptr; };
+  const SectionCopies copies = WriteThreeCopies(out, out.object.nodes.size(), isSection,
+                                                [&out](const CObjectNode&) { return out.RecordOffset(); });
 
-  CObjectNode& allCopies = object.NewNode();
-  object.BeginRecord(allCopies);
-  AppendList(object, copies.all);
-  const std::uint32_t big = allCopies.outputOffset;
+  const std::uint32_t big = out.BeginRecord();  // the list of all copies
+  AppendList(out, copies.all);
 
-  object.BeginRecord(*object.root);
-  if (object.trackSpan > 0) {
-    AppendSectionLookup(object, big, copies.middle);
+  out.BeginRecord(*out.object.root);
+  if (out.object.trackSpan > 0) {
+    AppendSectionLookup(out, big, copies.middle);
     return;
   }
   // Without a track span: every section four times behind three copies of the first. With no
@@ -112,18 +110,19 @@ void WriteSectionRun(CObjectFile& object) {
   const std::uint32_t first = copies.middle.empty() ? big : copies.middle.front();
   std::vector<std::uint32_t> entries{big, first, first, first};
   for (std::uint32_t copy : copies.middle) entries.insert(entries.end(), 4, copy);
-  AppendList(object, entries);
+  AppendList(out, entries);
 }
 
 }  // namespace
 
-void WriteSections(CObjectFile& object) {
+void WriteSections(CObjectOutput& out) {
+  const CObjectFile& object = out.object;
   if (!object.root || object.nodes.empty()) return;
   const CObjectNode* first = object.root->FirstChild();
   if (first && first->code == kT2ValueList && first->U32At(t2::ValueList::count) > kExtendedSetMinimum)
-    WriteExtendedSections(object, *first);
+    WriteExtendedSections(out, *first);
   else
-    WriteSectionRun(object);
+    WriteSectionRun(out);
 }
 
 }  // namespace tc

@@ -41,59 +41,56 @@ bool IsQuarterHorizon(const CObjectFile& object) {
   return object.run && ToLower(object.run->TrackName()) == "ravensby" && IsHorizon(object);
 }
 
-void AppendMarker(CObjectFile& object, bool reversed) {
+void AppendMarker(CObjectOutput& out, bool reversed) {
   auto marker = MarkerBytes();
   if (reversed) std::reverse(marker.begin(), marker.end());
-  object.AppendU32(0);
-  object.AppendOutput(marker.data(), marker.size());
+  out.AppendU32(0);
+  out.Append(marker.data(), marker.size());
 }
 
 // Vertex i gets the marker before it when i mod 500 is 10, the reversed marker when it is 20;
 // the vertex's own offset is taken after the marker, so references still name the vertex.
-void WriteMarkedVertexBlock(CObjectFile& object, bool quarter) {
-  for (std::size_t i = 0; i < object.vertices.size(); ++i) {
-    CObjectVertex& v = object.vertices[i];
-    object.BeginRecord(v);
+void WriteMarkedVertexBlock(CObjectOutput& out, std::int32_t divisor) {
+  const auto& vertices = out.object.vertices;
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const CObjectVertex& v = vertices[i];
     if (i % kMarkerPeriod == kMarkerForward || i % kMarkerPeriod == kMarkerReversed) {
-      AppendMarker(object, i % kMarkerPeriod == kMarkerReversed);
-      object.BeginRecord(v);
+      out.BeginRecord(v);
+      AppendMarker(out, i % kMarkerPeriod == kMarkerReversed);
     }
-    if (quarter) {
-      v.x /= 4;
-      v.y /= 4;
-      v.z /= 4;
-    }
-    AppendVertex(object, v);
+    out.BeginRecord(v);
+    AppendVertex(out, v, divisor);
   }
 }
 
-void WritePlainVertexBlock(CObjectFile& object) {
-  for (CObjectVertex& v : object.vertices) {
-    object.BeginRecord(v);
-    AppendVertex(object, v);
+void WritePlainVertexBlock(CObjectOutput& out) {
+  for (const CObjectVertex& v : out.object.vertices) {
+    out.BeginRecord(v);
+    AppendVertex(out, v);
   }
 }
 
-void WritePlaceholder(CObjectFile& object) {
-  object.BeginRecord(*object.placeholder);
+void WritePlaceholder(CObjectOutput& out) {
+  out.BeginRecord(*out.object.placeholder);
   const auto block = PlaceholderBlock();
-  object.AppendOutput(block.data(), block.size());
+  out.Append(block.data(), block.size());
 }
 
-void TranslateRecords(CObjectFile& object) {
-  if (!object.sectioned) {
-    for (CObjectNode* node : object.nodes) TranslateRecord(object, *node);
+void TranslateRecords(CObjectOutput& out) {
+  const auto& nodes = out.object.nodes;
+  if (!out.object.sectioned) {
+    for (const CObjectNode* node : nodes) TranslateRecord(out, *node);
     return;
   }
   // The last two nodes (the root and the one before it) are replaced by the section tables.
-  const std::size_t count = object.nodes.size() >= 2 ? object.nodes.size() - 2 : 0;
+  const std::size_t count = nodes.size() >= 2 ? nodes.size() - 2 : 0;
   for (std::size_t i = 0; i < count; ++i)
-    if (!object.nodes[i]->hasSectionInfo) TranslateRecord(object, *object.nodes[i]);
-  WriteSections(object);
+    if (!nodes[i]->hasSectionInfo) TranslateRecord(out, *nodes[i]);
+  WriteSections(out);
 }
 
-ByteBuffer NameBytes(const CObjectFile& object, std::uint32_t (&counts)[3]) {
-  const NameTable* tables[3] = {&object.textureNames, &object.spriteNames, &object.objectNames};
+ByteBuffer NameBytes(const CObjectOutput& out, std::uint32_t (&counts)[3]) {
+  const NameTable* tables[3] = {&out.object.textureNames, &out.object.spriteNames, &out.objectNames};
   ByteBuffer bytes;
   for (int list = 0; list < 3; ++list) {
     counts[list] = static_cast<std::uint32_t>(tables[list]->size());
@@ -106,10 +103,10 @@ ByteBuffer NameBytes(const CObjectFile& object, std::uint32_t (&counts)[3]) {
   return bytes;
 }
 
-void WriteTranslatedFile(const CObjectFile& object, const std::string& path) {
+void WriteTranslatedFile(const CObjectOutput& out, const std::string& path) {
   std::uint32_t counts[3];
-  const ByteBuffer names = NameBytes(object, counts);
-  WriteObjectFile(object, path, counts, names);
+  const ByteBuffer names = NameBytes(out, counts);
+  WriteObjectFile(out, path, counts, names);
 }
 
 std::size_t TranslationCapacity(const CObjectFile& object) {
@@ -163,76 +160,70 @@ bool HasObjectToWrite(const CObjectFile& object) {
   return object.root != nullptr && object.layout != ObjectLayout::None;
 }
 
-void WriteTranslated(CObjectFile& object, const std::string& path) {
-  if (!HasObjectToWrite(object)) return;
-  if (object.layout == ObjectLayout::Blv2) {
-    WriteRewritten(object, path);
-    return;
-  }
-  object.ReserveOutput(TranslationCapacity(object));
+CObjectOutput WriteTranslated(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
+  if (!HasObjectToWrite(object)) return CObjectOutput(object, options);
+  if (object.layout == ObjectLayout::Blv2) return WriteRewritten(object, path, options);
+  CObjectOutput out(object, options);
+  out.Reserve(TranslationCapacity(object));
   if (!object.sectioned && !object.externals.empty()) {
-    WriteSplit(object, path);
-    object.FreeOutput();
-    return;
+    WriteSplit(out, path);
+    return out;
   }
-  const bool quarter = IsQuarterHorizon(object);
-  if (IsHorizon(object)) ReduceHorizon(object);
-  WriteMarkedVertexBlock(object, quarter);
-  WritePlaceholder(object);
-  TranslateRecords(object);
-  WriteTranslatedFile(object, path);
-  object.FreeOutput();
+  // A quarter horizon is divided by four after the power of ten (the divisions truncate, so one
+  // division by the product gives the same).
+  std::int32_t divisor = IsHorizon(object) ? HorizonDivisor(object) : 1;
+  if (IsQuarterHorizon(object)) divisor *= 4;
+  WriteMarkedVertexBlock(out, divisor);
+  WritePlaceholder(out);
+  TranslateRecords(out);
+  WriteTranslatedFile(out, path);
+  return out;
 }
 
-void ReduceHorizon(CObjectFile& object) {
+std::int32_t HorizonDivisor(const CObjectFile& object) {
   std::int64_t largest = 0;
   for (const CObjectVertex& v : object.vertices) largest = std::max<std::int64_t>(largest, v.x);
   // The largest x is divided exactly, not rounded down, while it exceeds the limit: 1000001
   // needs the divisor 100, since 1000001 / 10 is still above 100000.
   std::int32_t divisor = 1;
   while (largest > std::int64_t{kHorizonLimit} * divisor) divisor *= 10;
-  if (divisor == 1) return;
-  for (CObjectVertex& v : object.vertices) {
-    v.x /= divisor;
-    v.y /= divisor;
-    v.z /= divisor;
-  }
+  return divisor;
 }
 
-void WriteSplit(CObjectFile& object, const std::string& path) {
+void WriteSplit(CObjectOutput& out, const std::string& path) {
+  const CObjectFile& object = out.object;
   const std::string folder = FolderPart(path);
   for (std::size_t i = 0; i <= object.externals.size(); ++i) {
     std::string file = path;
     if (i < object.externals.size()) {
       file = folder + ExternalObjectName(object.externals[i]->externalNumber) + ".3do";
       if (object.run) object.run->RegisterOutput(file);
-      MarkReachable(object, *object.externals[i]);
+      MarkReachable(out, *object.externals[i]);
     } else {
-      MarkReachable(object, *object.root);
+      MarkReachable(out, *object.root);
     }
-    object.ClearOutput();
-    WritePlainVertexBlock(object);
-    WritePlaceholder(object);
-    for (CObjectNode* node : object.nodes)
-      if (node->marked) TranslateRecord(object, *node);
-    WriteTranslatedFile(object, file);
+    out.Clear();
+    WritePlainVertexBlock(out);
+    WritePlaceholder(out);
+    for (const CObjectNode* node : object.nodes)
+      if (out.Marked(*node)) TranslateRecord(out, *node);
+    WriteTranslatedFile(out, file);
   }
 }
 
 // Pre-order walk, as a recursive descent would mark, with an explicit stack so a deep graph
 // cannot exhaust the call stack. An external object's record names the external and stops there.
-void MarkReachable(CObjectFile& object, CObjectNode& start) {
-  for (CObjectNode* node : object.nodes) node->marked = false;
-  object.placeholder->marked = false;
-  std::vector<CObjectNode*> pending{&start};
+void MarkReachable(CObjectOutput& out, const CObjectNode& start) {
+  out.ClearMarks();
+  std::vector<const CObjectNode*> pending{&start};
   while (!pending.empty()) {
-    CObjectNode& node = *pending.back();
+    const CObjectNode& node = *pending.back();
     pending.pop_back();
-    if (node.marked) continue;
-    node.marked = true;
+    if (out.Marked(node)) continue;
+    out.Mark(node);
     if (node.code == kT2External) {
-      if (CObjectNode* external = node.FirstChild())
-        object.FindOrAddName(object.objectNames, ExternalObjectName(external->externalNumber));
+      if (const CObjectNode* external = node.FirstChild())
+        out.FindOrAddObjectName(ExternalObjectName(external->externalNumber));
       continue;
     }
     for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) pending.push_back(*it);

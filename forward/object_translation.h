@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/object_file.h"
+#include "formats/object_output.h"
 
 namespace tc {
 
@@ -16,18 +17,21 @@ inline constexpr std::size_t kPlaceholderBlockSize = 64;
 inline constexpr std::int32_t kHorizonLimit = 100000;
 
 // Writes the object at the path; a T2 object with external objects also writes one file per
-// external object beside it (registered with the converter). An object without records (no
-// root) has nothing to write and is skipped: no file is made.
-void WriteTranslated(CObjectFile& object, const std::string& path);
+// external object beside it (registered with the run). An object without records (no root) has
+// nothing to write and is skipped: no file is made. Returns the output of the file written last.
+CObjectOutput WriteTranslated(const CObjectFile& object, const std::string& path,
+                              const ObjectWriteOptions& options = {});
 // True when WriteTranslated writes (or tries to write) a file at its path for this object.
 bool HasObjectToWrite(const CObjectFile& object);
 
 // The steps of the translation, public for their tests.
-void TranslateRecord(CObjectFile& object, CObjectNode& node);
-void WriteSections(CObjectFile& object);
-void WriteSplit(CObjectFile& object, const std::string& path);
-void ReduceHorizon(CObjectFile& object);
-void MarkReachable(CObjectFile& object, CObjectNode& start);
+void TranslateRecord(CObjectOutput& out, const CObjectNode& node);
+void WriteSections(CObjectOutput& out);
+void WriteSplit(CObjectOutput& out, const std::string& path);
+// What a horizon's coordinates are divided by: the power of ten that brings its largest x to at
+// most kHorizonLimit.
+std::int32_t HorizonDivisor(const CObjectFile& object);
+void MarkReachable(CObjectOutput& out, const CObjectNode& start);
 
 // The BLV2 texture flags of a textured polygon's mode.
 std::uint32_t TextureFlags(std::int32_t mode);

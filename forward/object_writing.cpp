@@ -9,40 +9,41 @@
 
 namespace tc {
 
-std::uint32_t MapObjectColour(const CObjectFile& object, std::uint32_t value) {
-  return object.paletteMatcher ? object.paletteMatcher->MapColour(value) : value;
+std::uint32_t MapObjectColour(const CObjectOutput& out, std::uint32_t value) {
+  return out.options.palette ? out.options.palette->MapColour(value) : value;
 }
 
 std::size_t OutputCapacity(std::uint64_t claimedSize, std::size_t presentSize, std::size_t factor) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(claimedSize, presentSize)) * factor;
 }
 
-void AppendVertex(CObjectFile& object, const CObjectVertex& v) {
-  object.AppendU32(0);
-  object.AppendI32(v.x);
-  object.AppendI32(v.y);
-  object.AppendI32(v.z);
-  object.AppendI16(v.u);
-  object.AppendI16(v.v);
+void AppendVertex(CObjectOutput& out, const CObjectVertex& v, std::int32_t divisor) {
+  std::uint8_t record[kBlv2VertexSize] = {};
+  StoreU32(record + kVertexXField, static_cast<std::uint32_t>(v.x / divisor));
+  StoreU32(record + kVertexYField, static_cast<std::uint32_t>(v.y / divisor));
+  StoreU32(record + kVertexZField, static_cast<std::uint32_t>(v.z / divisor));
+  StoreU16(record + kVertexUField, static_cast<std::uint16_t>(v.u));
+  StoreU16(record + kVertexVField, static_cast<std::uint16_t>(v.v));
+  out.Append(record, sizeof record);
 }
 
-void AppendList(CObjectFile& object, const std::vector<std::uint32_t>& entries) {
-  object.AppendU32(Blv2Word0(kBlv2List));
-  object.AppendU32(static_cast<std::uint32_t>(entries.size()));
-  for (std::uint32_t entry : entries) object.AppendU32(entry);
+void AppendList(CObjectOutput& out, const std::vector<std::uint32_t>& entries) {
+  out.AppendU32(Blv2Word0(kBlv2List));
+  out.AppendU32(static_cast<std::uint32_t>(entries.size()));
+  for (std::uint32_t entry : entries) out.AppendU32(entry);
 }
 
 namespace {
 
 // For every table slot (distance slot * 0x40000) the first section whose interval holds it.
 // Each slot is settled once, so a damaged object with many sections costs no more than its size.
-std::vector<std::uint32_t> LookupEntries(const CObjectFile& object, std::size_t slots, std::uint32_t big,
+std::vector<std::uint32_t> LookupEntries(const CObjectOutput& out, std::size_t slots, std::uint32_t big,
                                          const std::vector<std::uint32_t>& copies) {
   const std::uint32_t fallback = copies.empty() ? big : copies.front();
   std::vector<std::uint32_t> entries(slots, fallback);
   std::set<std::size_t> open;
   for (std::size_t j = 0; j < slots; ++j) open.insert(open.end(), j);
-  const auto& distances = object.sectionDistances;
+  const auto& distances = out.sectionDistances;
   const std::size_t sections = std::min(distances.size() > 0 ? distances.size() - 1 : 0, copies.size());
   for (std::size_t i = 0; i < sections && !open.empty(); ++i) {
     const std::uint64_t lo = static_cast<std::uint32_t>(distances[i]);
@@ -59,28 +60,28 @@ std::vector<std::uint32_t> LookupEntries(const CObjectFile& object, std::size_t 
 
 }  // namespace
 
-void AppendSectionLookup(CObjectFile& object, std::uint32_t big, const std::vector<std::uint32_t>& copies) {
-  const std::uint32_t span = static_cast<std::uint32_t>(object.trackSpan);
+void AppendSectionLookup(CObjectOutput& out, std::uint32_t big, const std::vector<std::uint32_t>& copies) {
+  const std::uint32_t span = static_cast<std::uint32_t>(out.object.trackSpan);
   const std::size_t slots = span / kSectionStep + 1;
-  object.AppendU32(Blv2Word0(kBlv2List));
-  object.AppendU32(static_cast<std::uint32_t>(slots + 1));
-  object.AppendU32(big);
-  for (std::uint32_t entry : LookupEntries(object, slots, big, copies)) object.AppendU32(entry);
+  out.AppendU32(Blv2Word0(kBlv2List));
+  out.AppendU32(static_cast<std::uint32_t>(slots + 1));
+  out.AppendU32(big);
+  for (std::uint32_t entry : LookupEntries(out, slots, big, copies)) out.AppendU32(entry);
 }
 
-bool WriteObjectFile(const CObjectFile& object, const std::string& path, const std::uint32_t (&nameCounts)[3],
+bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const std::uint32_t (&nameCounts)[3],
                      Bytes nameBytes) {
   ByteBuffer head;
   head.reserve(kBlv2HeaderSize + nameBytes.size() + 4);
-  PutU32(head, object.OutputLength() + 4);
-  PutU32(head, object.currentRecordOffset);
+  PutU32(head, out.Length() + 4);
+  PutU32(head, out.RecordOffset());
   for (std::uint32_t count : nameCounts) PutU32(head, count);
   PutBytes(head, nameBytes);
   PutU32(head, 0);  // the data block's leading zero word
   CFile file;
   if (!file.Open(path, CFile::Mode::Write)) return false;
   file.Write(head);
-  file.Write(object.OutputBytes());
+  file.Write(out.Data());
   file.Close();
   return true;
 }

@@ -65,12 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     object.SetTrackGeometry(span);
     if (object.Prepare()) {
       WalkModel(object);
-      object.paletteMatcher = &forwardMatcher;
-      object.peopleTextures = peopleTextures;
+      const tc::ObjectWriteOptions options{&forwardMatcher, peopleTextures};
       if (object.layout == tc::ObjectLayout::Blv2)
-        tc::WriteRewritten(object, folder + name);
+        tc::WriteRewritten(object, folder + name, options);
       else
-        tc::WriteTranslated(object, folder + name);
+        tc::WriteTranslated(object, folder + name, options);
     }
   }
   {
@@ -82,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     object.SetTrackGeometry(span);
     if (object.Prepare()) {
       WalkModel(object);
-      object.paletteMatcher = &reverseMatcher;
-      (void)tc::WriteReverse(object, folder + "reverse.3do", convertTrees);
+      (void)tc::WriteReverse(object, folder + "reverse.3do", convertTrees, {&reverseMatcher});
     }
   }
   return 0;

@@ -20,14 +20,13 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
     CObjectFile object(Flavour::Reverse);
     object.ReadHeader(archive.EntryData(i), name, this);
     object.Prepare();
-    object.paletteMatcher = &paletteMatcher_;
     if (!object.root) {
       // Nothing could be read from it: refused, with why the reader stopped.
       RefuseMember(name, object.diagnostics, "no records to translate");
     } else if (object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !convertTrees_) {
       // Trees are converted only on request: left out on purpose.
       diagnostics.LeftOut(name, "an object with sprites (a tree), converted only with trees");
-    } else if (WriteReverse(object, path, convertTrees_)) {
+    } else if (WriteReverse(object, path, convertTrees_, {&paletteMatcher_})) {
       TakeNotes(object.diagnostics);
       RegisterOutput(path);
     } else {

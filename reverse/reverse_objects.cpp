@@ -68,8 +68,8 @@ ByteBuffer VertexTable(const CObjectFile& object) {
   return table;
 }
 
-ByteBuffer BuildT2File(const CObjectFile& object, Bytes vertexSection, const StringBlock* strings) {
-  const Bytes records = object.OutputBytes();
+ByteBuffer BuildT2File(const CObjectOutput& out, Bytes vertexSection, const StringBlock* strings) {
+  const Bytes records = out.Data();
   const std::size_t stringSection = strings && strings->present ? kT2SectionHeaderSize + strings->bytes.size() : 0;
   const std::size_t unpadded =
       kT2HeaderSize + vertexSection.size() + stringSection + kT2SectionHeaderSize + kT2RootSize + records.size();
@@ -92,7 +92,7 @@ ByteBuffer BuildT2File(const CObjectFile& object, Bytes vertexSection, const Str
   PutText(file, kT2RecordTag);
   PutU32(file, 0);
   PutU32(file, static_cast<std::uint32_t>(kT2RootSize + records.size()));
-  PutU32(file, object.currentRecordOffset);
+  PutU32(file, out.RecordOffset());
   PutBytes(file, records);
   file.resize(length, ' ');
   return file;
@@ -118,29 +118,29 @@ bool WriteObjectFile(const std::string& path, const ByteBuffer& bytes) {
   return true;
 }
 
-bool WriteBlv2Layout(CObjectFile& object, const std::string& path, bool convertTrees) {
+bool WriteBlv2Layout(const CObjectFile& object, const std::string& path, bool convertTrees,
+                     const ObjectWriteOptions& options) {
   if (object.nameCounts[1] != 0 && !convertTrees) return false;
   const ByteBuffer vertexTable = reverse_objects::VertexTable(object);
   const reverse_objects::StringBlock strings = reverse_objects::BuildStringBlock(object, convertTrees);
   const std::uint32_t dataSize = object.header.size() >= 4 ? LoadU32(object.header.data()) : 0;
   // Twice the data size, but never more than twice the bytes present, so a damaged header cannot
   // demand the memory.
-  object.ReserveOutput(2 * std::min<std::size_t>(dataSize, object.stream.size()));
-  reverse_objects::WriteBlv2Records(object, strings);
-  const ByteBuffer file = reverse_objects::BuildT2File(object, vertexTable, &strings);
-  object.FreeOutput();
-  return WriteObjectFile(path, file);
+  CObjectOutput out(object, options);
+  out.Reserve(2 * std::min<std::size_t>(dataSize, object.stream.size()));
+  reverse_objects::WriteBlv2Records(out, strings);
+  return WriteObjectFile(path, reverse_objects::BuildT2File(out, vertexTable, &strings));
 }
 
-bool WriteT2Layout(CObjectFile& object, const std::string& path) {
+bool WriteT2Layout(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
   // The vertex section as the source states it; the reader has checked that it lies in the file.
   const std::uint32_t vertexSize = U32Or(object.image, kT2VertexSectionSizeField);
   const Bytes vertexSection =
       InRange(object.image.size(), kT2HeaderSize, vertexSize) ? object.image.subspan(kT2HeaderSize, vertexSize) : Bytes();
-  object.ReserveOutput(object.stream.size());
-  reverse_objects::WriteT2Records(object);
-  const ByteBuffer file = reverse_objects::BuildT2File(object, vertexSection, nullptr);
-  object.FreeOutput();
+  CObjectOutput out(object, options);
+  out.Reserve(object.stream.size());
+  reverse_objects::WriteT2Records(out);
+  const ByteBuffer file = reverse_objects::BuildT2File(out, vertexSection, nullptr);
   // A file that cannot be created is reported as not written, as for the BLV2 layout, so the
   // driver does not register a file that does not exist.
   return WriteObjectFile(path, file);
@@ -148,11 +148,12 @@ bool WriteT2Layout(CObjectFile& object, const std::string& path) {
 
 }  // namespace
 
-bool WriteReverse(CObjectFile& object, const std::string& path, bool convertTrees) {
+bool WriteReverse(const CObjectFile& object, const std::string& path, bool convertTrees,
+                  const ObjectWriteOptions& options) {
   // An object from which no record node was built has nothing to translate: it is skipped.
   if (!object.root) return false;
-  if (object.layout == ObjectLayout::Blv2) return WriteBlv2Layout(object, path, convertTrees);
-  if (object.layout == ObjectLayout::T2) return WriteT2Layout(object, path);
+  if (object.layout == ObjectLayout::Blv2) return WriteBlv2Layout(object, path, convertTrees, options);
+  if (object.layout == ObjectLayout::T2) return WriteT2Layout(object, path, options);
   return false;
 }
 

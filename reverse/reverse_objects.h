@@ -6,12 +6,14 @@
 #include <string>
 
 #include "formats/object_file.h"
+#include "formats/object_output.h"
 
 namespace tc {
 
 // True when the file was written. False, with nothing written, for an object that names sprites
 // while convertTrees is false, for an object without records (no root), and when the file cannot
 // be created. A write error on the created file removes it and raises FileError.
-bool WriteReverse(CObjectFile& object, const std::string& path, bool convertTrees);
+bool WriteReverse(const CObjectFile& object, const std::string& path, bool convertTrees,
+                  const ObjectWriteOptions& options = {});
 
 }  // namespace tc

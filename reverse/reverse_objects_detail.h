@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/object_file.h"
+#include "formats/object_output.h"
 #include "platform/bytes.h"
 
 namespace tc::reverse_objects {
@@ -32,16 +33,16 @@ StringBlock BuildStringBlock(const CObjectFile& object, bool convertTrees);
 // archive says so, or it is not there to ask.
 bool NamedObjectHasSprites(const CObjectFile& object, const std::string& objectName);
 
-// Appends the T2 records of a BLV2 object to its output buffer, in the order its kind asks for:
+// Appends the T2 records of a BLV2 object to the output, in the order its kind asks for:
 // sectioned, scene list or plain.
-void WriteBlv2Records(CObjectFile& object, const StringBlock& strings);
+void WriteBlv2Records(CObjectOutput& out, const StringBlock& strings);
 
 // Appends the reduced T2 records of an object already in the T2 layout.
-void WriteT2Records(CObjectFile& object);
+void WriteT2Records(CObjectOutput& out);
 
 // The whole T2 object file: header, vertex section, string section (when `strings` holds one),
 // record section header, the output buffer and the spaces that make the length a multiple of 4.
-ByteBuffer BuildT2File(const CObjectFile& object, Bytes vertexSection, const StringBlock* strings);
+ByteBuffer BuildT2File(const CObjectOutput& out, Bytes vertexSection, const StringBlock* strings);
 
 // The vertex section of a BLV2 object: one entry (index, x, y, z) per vertex, in order.
 ByteBuffer VertexTable(const CObjectFile& object);

@@ -6,6 +6,7 @@
 #include "formats/object_run.h"
 #include "formats/object_records.h"
 #include "formats/palette_matcher.h"
+#include "formats/object_output.h"
 #include "reverse/reverse_objects_detail.h"
 
 namespace tc::reverse_objects {
@@ -42,7 +43,7 @@ std::uint32_t TextureMode(std::uint32_t flags) {
 
 class CRecordWriter {
  public:
-  CRecordWriter(CObjectFile& object, const StringBlock& strings) : o_(object), strings_(strings) {}
+  CRecordWriter(CObjectOutput& out, const StringBlock& strings) : out_(out), o_(out.object), strings_(strings) {}
 
   void WriteAll() {
     if (o_.sectioned && o_.nodes.size() >= 3) {
@@ -68,7 +69,7 @@ class CRecordWriter {
     WriteRootList(*o_.nodes[count - 3], *o_.nodes[count - 2]);
   }
 
-  void WriteNode(CObjectNode& node) {
+  void WriteNode(const CObjectNode& node) {
     if (!IsRecord(node)) return;
     if (const BranchForm* branch = Blv2Branch(node.code)) {
       WriteBranch(node, *branch);
@@ -115,31 +116,31 @@ class CRecordWriter {
   // The output offset of the node at a BLV2 offset; kNone when there is none or it is unwritten.
   std::uint32_t Ref(std::uint32_t offset) const {
     const auto found = o_.nodeByOffset.find(offset);
-    if (found == o_.nodeByOffset.end() || found->second->outputOffset == 0) return kNone;
-    return found->second->outputOffset;
+    if (found == o_.nodeByOffset.end() || out_.OffsetOf(*found->second) == 0) return kNone;
+    return out_.OffsetOf(*found->second);
   }
   // The children of the three-child branches: a node that is there but not yet written gives 0.
   std::uint32_t LaterRef(std::uint32_t offset) const {
     const auto found = o_.nodeByOffset.find(offset);
-    return found == o_.nodeByOffset.end() ? kNone : found->second->outputOffset;
+    return found == o_.nodeByOffset.end() ? kNone : out_.OffsetOf(*found->second);
   }
   // The first linked child as it stands now (0 while unwritten). A record without a linked first
   // child (its child comes later in the stream or does not exist) refers to no record: -1.
-  static std::uint32_t FirstChild(const CObjectNode& node) {
+  std::uint32_t FirstChild(const CObjectNode& node) const {
     const CObjectNode* child = node.FirstChild();
-    return child ? child->outputOffset : kNone;
+    return child ? out_.OffsetOf(*child) : kNone;
   }
 
   // ---- output ----
 
-  std::uint32_t NextOffset() const { return o_.OutputLength() + 4; }
+  std::uint32_t NextOffset() const { return out_.NextOffset(); }
   void Head(std::uint8_t code) {
-    o_.AppendU8(code);
-    o_.AppendU32(0);
+    out_.AppendU8(code);
+    out_.AppendU32(0);
   }
-  void Put(std::uint32_t v) { o_.AppendU32(v); }
+  void Put(std::uint32_t v) { out_.AppendU32(v); }
   std::uint32_t Colour(std::uint32_t value) const {
-    return o_.paletteMatcher ? o_.paletteMatcher->MapColour(value) : value;
+    return out_.options.palette ? out_.options.palette->MapColour(value) : value;
   }
   // The five branch parameters with the fourth and fifth exchanged.
   void PutParameters(const CObjectNode& node) {
@@ -148,10 +149,10 @@ class CRecordWriter {
 
   // ---- the records ----
 
-  void WritePolygon(CObjectNode& node, bool textured) {
+  void WritePolygon(const CObjectNode& node, bool textured) {
     const std::uint32_t flags = textured ? node.Word(blv2::TexturedPolygon::flags) : 0;
     const bool withUv = textured && flags != 0;
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     Head(kT2Polygon);
     Put(withUv ? 1 : 0);
     Put(Colour(node.Word(textured ? blv2::TexturedPolygon::colour : blv2::FlatPolygon::colour)));
@@ -159,33 +160,33 @@ class CRecordWriter {
     for (const CObjectVertex* v : node.vertices) Put(static_cast<std::uint32_t>(v->index));
     if (withUv) {
       for (const CObjectVertex* v : node.vertices) {
-        o_.AppendI16(v->u);
-        o_.AppendI16(v->v);
+        out_.AppendI16(v->u);
+        out_.AppendI16(v->v);
       }
     }
     if (textured) lastTextureFlags_ = flags;
   }
 
-  void WriteSprite(CObjectNode& node) {
+  void WriteSprite(const CObjectNode& node) {
     const std::uint32_t nameIndex = node.Word(blv2::Sprite::name);
     if (o_.run && nameIndex < o_.nameCounts[1])
       o_.run->SetEntryValue(o_.Blv2Name(1, nameIndex), static_cast<std::int32_t>(node.Word(blv2::Sprite::size)));
-    o_.BeginRecord(node);
-    const std::uint32_t sprite = node.outputOffset;
+    out_.BeginRecord(node);
+    const std::uint32_t sprite = out_.OffsetOf(node);
     Head(kT2Sprite);
     // A sprite whose vertex could not be read stands at the first vertex.
     Put(node.vertices.empty() ? 0 : static_cast<std::uint32_t>(node.vertices[0]->index));
     Put(StringBlock::Slot(strings_.spriteSlots, nameIndex));
     Put(kNone);
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     Head(kT2Material);
     Put(sprite);
     Put(4);
     Put(8);
   }
 
-  void WriteMaterial(CObjectNode& node) {
-    o_.BeginRecord(node);
+  void WriteMaterial(const CObjectNode& node) {
+    out_.BeginRecord(node);
     Head(kT2Material);
     Put(FirstChild(node));
     Put(5);
@@ -196,8 +197,8 @@ class CRecordWriter {
 
   // The children in T2 order. A one-child branch refers to its linked child; the three-child ones
   // take a child that is there but not yet written as 0.
-  void WriteBranch(CObjectNode& node, const BranchForm& form) {
-    o_.BeginRecord(node);
+  void WriteBranch(const CObjectNode& node, const BranchForm& form) {
+    out_.BeginRecord(node);
     Head(form.t2Code);
     PutParameters(node);
     if (form.children == 1) {
@@ -210,17 +211,17 @@ class CRecordWriter {
     }
   }
 
-  void WriteList(CObjectNode& node) {
+  void WriteList(const CObjectNode& node) {
     const std::uint32_t n = node.Word(blv2::List::count);
     if (n == 0 && node.refCount == 0) return;
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     Head(kT2List);
     Put(n);
     for (std::uint32_t i = 0; i < n; ++i) Put(Ref(node.Word(blv2::List::entries + i)));
   }
 
   // Each entry behind a code-6 record of its own, then the list with the section record last.
-  void WriteSectionList(CObjectNode& node) {
+  void WriteSectionList(const CObjectNode& node) {
     const std::uint32_t n = node.Word(blv2::List::count);
     std::vector<std::uint32_t> entries;
     entries.reserve(n);
@@ -235,37 +236,37 @@ class CRecordWriter {
       for (std::size_t p = 0; p < kBranchParameters; ++p) Put(kSectionBranchValue);
       Put(r);
     }
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     Head(kT2List);
     Put(n + 1);
     for (std::uint32_t entry : entries) Put(entry);
-    Put(node.sectionInfo->outputOffset);
+    Put(out_.OffsetOf(*node.sectionInfo));
   }
 
   // The root list of a sectioned object: -1, then L's children starting at the one that is the
   // second child of S, wrapping round to those before it.
-  void WriteRootList(CObjectNode& list, CObjectNode& second) {
-    std::vector<CObjectNode*> unique;
-    for (CObjectNode* child : second.children)
+  void WriteRootList(const CObjectNode& list, const CObjectNode& second) {
+    // S's children without repeats.
+    std::vector<const CObjectNode*> unique;
+    for (const CObjectNode* child : second.children)
       if (std::find(unique.begin(), unique.end(), child) == unique.end()) unique.push_back(child);
-    second.children = unique;
     std::size_t j = 0;
     // Without a second child of S the rotation starts at L's first child.
-    if (second.children.size() >= 2) {
-      const auto at = std::find(list.children.begin(), list.children.end(), second.children[1]);
+    if (unique.size() >= 2) {
+      const auto at = std::find(list.children.begin(), list.children.end(), unique[1]);
       if (at != list.children.end()) j = static_cast<std::size_t>(at - list.children.begin());
     }
-    o_.BeginRecord(list);
+    out_.BeginRecord(list);
     Head(kT2List);
     Put(static_cast<std::uint32_t>(list.children.size() + 1));
     Put(kNone);
     const std::size_t count = list.children.size();
-    for (std::size_t k = 0; k < count; ++k) Put(list.children[(j + k) % count]->outputOffset);
+    for (std::size_t k = 0; k < count; ++k) Put(out_.OffsetOf(*list.children[(j + k) % count]));
   }
 
   // The object names of a list that is the whole object, each as an object reference at the
   // origin; the list of those references, when there is one.
-  void WriteSceneList(CObjectNode& node) {
+  void WriteSceneList(const CObjectNode& node) {
     std::vector<std::uint32_t> references;
     const std::uint32_t n = node.Word(blv2::List::count);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -281,7 +282,7 @@ class CRecordWriter {
       Put(name);
     }
     if (references.empty()) return;
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     Head(kT2List);
     Put(static_cast<std::uint32_t>(references.size()));
     for (std::uint32_t r : references) Put(r);
@@ -300,14 +301,14 @@ class CRecordWriter {
     return offset;
   }
 
-  void WriteFourValues(CObjectNode& node) {
-    o_.BeginRecord(node);
+  void WriteFourValues(const CObjectNode& node) {
+    out_.BeginRecord(node);
     Head(kT2FourValues);
     for (std::size_t i : kFourValueOrder) Put(node.Word(blv2::FourValues::values + i));
   }
 
-  void WriteSwitch(CObjectNode& node) {
-    o_.BeginRecord(node);
+  void WriteSwitch(const CObjectNode& node) {
+    out_.BeginRecord(node);
     Head(kT2Switch);
     Put(0);
     const auto centre = o_.vertexByOffset.find(node.Word(blv2::Switch::centre));
@@ -320,33 +321,34 @@ class CRecordWriter {
     Put(Ref(node.Word(blv2::Switch::child2)));
   }
 
-  void WriteObjectRef(CObjectNode& node) {
+  void WriteObjectRef(const CObjectNode& node) {
     const std::uint32_t slot = ObjectSlot(static_cast<std::int32_t>(node.Word(blv2::ObjectRef::object)));
     if (slot == kNone) return;
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     const std::uint32_t name = WriteObjectName(slot);
-    node.outputOffset = NextOffset();
+    out_.SetOffset(node, NextOffset());
     Head(kT2ObjectRef);
     for (std::size_t p = 0; p < kObjectRefParameters; ++p) Put(node.Word(blv2::ObjectRef::parameters + p));
     Put(kObjectRefScale);
     Put(name);
   }
 
-  void WriteChildTable(CObjectNode& node) {
-    o_.BeginRecord(node);
+  void WriteChildTable(const CObjectNode& node) {
+    out_.BeginRecord(node);
     Head(kT2List);
     Put(1);
     Put(FirstChild(node));
   }
 
-  void WriteSectionInfo(CObjectNode& node) {
-    o_.BeginRecord(node);
+  void WriteSectionInfo(const CObjectNode& node) {
+    out_.BeginRecord(node);
     Head(kT2ValueList);
     Put(4);
     for (std::size_t i = 0; i < 4; ++i) Put(node.Word(blv2::SectionInfo::values + i));
   }
 
-  CObjectFile& o_;
+  CObjectOutput& out_;
+  const CObjectFile& o_;
   const StringBlock& strings_;
   // Flags of the object's last textured polygon; a material before any has mode 0.
   std::uint32_t lastTextureFlags_ = 0;
@@ -354,6 +356,6 @@ class CRecordWriter {
 
 }  // namespace
 
-void WriteBlv2Records(CObjectFile& object, const StringBlock& strings) { CRecordWriter(object, strings).WriteAll(); }
+void WriteBlv2Records(CObjectOutput& out, const StringBlock& strings) { CRecordWriter(out, strings).WriteAll(); }
 
 }  // namespace tc::reverse_objects

@@ -11,7 +11,7 @@ constexpr std::uint32_t kFlatBranchValue = 200;
 
 class CT2Rewriter {
  public:
-  explicit CT2Rewriter(CObjectFile& object) : o_(object) {}
+  explicit CT2Rewriter(CObjectOutput& out) : out_(out), o_(out.object) {}
 
   // Both passes start at the second node: the first record parsed is never written.
   void WriteAll() {
@@ -22,7 +22,7 @@ class CT2Rewriter {
   }
 
  private:
-  void WriteNode(CObjectNode& node) {
+  void WriteNode(const CObjectNode& node) {
     switch (node.code) {
       case kT2Polygon:
         WritePolygon(node);
@@ -65,21 +65,21 @@ class CT2Rewriter {
       const auto found = o_.nodeByOffset.find(offset);
       if (found == o_.nodeByOffset.end()) return kNone;
       const CObjectNode& node = *found->second;
-      if (node.code != kT2Material) return node.outputOffset != 0 ? node.outputOffset : kNone;
+      if (node.code != kT2Material) return out_.OffsetOf(node) != 0 ? out_.OffsetOf(node) : kNone;
       offset = node.U32At(t2::Material::child);
     }
     return kNone;
   }
 
   void Head(std::uint8_t code) {
-    o_.AppendU8(code);
-    o_.AppendU32(0);
+    out_.AppendU8(code);
+    out_.AppendU32(0);
   }
-  void Put(std::uint32_t v) { o_.AppendU32(v); }
+  void Put(std::uint32_t v) { out_.AppendU32(v); }
 
-  void WritePolygon(CObjectNode& node) {
+  void WritePolygon(const CObjectNode& node) {
     const std::uint32_t n = node.U32At(t2::Polygon::count);
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     Head(kT2Polygon);
     Put(0);
     Put(node.U32At(t2::Polygon::colour));
@@ -87,47 +87,47 @@ class CT2Rewriter {
     for (std::uint32_t i = 0; i < n; ++i) Put(node.U32At(t2::Entry(t2::Polygon::corners, i)));
   }
 
-  void WriteList(CObjectNode& node) {
+  void WriteList(const CObjectNode& node) {
     const std::uint32_t n = node.U32At(t2::List::count);
-    o_.BeginRecord(node);
+    out_.BeginRecord(node);
     Head(kT2List);
     Put(n);
     for (std::uint32_t i = 0; i < n; ++i) Put(NewRef(node.U32At(t2::Entry(t2::List::entries, i))));
   }
 
-  void WriteFlatBranch(CObjectNode& node) {
-    o_.BeginRecord(node);
+  void WriteFlatBranch(const CObjectNode& node) {
+    out_.BeginRecord(node);
     Head(kT2Branch1);
     for (std::size_t p = 0; p < kBranchParameters; ++p) Put(kFlatBranchValue);
     Put(NewRef(node.U32At(t2::Branch::children)));
   }
 
   // Five parameters (in reverse order for the second kind of 3-child branch), then the children.
-  void WriteBranch(CObjectNode& node, bool reversed, int children) {
-    o_.BeginRecord(node);
+  void WriteBranch(const CObjectNode& node, bool reversed, int children) {
+    out_.BeginRecord(node);
     Head(node.code);
     for (std::size_t p = 0; p < kBranchParameters; ++p)
       Put(node.U32At(t2::Entry(t2::Branch::parameters, reversed ? kBranchParameters - 1 - p : p)));
     for (int c = 0; c < children; ++c) Put(NewRef(node.U32At(t2::Entry(t2::Branch::children, c))));
   }
 
-  void WriteFourValues(CObjectNode& node) {
-    o_.BeginRecord(node);
+  void WriteFourValues(const CObjectNode& node) {
+    out_.BeginRecord(node);
     Head(kT2FourValues);
     for (std::size_t i = 0; i < 4; ++i)
       Put(static_cast<std::uint32_t>(node.I32At(t2::Entry(t2::FourValues::values, i)) / 10 * 10));
   }
 
-  void WriteCopy(CObjectNode& node) {
-    o_.BeginRecord(node);
-    o_.AppendOutput(node.record);
+  void WriteCopy(const CObjectNode& node) {
+    out_.BeginRecord(node);
+    out_.Append(node.record);
   }
 
-  void WriteSwitch(CObjectNode& node) {
+  void WriteSwitch(const CObjectNode& node) {
     using t2::Switch;
     const std::uint32_t n = node.U32At(Switch::count);
-    o_.BeginRecord(node);
-    o_.AppendOutput(node.record.first(std::min<std::size_t>(Switch::pairs, node.record.size())));
+    out_.BeginRecord(node);
+    out_.Append(node.record.first(std::min<std::size_t>(Switch::pairs, node.record.size())));
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::size_t pair = t2::Entry(Switch::pairs, i, Switch::kPairSize);
       Put(node.U32At(pair + Switch::pairValue));
@@ -135,11 +135,12 @@ class CT2Rewriter {
     }
   }
 
-  CObjectFile& o_;
+  CObjectOutput& out_;
+  const CObjectFile& o_;
 };
 
 }  // namespace
 
-void WriteT2Records(CObjectFile& object) { CT2Rewriter(object).WriteAll(); }
+void WriteT2Records(CObjectOutput& out) { CT2Rewriter(out).WriteAll(); }
 
 }  // namespace tc::reverse_objects

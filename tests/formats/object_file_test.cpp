@@ -236,46 +236,6 @@ TEST(ObjectHeader, Blv2DataBlockLongerThanTheFileIsCutToIt) {
   EXPECT_EQ(l.object.nodes.size(), 1u);
 }
 
-TEST(ObjectOutput, BeginRecordGivesOffsetsPastTheLeadingZeroWord) {
-  CBlv2ObjectBuilder b;
-  const std::uint32_t leaf = b.FourValues(1, 2, 3, 4);
-  const std::uint32_t list = b.List({leaf});
-  LoadedObject l(b.Build());
-  CObjectFile& o = l.object;
-  EXPECT_EQ(o.OutputOffsetOf(leaf), 0u);  // not yet written
-  o.BeginRecord(*o.nodeByOffset.at(leaf));
-  EXPECT_EQ(o.nodeByOffset.at(leaf)->outputOffset, 4u);
-  o.AppendU32(0x8000000C);
-  o.AppendOutput(ByteBuffer(16, 0xAB));
-  o.BeginRecord(*o.nodeByOffset.at(list));
-  EXPECT_EQ(o.currentRecordOffset, 24u);
-  EXPECT_EQ(o.OutputOffsetOf(leaf), 4u);
-  EXPECT_EQ(o.OutputOffsetOf(list), 24u);
-  EXPECT_EQ(o.OutputOffsetOf(12345), 0u);  // no node there
-  EXPECT_EQ(o.OutputLength(), 20u);
-  o.SetOutputU32(0, 0x8000000Bu);
-  o.SetOutputU32(18, 1);  // would reach past the buffer: ignored
-  EXPECT_EQ(LoadU32(o.OutputBytes().data()), 0x8000000Bu);
-  o.ClearOutput();
-  EXPECT_EQ(o.OutputLength(), 0u);
-}
-
-TEST(ObjectOutput, GrowingKeepsTheBytesAlreadyAppended) {
-  CObjectFile o;
-  o.ReserveOutput(8);
-  ByteBuffer expected;
-  for (std::uint32_t i = 0; i < 10000; ++i) {
-    o.AppendU32(i * 2654435761u);
-    PutU32(expected, i * 2654435761u);
-  }
-  o.AppendI16(-2);
-  PutU16(expected, 0xFFFE);
-  EXPECT_EQ(ByteBuffer(o.OutputBytes().begin(), o.OutputBytes().end()), expected);
-  EXPECT_GE(o.output.capacity(), expected.size());
-  o.FreeOutput();
-  EXPECT_EQ(o.OutputLength(), 0u);
-}
-
 TEST(ObjectNames, FindOrAddIgnoresCaseAndAppendsNewNames) {
   CObjectFile o;
   EXPECT_EQ(o.FindOrAddName(o.textureNames, "Grass"), 0);

@@ -111,7 +111,7 @@ TEST(WriteSections, OnlyTheFirstRunFromDistanceZeroSurvives) {
   ASSERT_EQ(middle.size(), 3u);
   EXPECT_EQ(w.Out(t.b.OffsetOf(t.sections[3])), 0u);
   EXPECT_EQ(w.Out(t.b.OffsetOf(t.sections[4])), 0u);
-  EXPECT_EQ(w.Object().sectionDistances, (std::vector<std::int32_t>{0, 100, 200, 0}));
+  EXPECT_EQ(w.Output().sectionDistances, (std::vector<std::int32_t>{0, 100, 200, 0}));
   // No track span: the first section three times, then every section four times.
   const Words table = w.RecordAt(w.file.rootOffset);
   ASSERT_GE(table.size(), 3u);
@@ -127,7 +127,7 @@ TEST(WriteSections, RunsThatDoNotStartAtZeroAreDropped) {
   const CWrittenObject w = Write(t, 0x10000);
   ASSERT_TRUE(w.file.ok);
   EXPECT_EQ(w.Out(t.b.OffsetOf(t.sections[0])), 0u);
-  EXPECT_EQ(w.Object().sectionDistances, (std::vector<std::int32_t>{0, 10, 0x10000}));
+  EXPECT_EQ(w.Output().sectionDistances, (std::vector<std::int32_t>{0, 10, 0x10000}));
 }
 
 TEST(WriteSections, ObjectWithoutSurvivingSectionsRefersToTheEmptyListOfCopies) {

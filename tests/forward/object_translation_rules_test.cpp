@@ -122,9 +122,9 @@ TEST(TranslateRecord, DroppedMaterialsAreMarked) {
   const int above = b.Material(dropped, 1, "coat");
   b.List({above});
   CWrittenObject w(b.Build());
-  EXPECT_TRUE(w.Object().nodeByOffset.at(b.OffsetOf(dropped))->dropped);
-  EXPECT_TRUE(w.Object().nodeByOffset.at(b.OffsetOf(above))->dropped);
-  EXPECT_FALSE(w.Object().nodeByOffset.at(b.OffsetOf(p))->dropped);
+  EXPECT_TRUE(w.Output().Dropped(*w.Object().nodeByOffset.at(b.OffsetOf(dropped))));
+  EXPECT_TRUE(w.Output().Dropped(*w.Object().nodeByOffset.at(b.OffsetOf(above))));
+  EXPECT_FALSE(w.Output().Dropped(*w.Object().nodeByOffset.at(b.OffsetOf(p))));
 }
 
 // Two textured polygons in a list under one material; the material's mode reaches them.

@@ -36,10 +36,9 @@ struct ReverseObjects : ::testing::Test {
   // Writes the object and reads the file back; nothing when no file was written.
   std::optional<T2File> Convert(const ByteBuffer& bytes, bool trees = true) {
     test::LoadedObject loaded(bytes, Flavour::Reverse, &converter, "thing.3do");
-    loaded.object.paletteMatcher = matcher;
     const std::string path = temp / "out.3do";
     std::remove(path.c_str());
-    written = WriteReverse(loaded.object, path, trees);
+    written = WriteReverse(loaded.object, path, trees, {matcher});
     if (!test::TestFileExists(path)) return std::nullopt;
     const auto file = test::ReadTestFile(path);
     std::string why;

@@ -62,24 +62,22 @@ CWrittenObject::CWrittenObject(ByteBuffer bytes, const WriteOptions& options)
     : path_(dir_ / options.name),
       loaded_(std::make_unique<LoadedObject>(std::move(bytes), Flavour::Forward, options.converter, options.name)) {
   CObjectFile& object = loaded_->object;
-  object.paletteMatcher = options.matcher;
-  object.peopleTextures = options.peopleTextures;
   object.SetTrackGeometry(options.span);
-  WriteTranslated(object, path_);
+  output_ = std::make_unique<CObjectOutput>(WriteTranslated(object, path_, {options.matcher, options.peopleTextures}));
   file = ReadBlv2File(path_);
 }
 
-std::uint32_t CWrittenObject::Out(std::uint32_t sourceOffset) const { return Object().OutputOffsetOf(sourceOffset); }
+std::uint32_t CWrittenObject::Out(std::uint32_t sourceOffset) const { return output_->OffsetAt(sourceOffset); }
 
 std::uint32_t CWrittenObject::BlvVertexOut(std::uint32_t dataOffset) const {
   const auto found = Object().vertexByOffset.find(dataOffset);
-  return found == Object().vertexByOffset.end() ? 0 : found->second->outputOffset;
+  return found == Object().vertexByOffset.end() ? 0 : output_->OffsetOf(*found->second);
 }
 
 std::vector<std::uint32_t> CWrittenObject::RecordAt(std::uint32_t offset) const {
   std::set<std::uint32_t> starts{file.rootOffset, static_cast<std::uint32_t>(file.data.size()), PlaceholderOut()};
-  for (const auto& [source, node] : Object().nodeByOffset) starts.insert(node->outputOffset);
-  for (const CObjectVertex& v : Object().vertices) starts.insert(v.outputOffset);
+  for (const auto& [source, node] : Object().nodeByOffset) starts.insert(output_->OffsetOf(*node));
+  for (const CObjectVertex& v : Object().vertices) starts.insert(output_->OffsetOf(v));
   const auto next = starts.upper_bound(offset);
   const std::uint32_t end = next == starts.end() ? static_cast<std::uint32_t>(file.data.size()) : *next;
   return file.Words(offset, (end - offset) / 4);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/object_file.h"
+#include "formats/object_output.h"
 #include "formats/object_run.h"
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
@@ -57,9 +58,11 @@ class CWrittenObject {
 
   // Output offset of the node read at a source offset (T2 stream offset, BLV2 data offset).
   std::uint32_t Out(std::uint32_t sourceOffset) const;
-  std::uint32_t VertexOut(std::size_t index) const { return Object().vertices.at(index).outputOffset; }
+  std::uint32_t VertexOut(std::size_t index) const { return output_->OffsetOf(Object().vertices.at(index)); }
   std::uint32_t BlvVertexOut(std::uint32_t dataOffset) const;
-  std::uint32_t PlaceholderOut() const { return Object().placeholder->outputOffset; }
+  std::uint32_t PlaceholderOut() const { return output_->OffsetOf(*Object().placeholder); }
+  // What the writer decided while it wrote the object.
+  const CObjectOutput& Output() const { return *output_; }
   // The words written at an offset up to the next offset anything was written at (or the end).
   std::vector<std::uint32_t> RecordAt(std::uint32_t offset) const;
 
@@ -69,6 +72,7 @@ class CWrittenObject {
   TempFolder dir_;
   std::string path_;
   std::unique_ptr<LoadedObject> loaded_;
+  std::unique_ptr<CObjectOutput> output_;  // refers to loaded_'s object
 };
 
 }  // namespace tc::test

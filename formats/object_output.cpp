@@ -1,0 +1,78 @@
+#include "formats/object_output.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+
+constexpr std::size_t kOutputGrowth = 0x4000;
+
+}  // namespace
+
+CObjectOutput::CObjectOutput(const CObjectFile& o, const ObjectWriteOptions& writeOptions)
+    : object(o),
+      options(writeOptions),
+      objectNames(o.objectNames),
+      sectionDistances(o.sectionDistances),
+      nodes_(o.NodeSlots()),
+      vertexOffsets_(o.vertices.size(), 0) {}
+
+void CObjectOutput::Reserve(std::size_t capacity) { bytes_.reserve(capacity); }
+
+void CObjectOutput::Append(const void* data, std::size_t n) {
+  // Grows by at least half again, so a large object is not copied once per 16 KiB it grows.
+  if (bytes_.size() + n >= bytes_.capacity())
+    bytes_.reserve(std::max(bytes_.size() + n + kOutputGrowth, bytes_.capacity() + bytes_.capacity() / 2));
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  bytes_.insert(bytes_.end(), p, p + n);
+}
+
+void CObjectOutput::AppendU16(std::uint16_t v) {
+  std::uint8_t b[2];
+  StoreU16(b, v);
+  Append(b, 2);
+}
+
+void CObjectOutput::AppendU32(std::uint32_t v) {
+  std::uint8_t b[4];
+  StoreU32(b, v);
+  Append(b, 4);
+}
+
+void CObjectOutput::SetU32(std::size_t position, std::uint32_t v) {
+  if (InRange(bytes_.size(), position, 4)) StoreU32(bytes_.data() + position, v);
+}
+
+void CObjectOutput::Clear() {
+  bytes_.clear();
+  recordOffset_ = 0;
+}
+
+std::uint32_t CObjectOutput::BeginRecord() {
+  recordOffset_ = NextOffset();
+  return recordOffset_;
+}
+
+std::uint32_t CObjectOutput::OffsetAt(std::uint32_t sourceOffset) const {
+  const auto found = object.nodeByOffset.find(sourceOffset);
+  return found == object.nodeByOffset.end() ? 0 : nodes_[found->second->id].offset;
+}
+
+void CObjectOutput::ClearMarks() {
+  for (NodeState& state : nodes_) state.marked = false;
+}
+
+std::int32_t CObjectOutput::FindOrAddObjectName(std::string_view name) {
+  // Indexed on first use: most objects never add a name.
+  if (objectNameIndex_.empty())
+    for (std::size_t i = 0; i < objectNames.size(); ++i)
+      objectNameIndex_.emplace(ToLower(objectNames[i].name), static_cast<std::int32_t>(i));
+  const auto [found, added] = objectNameIndex_.emplace(ToLower(name), static_cast<std::int32_t>(objectNames.size()));
+  if (added) objectNames.push_back({std::string(name)});
+  return found->second;
+}
+
+}  // namespace tc

@@ -1,0 +1,94 @@
+// The output of one object writer: the growing record buffer and everything the writer decides
+// while it writes (the output offset of each node and vertex, the nodes it drops or marks, the
+// section information it leaves out, the object names it adds, the section distances it keeps).
+// The object it writes is only read, so writing it twice gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/object_file.h"
+#include "platform/bytes.h"
+
+namespace tc {
+
+class CPaletteMatcher;
+
+// What the caller decides for a writer.
+struct ObjectWriteOptions {
+  const CPaletteMatcher* palette = nullptr;  // colours pass unchanged without one
+  bool peopleTextures = false;               // forward: keep the polygons of modes 8 and 15
+};
+
+class CObjectOutput {
+ public:
+  CObjectOutput(const CObjectFile& object, const ObjectWriteOptions& options);
+
+  const CObjectFile& object;
+  const ObjectWriteOptions options;
+
+  // ---- the buffer. Offsets count from the data block's leading zero word, which is written
+  // before the buffer, so every offset is the buffer length + 4.
+  void Reserve(std::size_t capacity);
+  void Append(const void* data, std::size_t n);
+  void Append(Bytes bytes) { Append(bytes.data(), bytes.size()); }
+  void AppendU8(std::uint8_t v) { Append(&v, 1); }
+  void AppendU16(std::uint16_t v);
+  void AppendU32(std::uint32_t v);
+  void AppendI16(std::int16_t v) { AppendU16(static_cast<std::uint16_t>(v)); }
+  void AppendI32(std::int32_t v) { AppendU32(static_cast<std::uint32_t>(v)); }
+  // Overwrites a word already appended, at a position of the buffer.
+  void SetU32(std::size_t position, std::uint32_t v);
+  std::uint32_t Length() const { return static_cast<std::uint32_t>(bytes_.size()); }
+  Bytes Data() const { return bytes_; }
+  void Clear();  // empties the buffer, keeps its capacity
+  // The offset the next record starts at.
+  std::uint32_t NextOffset() const { return Length() + 4; }
+
+  // ---- records: the current record offset (the root's, once the last record is begun) and the
+  // offset of each node and vertex, 0 until written.
+  std::uint32_t BeginRecord();  // a record of no node of the object
+  void BeginRecord(const CObjectNode& node) { nodes_[node.id].offset = BeginRecord(); }
+  void BeginRecord(const CObjectVertex& v) { vertexOffsets_[v.index] = BeginRecord(); }
+  std::uint32_t RecordOffset() const { return recordOffset_; }
+  std::uint32_t OffsetOf(const CObjectNode& node) const { return nodes_[node.id].offset; }
+  std::uint32_t OffsetOf(const CObjectVertex& v) const { return vertexOffsets_[v.index]; }
+  void SetOffset(const CObjectNode& node, std::uint32_t offset) { nodes_[node.id].offset = offset; }
+  // The offset of the node read at a source offset; 0 when there is none or it is unwritten.
+  std::uint32_t OffsetAt(std::uint32_t sourceOffset) const;
+
+  // ---- what the writer decides per node
+  bool Dropped(const CObjectNode& node) const { return nodes_[node.id].dropped; }
+  void Drop(const CObjectNode& node) { nodes_[node.id].dropped = true; }
+  bool Marked(const CObjectNode& node) const { return nodes_[node.id].marked; }
+  void Mark(const CObjectNode& node) { nodes_[node.id].marked = true; }
+  void ClearMarks();
+  // The node's section information, unless the writer left it out.
+  const CObjectNode* SectionInfo(const CObjectNode& node) const {
+    return nodes_[node.id].sectionLeftOut ? nullptr : node.sectionInfo;
+  }
+  void LeaveOutSection(const CObjectNode& node) { nodes_[node.id].sectionLeftOut = true; }
+
+  // ---- the writer's own copies of what it may change
+  NameTable objectNames;                       // the object's, then the names the writer adds
+  std::vector<std::int32_t> sectionDistances;  // the object's, until the writer settles its own
+  // Position of the object name (without regard to case), appended when absent.
+  std::int32_t FindOrAddObjectName(std::string_view name);
+
+ private:
+  struct NodeState {
+    std::uint32_t offset = 0;
+    bool dropped = false;
+    bool marked = false;
+    bool sectionLeftOut = false;
+  };
+  ByteBuffer bytes_;
+  std::uint32_t recordOffset_ = 0;
+  std::vector<NodeState> nodes_;
+  std::vector<std::uint32_t> vertexOffsets_;
+  std::unordered_map<std::string, std::int32_t> objectNameIndex_;  // lower case -> first position
+};
+
+}  // namespace tc
