@@ -71,22 +71,23 @@ ObjectHeader CObjectFile::ReadBlv2Header() {
     return ObjectHeader::Unreadable;
   }
   header.assign(image.begin(), image.begin() + kBlv2HeaderSize);
+  ByteCursor cursor(image, kBlv2DataSizeField);
+  std::uint32_t dataSize = 0;
+  cursor.U32(dataSize);
+  cursor.Seek(kBlv2NameCountsField);
   std::optional<std::size_t> nameTotal = 0;
-  for (int i = 0; i < 3; ++i) {
-    nameCounts[i] = LoadU32(image.data() + kBlv2NameCountsField + 4 * i);
-    nameTotal = CheckedAdd(nameTotal, nameCounts[i]);
+  for (std::uint32_t& count : nameCounts) {
+    cursor.U32(count);
+    nameTotal = CheckedAdd(nameTotal, count);
   }
   const auto nameSize = CheckedMul(nameTotal, kBlv2NameSize);
-  if (!nameSize || *nameSize > image.size() - kBlv2HeaderSize) {
+  if (!nameSize || !cursor.View(*nameSize, nameBlock)) {
     NoteDamage("BLV2 name tables run past the file");
     return ObjectHeader::Unreadable;
   }
-  const std::size_t nameBytes = *nameSize;
   layout = ObjectLayout::Blv2;
-  nameBlock = image.subspan(kBlv2HeaderSize, nameBytes);
-  streamStart = kBlv2HeaderSize + static_cast<std::size_t>(nameBytes);
-  const std::uint32_t dataSize = LoadU32(image.data() + kBlv2DataSizeField);
-  const std::size_t present = image.size() - streamStart;
+  streamStart = cursor.Pos();
+  const std::size_t present = cursor.Left();
   if (dataSize > present) NoteDamage(Format("BLV2 data block cut to the %zu bytes present", present));
   stream = image.subspan(streamStart, std::min<std::size_t>(dataSize, present));
   // The reverse program keeps only the name block; its names are read through Blv2Name.
@@ -98,44 +99,57 @@ ObjectHeader CObjectFile::ReadBlv2Header() {
   return ObjectHeader::Blv2;
 }
 
+namespace {
+
+// A T2 section at the cursor: its tag, a zero word and the size, then `content`, which the cursor
+// moves past. False when the header or the content runs past the bytes.
+bool TakeSection(ByteCursor& cursor, Bytes& content) {
+  std::uint32_t size = 0;
+  return cursor.Skip(kT2SectionSizeField) && cursor.U32(size) && cursor.View(size, content);
+}
+
+void SkipSpaces(ByteCursor& cursor, Bytes image) {
+  while (cursor.Left() > 0 && image[cursor.Pos()] == ' ') cursor.Skip(1);
+}
+
+}  // namespace
+
 // The section chain from offset 12: vertex and string sections in any order, spaces between them,
 // up to the PRIM tag. A position where none of these stands makes no progress: the file is then
 // unreadable rather than looped over.
 ObjectHeader CObjectFile::ReadT2Header() {
   header.assign(image.begin(), image.begin() + std::min(image.size(), kT2HeaderSize));
-  std::size_t pos = kT2FileHeaderSize;
+  ByteCursor cursor(image, kT2FileHeaderSize);
   for (;;) {
-    const std::size_t start = pos;
-    if (HasBytesAt(image, pos, kT2VertexTag)) {
-      const std::uint32_t size = U32Or(image, pos + kT2SectionSizeField);
-      if (!ReadT2Vertices(pos + kT2SectionHeaderSize, size)) return ObjectHeader::Unreadable;
-      pos += kT2SectionHeaderSize + size;
-    }
-    if (HasBytesAt(image, pos, kT2StringTag)) {
-      const std::uint32_t size = U32Or(image, pos + kT2SectionSizeField);
-      if (!InRange(image.size(), pos + kT2SectionHeaderSize, size)) {
-        NoteDamage(Format("string section at %zx runs past the file", pos));
+    const std::size_t start = cursor.Pos();
+    if (HasBytesAt(image, cursor.Pos(), kT2VertexTag)) {
+      Bytes content;
+      if (!TakeSection(cursor, content)) {
+        NoteDamage(Format("vertex section at %zx runs past the file", start + kT2SectionHeaderSize));
         return ObjectHeader::Unreadable;
       }
-      stringBlock = image.subspan(pos + kT2SectionHeaderSize, size);
-      hasStringBlock = true;
-      pos += kT2SectionHeaderSize + size;
+      ReadT2Vertices(content);
     }
-    while (pos < image.size() && image[pos] == ' ') ++pos;
-    if (HasBytesAt(image, pos, kT2RecordTag)) break;
-    if (pos == start) {
-      NoteDamage(Format("no vertex, string or record section at %zx", pos));
+    if (HasBytesAt(image, cursor.Pos(), kT2StringTag)) {
+      const std::size_t at = cursor.Pos();
+      if (!TakeSection(cursor, stringBlock)) {
+        NoteDamage(Format("string section at %zx runs past the file", at));
+        return ObjectHeader::Unreadable;
+      }
+      hasStringBlock = true;
+    }
+    SkipSpaces(cursor, image);
+    if (HasBytesAt(image, cursor.Pos(), kT2RecordTag)) break;
+    if (cursor.Pos() == start) {
+      NoteDamage(Format("no vertex, string or record section at %zx", cursor.Pos()));
       return ObjectHeader::Unreadable;
     }
   }
-  if (!InRange(image.size(), pos, kT2SectionHeaderSize)) {
+  if (cursor.Left() < kT2SectionHeaderSize) {
     NoteDamage("record section header cut short");
     return ObjectHeader::Unreadable;
   }
-  layout = ObjectLayout::T2;
-  streamStart = pos + kT2SectionHeaderSize;
-  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, kT2LengthField)} + kT2FileHeaderSize);
-  stream = image.subspan(streamStart, end > streamStart ? static_cast<std::size_t>(end - streamStart) : 0);
+  SetT2Stream(cursor.Pos() + kT2SectionHeaderSize);
   return ObjectHeader::T2;
 }
 
@@ -143,47 +157,59 @@ ObjectHeader CObjectFile::ReadT2Header() {
 // tag, then an optional string section and spaces; the stream exists only when PRIM follows.
 ObjectHeader CObjectFile::ReadT2HeaderFixed() {
   header.assign(image.begin(), image.begin() + std::min(image.size(), kT2HeaderSize));
-  const std::uint32_t vertexSize = U32Or(image, kT2VertexSectionSizeField);
-  if (!ReadT2Vertices(kT2HeaderSize, vertexSize)) return ObjectHeader::Unreadable;
-  std::size_t pos = kT2HeaderSize + vertexSize;
-  if (HasBytesAt(image, pos, kT2StringTag)) {
-    const std::uint32_t size = U32Or(image, pos + kT2SectionSizeField);
-    if (InRange(image.size(), pos + kT2SectionHeaderSize, size)) {
-      stringBlock = image.subspan(pos + kT2SectionHeaderSize, size);
-      hasStringBlock = true;
-      pos += kT2SectionHeaderSize + size;
-    }
-  }
-  while (pos < image.size() && image[pos] == ' ') ++pos;
-  // Without the PRIM tag the older reader never sets a stream start; we read no records then.
-  if (!HasBytesAt(image, pos, kT2RecordTag) || !InRange(image.size(), pos, kT2SectionHeaderSize)) {
-    NoteDamage(Format("no record section at %zx", pos));
+  ByteCursor cursor(image, kT2VertexSectionSizeField);
+  std::uint32_t vertexSize = 0;
+  cursor.U32(vertexSize);
+  cursor.Seek(kT2HeaderSize);
+  Bytes vertexContent;
+  if (!cursor.View(vertexSize, vertexContent)) {
+    NoteDamage(Format("vertex section at %zx runs past the file", kT2HeaderSize));
     return ObjectHeader::Unreadable;
   }
-  layout = ObjectLayout::T2;
-  streamStart = pos + kT2SectionHeaderSize;
-  const std::uint64_t end = std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, kT2LengthField)} + kT2FileHeaderSize);
-  stream = image.subspan(streamStart, end > streamStart ? static_cast<std::size_t>(end - streamStart) : 0);
+  ReadT2Vertices(vertexContent);
+  if (HasBytesAt(image, cursor.Pos(), kT2StringTag)) {
+    // A string section that does not fit is passed over: the reader stays at its tag.
+    const std::size_t at = cursor.Pos();
+    Bytes content;
+    if (TakeSection(cursor, content)) {
+      stringBlock = content;
+      hasStringBlock = true;
+    } else {
+      cursor.Seek(at);
+    }
+  }
+  SkipSpaces(cursor, image);
+  // Without the PRIM tag the older reader never sets a stream start; we read no records then.
+  if (!HasBytesAt(image, cursor.Pos(), kT2RecordTag) || cursor.Left() < kT2SectionHeaderSize) {
+    NoteDamage(Format("no record section at %zx", cursor.Pos()));
+    return ObjectHeader::Unreadable;
+  }
+  SetT2Stream(cursor.Pos() + kT2SectionHeaderSize);
   return ObjectHeader::T2;
 }
 
-bool CObjectFile::ReadT2Vertices(std::size_t contentStart, std::uint32_t contentSize) {
-  if (!InRange(image.size(), contentStart, contentSize)) {
-    NoteDamage(Format("vertex section at %zx runs past the file", contentStart));
-    return false;
-  }
-  const std::size_t count = contentSize / kT2VertexEntrySize;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* entry = image.data() + contentStart + i * kT2VertexEntrySize;
+// The record stream from its start up to the end the header states (file offset 8 value + 12),
+// cut to the bytes present.
+void CObjectFile::SetT2Stream(std::size_t start) {
+  layout = ObjectLayout::T2;
+  streamStart = start;
+  const std::uint64_t end =
+      std::min<std::uint64_t>(image.size(), std::uint64_t{U32Or(image, kT2LengthField)} + kT2FileHeaderSize);
+  stream = image.subspan(streamStart, end > streamStart ? static_cast<std::size_t>(end - streamStart) : 0);
+}
+
+// The vertex entries (index, x, y, z); bytes after the last whole entry are not read.
+void CObjectFile::ReadT2Vertices(Bytes content) {
+  ByteCursor entries(content);
+  for (Bytes entry; entries.View(kT2VertexEntrySize, entry);) {
     CObjectVertex& v = CreateVertex();
     v.sourceOffset = static_cast<std::uint32_t>(tableVertexCount);
-    v.record = image.subspan(contentStart + i * kT2VertexEntrySize, kT2VertexEntrySize);
-    v.x = LoadI32(entry + kVertexXField);
-    v.y = LoadI32(entry + kVertexYField);
-    v.z = LoadI32(entry + kVertexZField);
+    v.record = entry;
+    v.x = LoadI32(entry.data() + kVertexXField);
+    v.y = LoadI32(entry.data() + kVertexYField);
+    v.z = LoadI32(entry.data() + kVertexZField);
     ++tableVertexCount;
   }
-  return true;
 }
 
 // ---- record walks ---------------------------------------------------------------------------

@@ -170,7 +170,8 @@ class CObjectFile {
   ObjectHeader ReadBlv2Header();
   ObjectHeader ReadT2Header();
   ObjectHeader ReadT2HeaderFixed();
-  bool ReadT2Vertices(std::size_t contentStart, std::uint32_t contentSize);
+  void SetT2Stream(std::size_t start);
+  void ReadT2Vertices(Bytes content);
   void WalkT2Stream();
   void ScanBlv2Stream();
   void DeriveT2Attributes();
