@@ -5,8 +5,8 @@
 
 #include "formats/messages.h"
 #include "formats/object_layout.h"
-#include "formats/object_run.h"
 #include "formats/object_records.h"
+#include "formats/object_run.h"
 #include "platform/checked.h"
 #include "platform/text.h"
 

@@ -121,10 +121,10 @@ class CObjectFile {
 
   // --- read from the file -------------------------------------------------------------------
   ObjectLayout layout = ObjectLayout::None;
-  Bytes image;          // the whole file, owned by the caller
-  std::string name;     // the entry name, lower case
-  ByteBuffer header;    // first 20 (BLV2) or 24 (T2) bytes, fewer when the file is shorter
-  Bytes stringBlock;    // T2: the STRN content (empty when there is none)
+  Bytes image;        // the whole file, owned by the caller
+  std::string name;   // the entry name, lower case
+  ByteBuffer header;  // first 20 (BLV2) or 24 (T2) bytes, fewer when the file is shorter
+  Bytes stringBlock;  // T2: the STRN content (empty when there is none)
   bool hasStringBlock = false;
   std::size_t streamStart = 0;  // image offset of the BLV2 data block or the T2 PRIM content
   // The record stream, bounded to the bytes present: T2 from the PRIM content up to the header's
@@ -140,7 +140,7 @@ class CObjectFile {
   std::unordered_map<std::uint32_t, CObjectNode*> nodeByOffset;
   std::unordered_map<std::uint32_t, CObjectVertex*> vertexByOffset;  // BLV2
   NameTable textureNames, spriteNames, objectNames;
-  std::vector<CObjectNode*> externals;        // T2: roots of external objects, numbered
+  std::vector<CObjectNode*> externals;         // T2: roots of external objects, numbered
   std::vector<std::int32_t> sectionDistances;  // section start distances, then trackSpan
   // The last record node parsed. nullptr when no node was built (no records, a version-4 or an
   // unreadable file): the writers then skip the object and write no file.

@@ -18,7 +18,7 @@ inline constexpr std::string_view kT2VertexTag = "PERP";
 inline constexpr std::string_view kT2StringTag = "NRTS";
 inline constexpr std::string_view kT2RecordTag = "MIRP";
 inline constexpr std::size_t kT2FileHeaderSize = 12;
-inline constexpr std::size_t kT2LengthField = 8;   // the file length less kT2FileHeaderSize
+inline constexpr std::size_t kT2LengthField = 8;  // the file length less kT2FileHeaderSize
 inline constexpr std::size_t kT2SectionHeaderSize = 12;
 inline constexpr std::size_t kT2SectionSizeField = 8;  // within a section header
 // The file header and the header of the vertex section, which the older reader expects first.
@@ -36,8 +36,8 @@ inline constexpr std::size_t kVertexVField = 18;
 
 // ---- BLV2: a 20-byte header, three tables of 8-byte names, then a block of 32-bit words -------
 inline constexpr std::size_t kBlv2HeaderSize = 20;
-inline constexpr std::size_t kBlv2DataSizeField = 0;   // bytes of the data block
-inline constexpr std::size_t kBlv2RootField = 4;       // offset of the root record in the block
+inline constexpr std::size_t kBlv2DataSizeField = 0;    // bytes of the data block
+inline constexpr std::size_t kBlv2RootField = 4;        // offset of the root record in the block
 inline constexpr std::size_t kBlv2NameCountsField = 8;  // textures, sprites, objects: three words
 inline constexpr std::size_t kBlv2NameSize = 8;
 inline constexpr std::size_t kBlv2VertexSize = 20;  // a zero word, x, y, z, then u and v

@@ -106,7 +106,8 @@ void LinkT2Material(CObjectFile& object, CObjectNode& node) {
     if (kind == 5 && child && child->code == kT2Polygon) child->mode = WrappingAdd(node.I32At(t2::Material::mode), 1);
     return;
   }
-  if (kind == 1 || kind == 5) node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(t2::Material::texture)));
+  if (kind == 1 || kind == 5)
+    node.textureIndex = object.FindOrAddName(object.textureNames, object.StringAt(node.U32At(t2::Material::texture)));
   if (node.children.empty()) return;
   if (kind == 5) node.mode = node.I32At(t2::Material::mode);
   if (kind == 4) node.mode = node.I32At(t2::Material::kindFourMode);
@@ -117,7 +118,8 @@ void LinkT2Switch(CObjectFile& object, CObjectNode& node) {
     node.vertices.push_back(centre);
   const std::uint32_t n = node.U32At(t2::Switch::count);
   for (std::uint32_t i = 0; i < n; ++i)
-    LinkT2Child(object, node, node.U32At(t2::Entry(t2::Switch::pairs, i, t2::Switch::kPairSize) + t2::Switch::pairChild));
+    LinkT2Child(object, node,
+                node.U32At(t2::Entry(t2::Switch::pairs, i, t2::Switch::kPairSize) + t2::Switch::pairChild));
 }
 
 void LinkT2External(CObjectFile& object, CObjectNode& node) {
@@ -270,15 +272,25 @@ void LinkT2Record(CObjectFile& object, CObjectNode& node) {
     return;
   }
   switch (node.code) {
-    case kT2Polygon: LinkT2Polygon(object, node); break;
+    case kT2Polygon:
+      LinkT2Polygon(object, node);
+      break;
     case kT2Sprite:
       if (CObjectVertex* v = TableVertex(object, node, node.U32At(t2::Sprite::vertex))) node.vertices.push_back(v);
       object.FindOrAddName(object.spriteNames, object.StringAt(node.U32At(t2::Sprite::name)));
       break;
-    case kT2List: LinkT2List(object, node); break;
-    case kT2Material: LinkT2Material(object, node); break;
-    case kT2Counted: LinkT2Child(object, node, node.U32At(t2::Counted::child)); break;
-    case kT2ObjectRef: LinkT2Child(object, node, node.U32At(t2::ObjectRef::child)); break;
+    case kT2List:
+      LinkT2List(object, node);
+      break;
+    case kT2Material:
+      LinkT2Material(object, node);
+      break;
+    case kT2Counted:
+      LinkT2Child(object, node, node.U32At(t2::Counted::child));
+      break;
+    case kT2ObjectRef:
+      LinkT2Child(object, node, node.U32At(t2::ObjectRef::child));
+      break;
     case kT2ObjectName:
       object.FindOrAddName(object.objectNames, object.StringAt(node.U32At(t2::ObjectName::name)));
       break;
@@ -286,10 +298,17 @@ void LinkT2Record(CObjectFile& object, CObjectNode& node) {
       // More than three values make a track object; the reverse program takes any value list.
       if (object.flavour() == Flavour::Reverse || node.U32At(t2::ValueList::count) > 3) object.sectioned = true;
       break;
-    case kT2Switch: LinkT2Switch(object, node); break;
-    case kT2External: LinkT2External(object, node); break;
-    case kT2Line: LinkT2Line(object, node); break;
-    default: break;  // the four-value leaf and unlisted codes link nothing
+    case kT2Switch:
+      LinkT2Switch(object, node);
+      break;
+    case kT2External:
+      LinkT2External(object, node);
+      break;
+    case kT2Line:
+      LinkT2Line(object, node);
+      break;
+    default:
+      break;  // the four-value leaf and unlisted codes link nothing
   }
 }
 
@@ -300,7 +319,8 @@ Blv2Parse ParseBlv2Record(CObjectFile& object, CObjectNode& node) {
   const std::uint64_t left = (object.stream.size() - std::min<std::size_t>(offset, object.stream.size())) / 4;
   if (shape->fixedWords > left) return Blv2Parse::Cut;
   std::uint64_t words = shape->fixedWords;
-  if (shape->countWord >= 0) words += std::uint64_t{LoadU32(object.stream.data() + offset + 4 * shape->countWord)} + shape->countExtra;
+  if (shape->countWord >= 0)
+    words += std::uint64_t{LoadU32(object.stream.data() + offset + 4 * shape->countWord)} + shape->countExtra;
   if (words > left) return Blv2Parse::Cut;
   node.record = object.stream.subspan(offset, static_cast<std::size_t>(words * 4));
   node.headerSize = shape->headerSize;

@@ -153,13 +153,18 @@ struct T2Shape {
   bool newer = false;
 };
 inline constexpr T2Shape kT2Shapes[] = {
-    /* 0 */ {}, /* 1 */ {},
+    /* 0 */ {},
+    /* 1 */ {},
     /* 2 polygon */ {17, t2::Polygon::count, 4},
     /* 3 sprite */ {17},
     /* 4 list */ {9, t2::List::count, 4},
     /* 5 material */ {17},
-    /* 6 branch1 */ {29}, /* 7 branch2 */ {33}, /* 8 branch4 */ {41}, /* 9 branch3 */ {37},
-    /* 10 second branch3 */ {37}, /* 11 second branch2 */ {33},
+    /* 6 branch1 */ {29},
+    /* 7 branch2 */ {33},
+    /* 8 branch4 */ {41},
+    /* 9 branch3 */ {37},
+    /* 10 second branch3 */ {37},
+    /* 11 second branch2 */ {33},
     /* 12 counted */ {13, t2::Counted::count, 4, true},
     /* 13 object ref */ {37},
     /* 14 object name */ {13},

@@ -1,10 +1,10 @@
 // TranslateRecord: one T2 record node appended to the output in its BLV2 form (or nothing).
 // Fields are named by the record tables of object_records.h.
 
-#include "formats/object_run.h"
-#include "formats/sprite_file.h"
 #include "formats/object_output.h"
 #include "formats/object_records.h"
+#include "formats/object_run.h"
+#include "formats/sprite_file.h"
 #include "forward/object_translation.h"
 #include "forward/object_writing.h"
 #include "platform/text.h"
@@ -91,7 +91,8 @@ void TranslateList(CObjectOutput& out, const CObjectNode& node) {
     const std::uint32_t count = child->U32At(t2::ValueList::count);
     if (count > 4) continue;
     out.AppendU32(Blv2Word0(kBlv2SectionInfo));
-    for (std::uint32_t i = 0; i < 4; ++i) out.AppendU32(i < count ? child->U32At(t2::Entry(t2::ValueList::values, i)) : 0);
+    for (std::uint32_t i = 0; i < 4; ++i)
+      out.AppendU32(i < count ? child->U32At(t2::Entry(t2::ValueList::values, i)) : 0);
   }
 }
 
@@ -113,7 +114,8 @@ void TranslateMaterial(CObjectOutput& out, const CObjectNode& node) {
   }
   out.BeginRecord(node);
   out.AppendU32(Blv2Word0(kBlv2Material));
-  out.AppendU32(IndexOrZero(CObjectFile::FindName(out.object.textureNames, out.object.StringAt(node.U32At(t2::Material::texture)))));
+  out.AppendU32(IndexOrZero(
+      CObjectFile::FindName(out.object.textureNames, out.object.StringAt(node.U32At(t2::Material::texture)))));
   out.AppendU32(child->code == kT2Polygon ? MapObjectColour(out, child->U32At(t2::Polygon::colour)) : 0);
   out.AppendU32(out.OffsetOf(*child));
 }
@@ -144,7 +146,8 @@ void TranslateBranch(CObjectOutput& out, const CObjectNode& node, const BranchFo
 void TranslateObjectReference(CObjectOutput& out, const CObjectNode& node) {
   const CObjectNode* child = node.FirstChild();
   if (!child || child->code != kT2ObjectName) return;
-  const std::int32_t index = CObjectFile::FindName(out.objectNames, out.object.StringAt(child->U32At(t2::ObjectName::name)));
+  const std::int32_t index =
+      CObjectFile::FindName(out.objectNames, out.object.StringAt(child->U32At(t2::ObjectName::name)));
   out.BeginRecord(node);
   out.AppendU32(Blv2Word0(kBlv2ObjectRef));
   AppendObjectRefParameters(out, node);

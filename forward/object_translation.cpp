@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "formats/object_run.h"
 #include "formats/object_layout.h"
 #include "formats/object_records.h"
+#include "formats/object_run.h"
 #include "forward/object_rewrite.h"
 #include "forward/object_writing.h"
 #include "platform/paths.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "formats/object_layout.h"
 #include "formats/object_run.h"
 #include "formats/track_archive.h"
-#include "formats/object_layout.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "reverse/reverse_objects_detail.h"
@@ -135,8 +135,9 @@ bool WriteBlv2Layout(const CObjectFile& object, const std::string& path, bool co
 bool WriteT2Layout(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
   // The vertex section as the source states it; the reader has checked that it lies in the file.
   const std::uint32_t vertexSize = U32Or(object.image, kT2VertexSectionSizeField);
-  const Bytes vertexSection =
-      InRange(object.image.size(), kT2HeaderSize, vertexSize) ? object.image.subspan(kT2HeaderSize, vertexSize) : Bytes();
+  const Bytes vertexSection = InRange(object.image.size(), kT2HeaderSize, vertexSize)
+                                  ? object.image.subspan(kT2HeaderSize, vertexSize)
+                                  : Bytes();
   CObjectOutput out(object, options);
   out.Reserve(object.stream.size());
   reverse_objects::WriteT2Records(out);

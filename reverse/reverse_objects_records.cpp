@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "formats/object_run.h"
-#include "formats/object_records.h"
-#include "formats/palette_matcher.h"
 #include "formats/object_output.h"
+#include "formats/object_records.h"
+#include "formats/object_run.h"
+#include "formats/palette_matcher.h"
 #include "reverse/reverse_objects_detail.h"
 
 namespace tc::reverse_objects {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "formats/track_archive.h"
 #include "formats/sprite_file.h"
+#include "formats/track_archive.h"
 #include "platform/file.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/image_builders.h"

@@ -1,10 +1,11 @@
 // The forward writers against a run faked in a few lines: what they ask of it and tell it, and
 // that the object they write is only read, so writing it twice gives the same bytes.
+#include "formats/object_run.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "formats/object_run.h"
 #include "formats/track_archive.h"
 #include "forward/object_translation.h"
 #include "platform/paths.h"
@@ -79,7 +80,9 @@ TEST(ObjectRun, UnrecordedSpritesAskTheMembersAndExternalFilesAreRegistered) {
   b.List({sprite, external});
   FakeRun run;
   run.track = "oval";
-  ASSERT_EQ(run.members.LoadImage(test::BuildArchive({{"elm.srb", test::BuildSrb(test::SrbSprite{.worldWidth = 5000, .hotspotX = 0, .hotspotY = 0, .rows = {{0, 9}}})}})),
+  ASSERT_EQ(run.members.LoadImage(test::BuildArchive(
+                {{"elm.srb", test::BuildSrb(test::SrbSprite{
+                                 .worldWidth = 5000, .hotspotX = 0, .hotspotY = 0, .rows = {{0, 9}}})}})),
             CTrackArchive::LoadResult::Loaded);
   test::LoadedObject loaded(b.Build(), Flavour::Forward, &run, "tree.3do");
   test::TempFolder temp;
