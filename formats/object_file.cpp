@@ -200,8 +200,9 @@ void CObjectFile::SetT2Stream(std::size_t start) {
 
 // The vertex entries (index, x, y, z); bytes after the last whole entry are not read.
 void CObjectFile::ReadT2Vertices(Bytes content) {
-  ByteCursor entries(content);
-  for (Bytes entry; entries.View(kT2VertexEntrySize, entry);) {
+  const std::size_t count = content.size() / kT2VertexEntrySize;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Bytes entry = content.subspan(i * kT2VertexEntrySize, kT2VertexEntrySize);
     CObjectVertex& v = CreateVertex();
     v.sourceOffset = static_cast<std::uint32_t>(tableVertexCount);
     v.record = entry;
@@ -274,6 +275,7 @@ void CObjectFile::ScanBlv2Stream() {
     if (result == Blv2Parse::Linked) continue;
     const int code = node.code;
     nodeStore_.pop_back();  // nothing refers to an unregistered node
+    --nextNodeId_;
     if (result == Blv2Parse::Cut) {
       NoteDamage(Format("record of code %d at %zx runs past the data block", code, off));
     } else if (code != 0) {
@@ -387,7 +389,7 @@ std::string CObjectFile::Blv2Name(int list, std::size_t index) const {
 
 CObjectNode& CObjectFile::CreateNode(std::uint32_t sourceOffset, Bytes record) {
   CObjectNode& node = nodeStore_.emplace_back();
-  node.id = static_cast<std::uint32_t>(nodeStore_.size() - 1);
+  node.id = nextNodeId_++;
   node.sourceOffset = sourceOffset;
   node.record = record;
   node.code = record.empty() ? 0 : record[0];

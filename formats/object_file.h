@@ -115,7 +115,7 @@ class CObjectFile {
   std::string Blv2Name(int list, std::size_t index) const;
 
   // Number of node ids given out: every node's id is below it.
-  std::size_t NodeSlots() const { return nodeStore_.size(); }
+  std::size_t NodeSlots() const { return nextNodeId_; }
 
   Flavour flavour() const { return flavour_; }
 
@@ -180,7 +180,8 @@ class CObjectFile {
 
   Flavour flavour_;
   ObjectHeader headerResult_ = ObjectHeader::Unreadable;
-  std::deque<CObjectNode> nodeStore_;  // owns every node, the placeholder and writers' extras
+  std::deque<CObjectNode> nodeStore_;  // owns every node and the placeholder (id 0)
+  std::uint32_t nextNodeId_ = 1;       // the id of the next node made: its position in nodeStore_
   // Per alignment of an offset (0..3) and word position: where the raw block starting there ends.
   std::vector<std::uint32_t> rawBlockEnds_[4];
   std::uint64_t deriveVisits_ = 0;

@@ -22,24 +22,15 @@ CObjectOutput::CObjectOutput(const CObjectFile& o, const ObjectWriteOptions& wri
 
 void CObjectOutput::Reserve(std::size_t capacity) { bytes_.reserve(capacity); }
 
+// Grows by at least half again, so a large object is not copied once per 16 KiB it grows.
+void CObjectOutput::Grow(std::size_t n) {
+  bytes_.reserve(std::max(bytes_.size() + n + kOutputGrowth, bytes_.capacity() + bytes_.capacity() / 2));
+}
+
 void CObjectOutput::Append(const void* data, std::size_t n) {
-  // Grows by at least half again, so a large object is not copied once per 16 KiB it grows.
-  if (bytes_.size() + n >= bytes_.capacity())
-    bytes_.reserve(std::max(bytes_.size() + n + kOutputGrowth, bytes_.capacity() + bytes_.capacity() / 2));
+  if (bytes_.size() + n >= bytes_.capacity()) Grow(n);
   const auto* p = static_cast<const std::uint8_t*>(data);
   bytes_.insert(bytes_.end(), p, p + n);
-}
-
-void CObjectOutput::AppendU16(std::uint16_t v) {
-  std::uint8_t b[2];
-  StoreU16(b, v);
-  Append(b, 2);
-}
-
-void CObjectOutput::AppendU32(std::uint32_t v) {
-  std::uint8_t b[4];
-  StoreU32(b, v);
-  Append(b, 4);
 }
 
 void CObjectOutput::SetU32(std::size_t position, std::uint32_t v) {

@@ -34,9 +34,9 @@ class CObjectOutput {
   void Reserve(std::size_t capacity);
   void Append(const void* data, std::size_t n);
   void Append(Bytes bytes) { Append(bytes.data(), bytes.size()); }
-  void AppendU8(std::uint8_t v) { Append(&v, 1); }
-  void AppendU16(std::uint16_t v);
-  void AppendU32(std::uint32_t v);
+  void AppendU8(std::uint8_t v) { *Extend(1) = v; }
+  void AppendU16(std::uint16_t v) { StoreU16(Extend(2), v); }
+  void AppendU32(std::uint32_t v) { StoreU32(Extend(4), v); }
   void AppendI16(std::int16_t v) { AppendU16(static_cast<std::uint16_t>(v)); }
   void AppendI32(std::int32_t v) { AppendU32(static_cast<std::uint32_t>(v)); }
   // Overwrites a word already appended, at a position of the buffer.
@@ -78,6 +78,15 @@ class CObjectOutput {
   std::int32_t FindOrAddObjectName(std::string_view name);
 
  private:
+  // The buffer n bytes longer; the new bytes, to be filled (for the few bytes of one value).
+  std::uint8_t* Extend(std::size_t n) {
+    if (bytes_.size() + n >= bytes_.capacity()) Grow(n);
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + n);
+    return bytes_.data() + at;
+  }
+  void Grow(std::size_t n);
+
   struct NodeState {
     std::uint32_t offset = 0;
     bool dropped = false;

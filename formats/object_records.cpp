@@ -256,10 +256,10 @@ std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, Flav
   // Every size below is a 32-bit field times at most 12 plus a constant: in 64 bits none can wrap,
   // and the caller checks the size against the bytes left.
   auto at = [&](std::size_t field) { return FieldAt(stream, offset + field); };
-  std::uint64_t size = shape->fixed;
-  if (shape->countField != 0) size += shape->entrySize * at(shape->countField);
+  const std::uint64_t n = shape->countField != 0 ? at(shape->countField) : 0;
+  std::uint64_t size = shape->fixed + shape->entrySize * n;
   if (code == kT2Polygon) {
-    const std::uint64_t n = at(t2::Polygon::count), mode = at(t2::Polygon::mode);
+    const std::uint64_t mode = at(t2::Polygon::mode);
     size += (mode != 0 ? 4 * n : 0) + (mode == 3 ? 4 * n : 0);
   }
   if (code == kT2Material && at(t2::Material::kind) == 5) size += t2::kFieldSize;

@@ -130,17 +130,28 @@ inline constexpr BranchForm kBranchForms[] = {
 inline constexpr std::size_t kObjectRefParameters = 6;
 inline constexpr std::size_t kFourValueOrder[4] = {0, 2, 1, 3};
 
-// The branch form of a T2 or a BLV2 code; nullptr for a code that is no branch.
+// The branch form of a T2 or a BLV2 code; nullptr for a code that is no branch. The forms are
+// listed in the order of their T2 codes; kBlv2BranchForm gives the form of each BLV2 code.
+inline constexpr std::uint8_t kBlv2BranchForm[] = {0, 1, 3, 4, 2, 5};
 constexpr const BranchForm* T2Branch(std::uint8_t code) {
-  for (const BranchForm& form : kBranchForms)
-    if (form.t2Code == code) return &form;
-  return nullptr;
+  const unsigned i = code - unsigned{kT2Branch1};
+  return i < std::size(kBranchForms) ? &kBranchForms[i] : nullptr;
 }
 constexpr const BranchForm* Blv2Branch(std::uint8_t code) {
-  for (const BranchForm& form : kBranchForms)
-    if (form.blv2Code == code) return &form;
-  return nullptr;
+  const unsigned i = code - unsigned{kBlv2Branch1};
+  return i < std::size(kBlv2BranchForm) ? &kBranchForms[kBlv2BranchForm[i]] : nullptr;
 }
+// Each form is found under its own codes, and only there.
+static_assert([] {
+  int found = 0;
+  for (unsigned code = 0; code < 32; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    const unsigned t2 = c - unsigned{kT2Branch1}, blv2 = c - unsigned{kBlv2Branch1};
+    if (t2 < std::size(kBranchForms) && (++found, kBranchForms[t2].t2Code != c)) return false;
+    if (blv2 < std::size(kBlv2BranchForm) && (++found, kBranchForms[kBlv2BranchForm[blv2]].blv2Code != c)) return false;
+  }
+  return found == 12;
+}());
 
 // ---- The shape of each record ------------------------------------------------------------------
 // T2: the size is `fixed` bytes plus `entrySize` per count at `countField` (0: none). A polygon

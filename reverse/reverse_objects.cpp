@@ -57,13 +57,14 @@ StringBlock BuildStringBlock(const CObjectFile& object, bool convertTrees) {
 }
 
 ByteBuffer VertexTable(const CObjectFile& object) {
-  ByteBuffer table;
-  table.reserve(kT2VertexEntrySize * object.vertices.size());
+  ByteBuffer table(kT2VertexEntrySize * object.vertices.size());
+  std::uint8_t* entry = table.data();
   for (const CObjectVertex& v : object.vertices) {
-    PutU32(table, static_cast<std::uint32_t>(v.index));
-    PutI32(table, v.x);
-    PutI32(table, v.y);
-    PutI32(table, v.z);
+    StoreU32(entry, static_cast<std::uint32_t>(v.index));
+    StoreU32(entry + kVertexXField, static_cast<std::uint32_t>(v.x));
+    StoreU32(entry + kVertexYField, static_cast<std::uint32_t>(v.y));
+    StoreU32(entry + kVertexZField, static_cast<std::uint32_t>(v.z));
+    entry += kT2VertexEntrySize;
   }
   return table;
 }
