@@ -1,5 +1,6 @@
 #include "formats/track_archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -235,38 +236,91 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     notifier.ShowMessage("Too much data for one archive: " + outputPath);
     return false;
   }
-  // The buffer is not cleared: each directory entry is written whole and every member byte stored
-  // is read into it below.
-  const std::size_t capacity = static_cast<std::size_t>(header + total);
-  std::unique_ptr<std::uint8_t[]> buffer;
-  try {
-    buffer.reset(new std::uint8_t[capacity]);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  StoreU16(buffer.get(), static_cast<std::uint16_t>(files.size()));
-  std::size_t position = static_cast<std::size_t>(header);
+  // The archive is written through, never held whole: the directory first, then each member's
+  // bytes as they are read. Every member is opened before the output, so a member that cannot be
+  // opened still fails the packing before anything is written. Members kept in memory stay open
+  // until they are copied; of those on the disk only a few do (the rest are opened again when
+  // their turn comes), so a long list never runs out of file handles.
+  constexpr std::size_t kHeldOnDisk = 64;
+  std::vector<std::unique_ptr<CFile>> opened(files.size());
+  std::vector<std::uint64_t> sizes(files.size());
+  std::size_t heldOnDisk = 0;
+  const std::uint64_t capacity = header + total;
+  std::uint64_t planned = header;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    CFile f;
-    if (!f.Open(files[i], CFile::Mode::Read)) {
+    auto f = std::make_unique<CFile>();
+    if (!f->Open(files[i], CFile::Mode::Read)) {
       notifier.ShowMessage("Failed to open " + files[i]);
       return false;
     }
-    // The file may have changed since the size pass; never write past the buffer.
-    const std::size_t room = capacity - position;
-    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(f.Length(), room));
-    const std::size_t got = f.Read(buffer.get() + position, length);
-    f.Close();
-    StoreArchiveEntry(buffer.get() + 2 + kArchiveEntrySize * i, LastComponent(files[i]),
-                      static_cast<std::uint32_t>(got), static_cast<std::uint32_t>(position));
-    position += got;
+    // The file may have changed since the size pass; the archive never grows past that total.
+    sizes[i] = std::min<std::uint64_t>(f->Length(), capacity - planned);
+    planned += sizes[i];
+    if (f->InMemory() || heldOnDisk < kHeldOnDisk) {
+      heldOnDisk += f->InMemory() ? 0 : 1;
+      opened[i] = std::move(f);
+    }
   }
+  ByteBuffer directory(static_cast<std::size_t>(header));
+  auto storeDirectory = [&] {
+    StoreU16(directory.data(), static_cast<std::uint16_t>(files.size()));
+    std::uint64_t offset = header;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      StoreArchiveEntry(directory.data() + 2 + kArchiveEntrySize * i, LastComponent(files[i]),
+                        static_cast<std::uint32_t>(sizes[i]), static_cast<std::uint32_t>(offset));
+      offset += sizes[i];
+    }
+  };
+  storeDirectory();
   CFile out;
   if (!out.Open(outputPath, CFile::Mode::Write)) {
     notifier.ShowMessage("Failed To Open " + outputPath + " For Writing");
     return false;
   }
-  out.Write(buffer.get(), position);
+  out.Write(directory.data(), directory.size());
+  // Members are copied through one buffer, so small ones are written together.
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunk]);
+  std::size_t filled = 0;
+  bool resized = false;
+  std::uint64_t position = header;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::unique_ptr<CFile> f = std::move(opened[i]);
+    if (!f) {
+      f = std::make_unique<CFile>();
+      if (!f->Open(files[i], CFile::Mode::Read)) {
+        notifier.ShowMessage("Failed to open " + files[i]);
+        return false;
+      }
+    }
+    // Read what the planned size allows (less when the file has shrunk since).
+    const std::uint64_t want = std::min(sizes[i], capacity - position);
+    std::uint64_t got = 0;
+    while (got < want) {
+      if (filled == kChunk) {
+        out.Write(chunk.get(), filled);
+        filled = 0;
+      }
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(want - got, kChunk - filled));
+      const std::size_t read = f->Read(chunk.get() + filled, n);
+      filled += read;
+      got += read;
+      if (read < n) break;
+    }
+    f->Close();
+    if (got != sizes[i]) {
+      sizes[i] = got;
+      resized = true;
+    }
+    position += got;
+  }
+  if (filled) out.Write(chunk.get(), filled);
+  if (resized) {
+    // A member came out shorter than planned: the directory gives the sizes and offsets read.
+    storeDirectory();
+    out.Seek(0);
+    out.Write(directory.data(), directory.size());
+  }
   out.Close();
   return true;
 }

@@ -80,6 +80,8 @@ class CFile {
   // Open for reading returns false without a note when there is no such file.
   bool Open(const std::string& path, Mode mode);
   bool IsOpen() const { return fd_ >= 0 || stored_; }
+  // True for a file of a staged run kept in memory: open, it holds no system handle.
+  bool InMemory() const { return stored_ != nullptr; }
   // The path as the user knows it (also while the run writes into its staging folder).
   const std::string& Path() const { return path_; }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/file.h"
+#include "platform/text.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/platform_recording.h"
 
@@ -55,6 +58,37 @@ TEST(TrackArchivePack, LaysOutDirectoryAndDataInListOrder) {
   EXPECT_EQ(bytes[65], 0xAA);
   EXPECT_EQ(bytes[66], 0xBB);
   EXPECT_EQ(bytes[70], 0xBB);
+  EXPECT_TRUE(n.messages.empty());
+}
+
+// More members than are held open at once, and members larger than the copy buffer or empty:
+// every member comes back whole, in order, at the offset after the one before.
+TEST(TrackArchivePack, ManyAndLargeMembersRoundTrip) {
+  TempFolder t;
+  RecordingNotifier n;
+  std::vector<std::string> files;
+  std::vector<ByteBuffer> contents;
+  for (std::size_t i = 0; i < 90; ++i) {
+    const std::size_t size = i == 3 ? (std::size_t{5} << 19) + 7 : i % 10 == 0 ? 0 : 100 + i * 37;
+    ByteBuffer bytes(size);
+    for (std::size_t j = 0; j < size; ++j) bytes[j] = static_cast<std::uint8_t>(i * 31 + j * 7);
+    files.push_back(WriteTestFile(t / Format("m%zu.bin", i), std::vector<unsigned char>(bytes.begin(), bytes.end())));
+    contents.push_back(std::move(bytes));
+  }
+  ASSERT_TRUE(CTrackArchive::Pack(files, t / "out.dat", n));
+  CTrackArchive archive;
+  ASSERT_EQ(archive.Load(t / "out.dat"), CTrackArchive::LoadResult::Loaded);
+  ASSERT_EQ(archive.Count(), files.size());
+  std::uint32_t offset = static_cast<std::uint32_t>(ArchiveHeaderSize(files.size()));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(archive.EntryName(i), Format("m%zu.bin", i));
+    EXPECT_EQ(archive.EntryOffset(i), offset);
+    const Bytes data = archive.EntryData(i);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), contents[i].begin(), contents[i].end()));
+    offset += archive.EntrySize(i);
+  }
+  EXPECT_EQ(test::ReadTestFile(t / "out.dat").size(), offset);
   EXPECT_TRUE(n.messages.empty());
 }
 
