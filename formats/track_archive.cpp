@@ -7,6 +7,7 @@
 
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -122,6 +123,8 @@ CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnost
   Clear();
   ByteBuffer image;
   if (!ReadWholeFile(path, image)) return LoadResult::CannotOpen;
+  // A staged run keeps as many bytes of its new files in memory as the source it reads.
+  AllowStagedMemory(image.size());
   return LoadImage(std::move(image), notes, LastComponent(path));
 }
 

@@ -22,6 +22,7 @@ struct Store {
   std::string stageKey;                            // its key, with a trailing separator
   std::unordered_map<std::string, FilePtr> files;  // by the key of the path
   std::uint64_t bytes = 0;                         // the kept files' bytes in memory together
+  std::uint64_t budget = kMemoryBudget;            // what they may take
   std::intptr_t scratch = -1;                      // made when first needed
   std::uint64_t scratchEnd = 0;
 };
@@ -51,8 +52,9 @@ void Forget(const std::string& key, const File* only = nullptr) {
 // Moves a file's bytes to the end of the scratch file.
 bool ToScratchEnd(File& file) {
   if (store.scratch < 0 && (store.scratch = staging::OpenScratch(store.stage)) < 0) return false;
-  ByteBuffer bytes;
-  if (!Contents(file, bytes)) return false;
+  ByteBuffer holder;
+  Bytes bytes;
+  if (!View(file, holder, bytes)) return false;
   if (!bytes.empty() && !staging::WriteScratch(store.scratch, store.scratchEnd, bytes.data(), bytes.size()))
     return false;
   if (!file.scratched && file.kept) store.bytes -= file.bytes.size();
@@ -84,7 +86,7 @@ bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n) {
   if (!file.scratched) {
     ByteBuffer& bytes = file.bytes;
     const std::uint64_t grow = end > bytes.size() ? end - bytes.size() : 0;
-    if (!file.kept || store.bytes + grow <= kMemoryBudget) {
+    if (!file.kept || store.bytes + grow <= store.budget) {
       const std::size_t from = static_cast<std::size_t>(at);
       if (from > bytes.size()) bytes.resize(from);
       const std::size_t overlap = std::min(n, bytes.size() - from);
@@ -114,11 +116,23 @@ bool Contents(const File& file, ByteBuffer& out) {
   return ReadAt(file, 0, out.data(), out.size(), got);
 }
 
+bool View(const File& file, ByteBuffer& holder, Bytes& bytes) {
+  if (!file.scratched) {
+    bytes = file.bytes;
+    return true;
+  }
+  if (!Contents(file, holder)) return false;
+  bytes = holder;
+  return true;
+}
+
 void Begin(const std::string& stageFolder) {
   End();
   store.stage = WithoutTrailingSep(stageFolder);
   store.stageKey = FolderKey(store.stage);
 }
+
+void AllowMemory(std::uint64_t bytes) { store.budget = std::max(store.budget, bytes); }
 
 void End() {
   if (store.scratch >= 0) staging::CloseScratch(store.scratch);
@@ -198,8 +212,9 @@ bool Delete(const std::string& resolvedPath, bool& handled) {
 }
 
 bool WriteOut(const FilePtr& file, bool sync) {
-  ByteBuffer bytes;
-  if (!Contents(*file, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr, sync)) return false;
+  ByteBuffer holder;
+  Bytes bytes;
+  if (!View(*file, holder, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr, sync)) return false;
   Forget(Key(file->path), file.get());
   return true;
 }

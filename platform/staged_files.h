@@ -39,6 +39,8 @@ inline constexpr std::uint64_t kMemoryLimit = std::uint64_t{8} << 20;
 // it a file's bytes go to one scratch file of the run (one write and one read each, without the
 // names, opens and deletes of a file of its own).
 inline constexpr std::uint64_t kMemoryBudget = std::uint64_t{64} << 20;
+// Raises this run's budget to the bytes (never below kMemoryBudget); Begin resets it.
+void AllowMemory(std::uint64_t bytes);
 
 // Reads up to n bytes from `at` (got: how many); false when the scratch file cannot be read.
 bool ReadAt(const File& file, std::uint64_t at, void* buffer, std::size_t n, std::size_t& got);
@@ -46,6 +48,9 @@ bool ReadAt(const File& file, std::uint64_t at, void* buffer, std::size_t n, std
 // take them.
 bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n);
 bool Contents(const File& file, ByteBuffer& out);
+// The file's bytes without a copy of those in memory (holder takes those read from the scratch
+// file); the view lasts while the file and holder are unchanged.
+bool View(const File& file, ByteBuffer& holder, Bytes& bytes);
 
 // stageFolder: the staging folder as resolved, without a trailing separator.
 void Begin(const std::string& stageFolder);

@@ -388,6 +388,8 @@ bool ReplaceGameFile(const std::string& path, Bytes bytes) {
   return true;
 }
 
+void AllowStagedMemory(std::uint64_t bytes) { staged_files::AllowMemory(bytes); }
+
 bool PrepareStagedOutput(const std::string& resolvedPath, bool replace) {
   Entry entry;
   if (!staging::Stat(resolvedPath, entry)) return true;

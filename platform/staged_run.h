@@ -82,4 +82,9 @@ void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
 // read-only.
 bool PrepareStagedOutput(const std::string& resolvedPath, bool replace);
 
+// A run that holds a source of this many bytes in memory while it writes its outputs may keep as
+// many bytes of new files in memory (at least the store's own budget): the source is released
+// before the outputs are packed, so the peak stays near twice the source.
+void AllowStagedMemory(std::uint64_t bytes);
+
 }  // namespace tc

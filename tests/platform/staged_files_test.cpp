@@ -163,6 +163,30 @@ TEST(StagedFiles, ARunWithoutACommitLeavesNothingAndALargeFileGoesToTheDiskAtOnc
   EXPECT_EQ(now, s.before) << test::SnapshotDifference(s.before, now);
 }
 
+// A run that holds a large source may keep as much in memory; the next run starts from the
+// store's own budget again.
+TEST(StagedFiles, TheBudgetGrowsToTheSourceTheRunHoldsForThatRunOnly) {
+  StagedTrack s;
+  const ByteBuffer member(1 << 20, 7);
+  const std::size_t fit = static_cast<std::size_t>(staged_files::kMemoryBudget / member.size());
+  struct Case {
+    std::uint64_t allowed;
+    std::size_t scratched;
+  };
+  for (const Case c : {Case{staged_files::kMemoryBudget + (4 << 20), 0}, Case{0, 4}, Case{1 << 20, 4}}) {
+    SCOPED_TRACE(c.allowed);
+    CStagedRun run;
+    std::string message;
+    ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+    AllowStagedMemory(c.allowed);
+    for (std::size_t i = 0; i < fit + 4; ++i)
+      ASSERT_TRUE(WriteWholeFile(s.Track(std::to_string(i) + ".pcx"), member));
+    std::size_t scratched = 0;
+    for (const auto& file : staged_files::All()) scratched += file->scratched ? 1 : 0;
+    EXPECT_EQ(scratched, c.scratched);
+  }
+}
+
 // Beyond their budget of memory the kept files go to the run's scratch file: they read back, grow
 // and are committed as the others are, and deleted ones give their room back.
 TEST(StagedFiles, BeyondTheBudgetKeptFilesGoToTheScratchFileAndStillCommit) {
