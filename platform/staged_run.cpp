@@ -338,15 +338,23 @@ bool CStagedRun::Commit(std::string& message) {
 
 // The files the run kept in memory go to their places in the staging folder, each synced; a file
 // that cannot be written fails the run with its name, before anything of the track has changed.
+// All are written before the first is synced: their writing to the disk then overlaps, and the
+// syncs wait for it (and for the journal) about once instead of once per file.
 bool CStagedRun::WriteKeptFiles(std::string& message) {
-  for (const auto& file : staged_files::All()) {
-    ByteBuffer bytes;
-    if (!staged_files::Contents(*file, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr)) {
-      const std::string shown = real_ + file->path.substr(stage_.size());
-      message = Format(messages::kDiskFullWriting, shown.c_str());
-      return false;
-    }
+  const std::vector<staged_files::FilePtr> files = staged_files::All();
+  const auto fail = [&](const staged_files::FilePtr& file) {
+    const std::string shown = real_ + file->path.substr(stage_.size());
+    message = Format(messages::kDiskFullWriting, shown.c_str());
+    return false;
+  };
+  for (const auto& file : files) {
+    ByteBuffer holder;
+    Bytes bytes;
+    if (!staged_files::View(*file, holder, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr, false))
+      return fail(file);
   }
+  for (const auto& file : files)
+    if (!staging::SyncFile(file->path)) return fail(file);
   staged_files::End();
   return true;
 }

@@ -36,8 +36,12 @@ void KeepFolderMode(const std::string& path, const Entry& like);
 bool SyncFolder(const std::string& folder);
 
 // A new file (never an existing one, never through a link) holding the bytes, flushed to disk
-// unless sync is false. like: the file it replaces, whose permissions it keeps; none: the defaults.
+// unless sync is false (then, where the system can, its writing to the disk starts at once, so a
+// later flush finds it done). like: the file it replaces, whose permissions it keeps; none: the
+// defaults.
 bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool sync = true);
+// Flushes a file written with sync false to the disk.
+bool SyncFile(const std::string& path);
 bool ReadFileBytes(const std::string& path, ByteBuffer& out);
 // A new file under `to` with the bytes and the permissions of `from`.
 bool CopyNewFile(const std::string& from, const std::string& to, const Entry& like);

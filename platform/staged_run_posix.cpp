@@ -89,9 +89,21 @@ bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool 
   if (fd < 0) return false;
   bool ok = (bytes.empty() || (!InjectedFault(FileOp::Write, path) && WriteAll(fd, bytes.data(), bytes.size())));
   ok = ok && (!sync || (!InjectedFault(FileOp::Sync, path) && ::fsync(fd) == 0));
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (ok && !sync && !bytes.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(path.c_str());
   return ok;
+}
+
+bool SyncFile(const std::string& path) {
+  if (InjectedFault(FileOp::Sync, path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool ReadFileBytes(const std::string& path, ByteBuffer& out) {

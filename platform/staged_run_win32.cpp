@@ -124,6 +124,8 @@ bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool 
   return ok;
 }
 
+bool SyncFile(const std::string& path) { return !InjectedFault(FileOp::Sync, path) && FlushFile(path); }
+
 bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
   const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
