@@ -34,10 +34,10 @@ using FilePtr = std::shared_ptr<File>;
 // is this large, it ends on the disk anyway, and holding it as well as the members it is packed
 // from would take twice their size in memory.
 inline constexpr std::uint64_t kMemoryLimit = std::uint64_t{8} << 20;
-// The memory all kept files may take together. A run holds its source archive, and later the new
-// archive's image while it packs the members: this bounds what the store adds to either. Beyond
-// it a file's bytes go to one scratch file of the run (one write and one read each, without the
-// names, opens and deletes of a file of its own).
+// The memory all kept files may take together, at least (a run that holds its source archive
+// while it writes them may keep as much as the source: AllowMemory). Beyond it a file's bytes go
+// to one scratch file of the run (one write and one read each, without the names, opens and
+// deletes of a file of its own).
 inline constexpr std::uint64_t kMemoryBudget = std::uint64_t{64} << 20;
 // Raises this run's budget to the bytes (never below kMemoryBudget); Begin resets it.
 void AllowMemory(std::uint64_t bytes);
