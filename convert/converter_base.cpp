@@ -1,9 +1,12 @@
 #include "convert/converter_base.h"
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 #include "formats/messages.h"
 #include "platform/file.h"
+#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -29,6 +32,34 @@ CConverterBase::CConverterBase(Flavour flavour, ConverterServices services)
 CConverterBase::~CConverterBase() {
   archive.Clear();
   for (const auto& path : outputFiles) DeleteFile(path);
+}
+
+bool CConverterBase::RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps) {
+  CFileFailureScope failures;
+  const CFolderIndexRun folderIndex;
+  if (!prepare()) return false;
+  CreateFolder(WithoutTrailingSep(targetFolder));
+  try {
+    for (const ConversionStep& step : steps)
+      if (!step()) return false;
+  } catch (const FileError& e) {
+    Notifier().ShowMessage(FileErrorMessage(e));
+    return false;
+  } catch (const std::bad_alloc&) {
+    Notifier().ShowMessage(Format(messages::kNotEnoughMemory, sourceFolder.c_str()));
+    return false;
+  } catch (const std::length_error&) {
+    // A size beyond what a buffer can hold is the same shortage.
+    Notifier().ShowMessage(Format(messages::kNotEnoughMemory, sourceFolder.c_str()));
+    return false;
+  }
+  if (const auto failure = UnreportedFileFailure()) {
+    Notifier().ShowMessage(*failure);
+    return false;
+  }
+  Notifier().Beep();
+  Notifier().Pause(500);
+  return true;
 }
 
 std::optional<Bytes> CConverterBase::FindEmbeddedData(std::uint32_t id) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +29,26 @@ struct ConverterServices {
   INotifier* notifier = nullptr;
   const ResourceTable* resources = nullptr;
   IProfile* profile = nullptr;  // may be absent
+};
+
+// One step of a conversion. A step that returns false has shown why, and the run ends there; a
+// step without a result always lets the run go on.
+class ConversionStep {
+ public:
+  template <class Step>
+  ConversionStep(Step step) {  // NOLINT: a list of lambdas reads as the list of steps
+    if constexpr (std::is_void_v<std::invoke_result_t<Step&>>)
+      run_ = [step]() mutable {
+        step();
+        return true;
+      };
+    else
+      run_ = std::move(step);
+  }
+  bool operator()() const { return run_(); }
+
+ private:
+  std::function<bool()> run_;
 };
 
 class CConverterBase : public IObjectRun {
@@ -106,6 +129,16 @@ class CConverterBase : public IObjectRun {
   // Leave refused members out with a warning instead of failing the run (trackconv's
   // --skip-damaged; the desktop programs keep the default).
   bool skipDamaged = false;
+
+ protected:
+  // A whole conversion, as both drivers run it: `prepare` derives the names and folders (false
+  // after a message: nothing is written), the target folder is created (one level only; an
+  // existing folder is fine, a missing one makes the first write fail), then the steps run in
+  // order. A file error raised while an open file is read or written, or a member too large for
+  // memory, ends the run with its message. Every file failure of the run is noted, also where a
+  // step goes on without a word: a run that leaves one unreported fails instead of completing
+  // over a missing or partial file. Success beeps and pauses. Each folder of the run is read once.
+  bool RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps);
 
  private:
   void ShowRefusal(const std::string& member, const std::string& reason);

@@ -1,6 +1,5 @@
 #include "forward/forward_converter.h"
 
-#include <new>
 #include <optional>
 
 #include "formats/image_files.h"
@@ -68,49 +67,30 @@ bool CForwardConverter::PrepareFolders(const ConversionOptions& options) {
 }
 
 bool CForwardConverter::Convert(const ConversionOptions& options) {
-  // Every file failure of the run is noted, also where a step goes on without a word; a run
-  // that leaves one unreported fails instead of completing over a missing or partial file.
-  CFileFailureScope failures;
-  const CFolderIndexRun folderIndex;  // each folder of the run is read once
-  if (!PrepareFolders(options)) return false;  // 1
-  CreateTargetFolder();                         // 1
-  // 3: a file error raised while an open file is read or written ends the run here. It also
-  // covers step 2, so a read error in the source settings cannot escape the run.
-  try {
-    ReadSourceSettings();                       // 2
-    if (!WriteDefaultPictures()) return false;  // 4
-    CopyTrackPictures();                        // 5
-    WriteTrackScreenshots();                    // 6
-    if (!WriteSetupFiles()) return false;       // 7
-    if (!LoadSourceArchive()) return false;     // 8
-    StartProgress();                            // 9
-    LowerEntryNames();                          // 10
-    ExtractOwnFiles();                          // 11
-    MatchSkyPalette();                          // 12
-    ConvertSprites();                           // 13
-    ConvertSceneryObjects();                    // 14
-    ConvertTrackObjects();                      // 15
-    ConvertTextures();                          // 16
-    CopySkyObject();                            // 17
-    if (!AcceptMembers()) return false;         // before 18
-    if (!PackArchive()) return false;           // 18
-    ConvertRacingLines();                       // 19
-    AdjustRacingLines();                        // 20
-    TranslateSettingsAndRecords();              // 21
-  } catch (const FileError& e) {
-    Notifier().ShowMessage(FileErrorMessage(e));
-    return false;
-  } catch (const std::bad_alloc&) {
-    // A member too large for memory ends the run with a message instead of ending the program.
-    Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
-    return false;
-  }
-  if (const auto failure = UnreportedFileFailure()) {
-    Notifier().ShowMessage(*failure);
-    return false;
-  }
-  SignalSuccess();  // 22
-  return true;
+  // The source settings are read inside the run's catch, so a read error there cannot escape it.
+  return RunSteps([&] { return PrepareFolders(options); },
+                  {
+                      [&] { ReadSourceSettings(); },
+                      [&] { return WriteDefaultPictures(); },
+                      [&] { CopyTrackPictures(); },
+                      [&] { WriteTrackScreenshots(); },
+                      [&] { return WriteSetupFiles(); },
+                      [&] { return LoadSourceArchive(); },
+                      [&] { StartProgress(); },
+                      [&] { LowerEntryNames(); },
+                      [&] { ExtractOwnFiles(); },
+                      [&] { MatchSkyPalette(); },
+                      [&] { ConvertSprites(); },
+                      [&] { ConvertSceneryObjects(); },
+                      [&] { ConvertTrackObjects(); },
+                      [&] { ConvertTextures(); },
+                      [&] { CopySkyObject(); },
+                      [&] { return MembersAccepted(); },
+                      [&] { return PackOutputs(); },
+                      [&] { ConvertRacingLines(); },
+                      [&] { AdjustRacingLines(); },
+                      [&] { TranslateSettingsAndRecords(); },
+                  });
 }
 
 bool CForwardConverter::DeriveNamesAndFolders() {
@@ -126,11 +106,6 @@ bool CForwardConverter::DeriveNamesAndFolders() {
   targetFolder = WithoutTrailingSep(gameFolder) + kSepText + "tracks" + kSepText + trackName + kSepText;
   settings.trackLength = 2000;
   return CheckRunFolders(options_.sourceDir);
-}
-
-void CForwardConverter::CreateTargetFolder() {
-  // One level only; an existing folder is fine, and a missing one makes step 4 fail.
-  CreateFolder(WithoutTrailingSep(targetFolder));
 }
 
 void CForwardConverter::ReadSourceSettings() {
@@ -344,15 +319,11 @@ void CForwardConverter::ConvertTextures() {
 }
 
 void CForwardConverter::CopySkyObject() {
-  // The horizon object of step 14 is also the sky; registered even when the copy failed, so a
+  // The horizon object among the scenery objects is also the sky; registered even when the copy failed, so a
   // track without a horizon fails at packing with the missing file's name.
   CopyFile(targetFolder + "horiz.3do", targetFolder + "sky.3do");
   RegisterOutput(targetFolder + "sky.3do");
 }
-
-bool CForwardConverter::AcceptMembers() { return MembersAccepted(); }
-
-bool CForwardConverter::PackArchive() { return PackOutputs(); }
 
 void CForwardConverter::ConvertRacingLines() {
   for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
@@ -388,11 +359,6 @@ void CForwardConverter::TranslateSettingsAndRecords() {
   const std::string settingsText = targetFolder + archiveName + ".txt";
   if (FileExists(sourceFolder + trackName + ".txt") && FileExists(settingsText)) UnregisterOutput(settingsText);
   settings.WriteLapRecords();
-}
-
-void CForwardConverter::SignalSuccess() {
-  Notifier().Beep();
-  Notifier().Pause(500);
 }
 
 void CForwardConverter::Advance(int n) {

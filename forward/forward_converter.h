@@ -37,30 +37,35 @@ class CForwardConverter : public CConverterBase {
 
  private:
   // The steps of Convert, in the order they run.
-  bool DeriveNamesAndFolders();                // 1
-  void CreateTargetFolder();                   // 1
-  void ReadSourceSettings();                   // 2
-  bool WriteDefaultPictures();                 // 4
-  void CopyTrackPictures();                    // 5
-  void WriteTrackScreenshots();                // 6
-  bool WriteSetupFiles();                      // 7
-  bool LoadSourceArchive();                    // 8
-  void StartProgress();                        // 9
-  void LowerEntryNames();                      // 10
-  void ExtractOwnFiles();                      // 11
-  void ReadTrackGeometry(const std::string& trackFilePath);  // 11, the ".trk" file
-  void MatchSkyPalette();                      // 12
-  void ConvertSprites();                       // 13
-  void ConvertSceneryObjects();                // 14
-  void ConvertTrackObjects();                  // 15
-  void ConvertTextures();                      // 16
-  void CopySkyObject();                        // 17
-  bool AcceptMembers();                        // refused members fail the run before 18
-  bool PackArchive();                          // 18
-  void ConvertRacingLines();                   // 19
-  void AdjustRacingLines();                    // 20
-  void TranslateSettingsAndRecords();          // 21
-  void SignalSuccess();                        // 22
+  bool DeriveNamesAndFolders();
+  // The track tables, then the source settings (track type, lap record, ...).
+  void ReadSourceSettings();
+  // The default pictures every Belvane track needs (a missing target folder fails here).
+  bool WriteDefaultPictures();
+  // The track picture as the map and the track screenshot.
+  void CopyTrackPictures();
+  // The two screenshot diagrams from the 8-bit track picture.
+  void WriteTrackScreenshots();
+  // The set-up files of the track type, kept where they exist.
+  bool WriteSetupFiles();
+  bool LoadSourceArchive();
+  void StartProgress();
+  void LowerEntryNames();
+  // The members named after the track (except objects), with the track geometry of the ".trk".
+  void ExtractOwnFiles();
+  void ReadTrackGeometry(const std::string& trackFilePath);
+  // The sky picture's palette mapped onto the Belvane palette; every writer after it uses the map.
+  void MatchSkyPalette();
+  void ConvertSprites();
+  void ConvertSceneryObjects();
+  void ConvertTrackObjects();
+  void ConvertTextures();
+  void CopySkyObject();
+  // Then the refused members fail the run (MembersAccepted) or are left out, and the outputs are
+  // packed (PackOutputs).
+  void ConvertRacingLines();
+  void AdjustRacingLines();
+  void TranslateSettingsAndRecords();
 
   void Advance(int n);
 
@@ -68,7 +73,7 @@ class CForwardConverter : public CConverterBase {
   // One converter serves one run, so these are the run's: every sprite, object and texture
   // writer borrows the matcher, which stays the identity when the source has no sky picture.
   CPaletteMatcher paletteMatcher_{Flavour::Forward};
-  // The run's track geometry (read in step 11, used by the track objects of step 15). Without a
+  // The run's track geometry (read with the own files, used by the track objects). Without a
   // readable ".trk" it has no span: trackExtent stays unset and track objects get no track span.
   CTrackGeometry trackGeometry_;
 };

@@ -1,8 +1,6 @@
 #include "reverse/reverse_converter.h"
 
-#include <new>
 #include <optional>
-#include <stdexcept>
 
 #include "formats/messages.h"
 #include "convert/patch_installer.h"
@@ -56,51 +54,31 @@ std::string CReverseConverter::ArchiveNameFor(const std::string& trackName) {
 
 bool CReverseConverter::Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
                                 IProgressSink* progress) {
-  // Every file failure of the run is noted, also where a step goes on without a word; a run
-  // that leaves one unreported fails instead of completing over a missing or partial file.
-  CFileFailureScope failures;
-  const CFolderIndexRun folderIndex;  // each folder of the run is read once
   convertTrees_ = convertTrees;
   progress_ = progress;
-  paletteMatcher_.ResetMap();                                         // 1.1
-  if (!DeriveNamesAndFolders(trackFolder, gameFolder)) return false;  // 1.2, 1.3
-  CreateTargetFolder();                                               // 1.3
-  // A file error raised while an open file is read or written ends the run here. It also covers
-  // the source settings of step 1, so a read error there cannot escape the run.
-  try {
-    settings.ReadSourceSettings();           // 1.4
-    if (!WriteDefaultFiles()) return false;  // 2
-    if (!LoadSourceArchive()) return false;  // 3
-    StartProgress();                         // 3
-    RenameMembers();                         // 4
-    ExtractTrackFiles();                     // 5
-    ConvertPalettePictures();                // 6
-    ConvertObjects(false);                   // 7
-    ConvertObjects(true);                    // 8
-    ConvertTextures();                       // 9
-    ConvertSprites();                        // 10
-    if (!AcceptMembers()) return false;
-    if (!PackArchive()) return false;        // 11
-    ConvertRacingLines();                    // 12
-    ConvertCalendarSettingsAndRecords();     // 13
-  } catch (const FileError& e) {
-    Notifier().ShowMessage(FileErrorMessage(e));
-    return false;
-  } catch (const std::bad_alloc&) {
-    // A member too large for memory ends the run with a message instead of ending the program.
-    Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
-    return false;
-  } catch (const std::length_error&) {
-    // So does a size beyond what a buffer can hold.
-    Notifier().ShowMessage("Not enough memory to convert " + sourceFolder);
-    return false;
-  }
-  if (const auto failure = UnreportedFileFailure()) {
-    Notifier().ShowMessage(*failure);
-    return false;
-  }
-  SignalSuccess();  // 14
-  return true;
+  // The source settings are read inside the run's catch, so a read error there cannot escape it.
+  return RunSteps(
+      [&] {
+        paletteMatcher_.ResetMap();
+        return DeriveNamesAndFolders(trackFolder, gameFolder);
+      },
+      {
+          [&] { settings.ReadSourceSettings(); },
+          [&] { return WriteDefaultFiles(); },
+          [&] { return LoadSourceArchive(); },
+          [&] { StartProgress(); },
+          [&] { RenameMembers(); },
+          [&] { ExtractTrackFiles(); },
+          [&] { ConvertPalettePictures(); },
+          [&] { ConvertObjects(false); },
+          [&] { ConvertObjects(true); },
+          [&] { ConvertTextures(); },
+          [&] { ConvertSprites(); },
+          [&] { return MembersAccepted(); },
+          [&] { return PackOutputs(); },
+          [&] { ConvertRacingLines(); },
+          [&] { ConvertCalendarSettingsAndRecords(); },
+      });
 }
 
 bool CReverseConverter::PrepareFolders(const std::string& trackFolder, const std::string& gameFolder) {
@@ -117,11 +95,6 @@ bool CReverseConverter::DeriveNamesAndFolders(const std::string& trackFolderIn, 
   gameFolder = AbsoluteFolder(gameFolderIn);
   targetFolder = WithoutTrailingSep(gameFolder) + kSepText + "tracks" + kSepText + archiveName + kSepText;
   return CheckRunFolders(trackFolderIn);
-}
-
-void CReverseConverter::CreateTargetFolder() {
-  // One level only; an existing folder is fine, and a missing one makes step 2 fail.
-  CreateFolder(WithoutTrailingSep(targetFolder));
 }
 
 bool CReverseConverter::WriteDefaultFiles() {
@@ -208,10 +181,6 @@ void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
   paletteMatcher_.StoreTargetPalette(targetFolder + "cloudy.pcx");
 }
 
-bool CReverseConverter::AcceptMembers() { return MembersAccepted(); }
-
-bool CReverseConverter::PackArchive() { return PackOutputs(); }
-
 void CReverseConverter::ConvertRacingLines() {
   for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
     if (found.isFolder) continue;
@@ -239,11 +208,6 @@ void CReverseConverter::ConvertCalendarSettingsAndRecords() {
     std::erase_if(outputFiles, [&](const std::string& path) { return EqualsNoCase(path, settingsText); });
   }
   settings.WriteLapRecords();
-}
-
-void CReverseConverter::SignalSuccess() {
-  Notifier().Beep();
-  Notifier().Pause(500);
 }
 
 void CReverseConverter::Advance(int n) {

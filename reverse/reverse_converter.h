@@ -31,23 +31,26 @@ class CReverseConverter : public CConverterBase {
   static std::string ArchiveNameFor(const std::string& trackName);
 
  private:
-  // The steps of Convert, in the order they run.
-  bool DeriveNamesAndFolders(const std::string& trackFolder, const std::string& gameFolder);  // 1
-  void CreateTargetFolder();                                                                  // 1
-  bool WriteDefaultFiles();                                                                   // 2
-  bool LoadSourceArchive();                                                                   // 3
-  void StartProgress();                                                                       // 3
-  void RenameMembers();                                                                       // 4
-  void ExtractTrackFiles();                                                                   // 5
-  void ConvertPalettePictures();                                                              // 6
-  void ConvertObjects(bool trackObjects);                                                     // 7, 8
-  void ConvertTextures();                                                                     // 9
-  void ConvertSprites();                                                                      // 10
-  bool AcceptMembers();                                                                       // before 11
-  bool PackArchive();                                                                         // 11
-  void ConvertRacingLines();                                                                  // 12
-  void ConvertCalendarSettingsAndRecords();                                                   // 13
-  void SignalSuccess();                                                                       // 14
+  // The steps of Convert, in the order they run (the palette map is reset first).
+  bool DeriveNamesAndFolders(const std::string& trackFolder, const std::string& gameFolder);
+  // The default files a Tarrock 2 track needs (a missing target folder fails here).
+  bool WriteDefaultFiles();
+  bool LoadSourceArchive();
+  void StartProgress();
+  // The members named after the folder take the target track's name.
+  void RenameMembers();
+  // The members named after the track (except objects), loose beside the archive.
+  void ExtractTrackFiles();
+  // The sky picture's palette mapping, and the two diagrams as pictures.
+  void ConvertPalettePictures();
+  // The scenery objects, then the track objects.
+  void ConvertObjects(bool trackObjects);
+  void ConvertTextures();
+  void ConvertSprites();
+  // Then the refused members fail the run (MembersAccepted) or are left out, and the outputs are
+  // packed (PackOutputs).
+  void ConvertRacingLines();
+  void ConvertCalendarSettingsAndRecords();
 
   void MatchPalette(const std::string& name, Bytes sunny);
   void ConvertDiagram(std::size_t index, const std::string& picture, std::uint8_t colour);

@@ -1,4 +1,4 @@
-// Steps 7 to 10 of the reverse conversion: the archive's objects, textures and sprites, member by
+// The reverse conversion's member steps: the archive's objects, textures and sprites, member by
 // member, each straight from the loaded archive image.
 #include "formats/object_file.h"
 #include "formats/sprite_file.h"

@@ -89,7 +89,7 @@ TEST(ForwardConverterSettings, LinesSettingsAndRecordsOfAWholeRun) {
   SettingsRun run;
   ASSERT_TRUE(run.Run({PatchChoice::Source::None, ""}));
   EXPECT_TRUE(run.notifier.messages.empty());
-  // Step 2 comes before the set-up files: track type 2 chooses 169, 167 and 168.
+  // The source settings are read before the set-up files: track type 2 chooses 169, 167 and 168.
   EXPECT_EQ(Content(run.Target("default.st1")), "res169");
   // Every line file in lower case, fitted to the track's 3 records; only the racing lines'
   // speeds are rescaled, and only the upper-case "PASS" file is derived from the racing line.
