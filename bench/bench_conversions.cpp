@@ -56,7 +56,7 @@ void BM_ForwardConversion(benchmark::State& state) {
     const SampleLayout layout = FreshSample(track, game, folder.Path());
     state.ResumeTiming();
     CForwardConverter converter(ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
-    ConversionOptions options;
+    ForwardOptions options;
     options.sourceDir = layout.trackFolder;
     options.targetDir = layout.gameFolder;
     if (!converter.Convert(options)) state.SkipWithError("the forward conversion failed");
@@ -80,8 +80,11 @@ void BM_ReverseConversion(benchmark::State& state) {
     const SampleLayout layout = FreshSample(track, SampleTarrockGame(), folder.Path());
     state.ResumeTiming();
     CReverseConverter converter(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
-    if (!converter.Convert(layout.trackFolder, layout.gameFolder, true, nullptr))
-      state.SkipWithError("the reverse conversion failed");
+    ReverseOptions options;
+    options.sourceDir = layout.trackFolder;
+    options.targetDir = layout.gameFolder;
+    options.convertTrees = true;
+    if (!converter.Convert(options)) state.SkipWithError("the reverse conversion failed");
     packed = converter.targetFolder + converter.archiveName + ".dat";
   }
   CheckPacked(state, packed, scale.textures + scale.sprites + scale.objects);

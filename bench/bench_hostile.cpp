@@ -115,7 +115,11 @@ void BM_HostileReverse(benchmark::State& state) {
     const SampleLayout layout = FreshSample(track, SampleTarrockGame(), folder.Path());
     state.ResumeTiming();
     CReverseConverter converter(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
-    (void)converter.Convert(layout.trackFolder, layout.gameFolder, true, nullptr);
+    ReverseOptions options;
+    options.sourceDir = layout.trackFolder;
+    options.targetDir = layout.gameFolder;
+    options.convertTrees = true;
+    (void)converter.Convert(options);
   }
   Report(state, c, bytes);
 }
@@ -133,7 +137,7 @@ void BM_HostileForward(benchmark::State& state) {
     const SampleLayout layout = FreshSample(track, game, folder.Path());
     state.ResumeTiming();
     CForwardConverter converter(ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
-    ConversionOptions options;
+    ForwardOptions options;
     options.sourceDir = layout.trackFolder;
     options.targetDir = layout.gameFolder;
     (void)converter.Convert(options);

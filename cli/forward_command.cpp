@@ -21,9 +21,11 @@ int RunForward(const ForwardArguments& args) {
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   // The patch folder comes from the forward program's own profile only when none was chosen here.
   std::optional<CIniProfile> profile;
-  if (args.patches.source == PatchChoice::Source::Profile) profile.emplace(CIniProfile::PathForProgram("t2toblv2"));
+  if (args.patches.source == PatchChoice::Source::Default) profile.emplace(CIniProfile::PathForProgram("t2toblv2"));
 
-  RunOptions options;
+  ForwardOptions options;
+  options.sourceDir = args.trackFolder;
+  options.targetDir = args.gameFolder;
   options.fourBitTextures = args.fourBit;
   options.peopleTextures = args.people;
   options.progress = &console;
@@ -33,7 +35,7 @@ int RunForward(const ForwardArguments& args) {
   CDiagnostics notes;
   options.notes = &notes;
   const ConverterServices services{&console, &ForwardEmbeddedFiles(), profile ? &*profile : nullptr};
-  const bool converted = RunConversion(args.trackFolder, args.gameFolder, options, services);
+  const bool converted = RunForwardConversion(options, services);
   console.ShowProgress(false);
   if (args.verbose) ShowNotes(console, notes);
   console.ShowMessage(LastLine(converted, notes));

@@ -38,12 +38,16 @@ std::string ReverseTargetName(const std::string& trackFolder) {
 
 int RunReverse(const ReverseArguments& args) {
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
-  ReverseRunOptions options;
+  ReverseOptions options;
+  options.sourceDir = args.trackFolder;
+  options.targetDir = args.gameFolder;
   options.convertTrees = args.trees;
   options.palettePcxPath = args.pcxPalette;
   options.progress = &console;
-  options.installPatches = !args.noPatches;
-  if (!args.patchFolder.empty()) options.patchFolder = WithTrailingSep(args.patchFolder);
+  if (args.noPatches)
+    options.patches = {PatchChoice::Source::None, {}};
+  else if (!args.patchFolder.empty())
+    options.patches = {PatchChoice::Source::Folder, WithTrailingSep(args.patchFolder)};
   options.skipDamaged = args.skipDamaged;
   CDiagnostics notes;
   options.notes = &notes;
@@ -52,7 +56,7 @@ int RunReverse(const ReverseArguments& args) {
   // The reverse program's installer always takes its patch folder from its own folder (or the one
   // chosen here), never from a profile.
   const ConverterServices services{&console, &ReverseEmbeddedFiles(), nullptr};
-  const bool converted = RunReverseConversion(args.trackFolder, args.gameFolder, options, services);
+  const bool converted = RunReverseConversion(options, services);
   console.ShowProgress(false);
   if (args.verbose) ShowNotes(console, notes);
   console.ShowMessage(LastLine(converted, notes));

@@ -77,6 +77,7 @@ tc_module(archive
 # installer.
 tc_module(convert
   SOURCES
+    convert/conversion_run.cpp
     convert/converter_base.cpp
     convert/patch_installer.cpp
     convert/patch_installer_archive.cpp

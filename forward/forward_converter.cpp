@@ -1,7 +1,10 @@
 #include "forward/forward_converter.h"
 
+#include <memory>
 #include <optional>
 
+#include "convert/conversion_run.h"
+#include "convert/patch_installer.h"
 #include "formats/image_files.h"
 #include "formats/messages.h"
 #include "formats/object_file.h"
@@ -9,12 +12,10 @@
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
-#include "convert/patch_installer.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -46,27 +47,18 @@ bool IsConvertedLine(const std::string& name) {
   return false;
 }
 
-void InstallPatches(const std::string& sourceDir, const std::string& targetDir, const RunOptions& options,
-                    const ConverterServices& services) {
-  if (options.patches.source == PatchChoice::Source::None) return;
-  std::optional<std::string> folder;
-  if (options.patches.source == PatchChoice::Source::Folder) folder = options.patches.folder;
-  CPatchInstaller installer(Flavour::Forward, services.profile, folder);
-  installer.Install(sourceDir, targetDir, options.fourBitTextures, options.peopleTextures);
-}
-
 }  // namespace
 
 CForwardConverter::CForwardConverter(ConverterServices services)
     : CConverterBase(Flavour::Forward, services), settings(*this) {}
 
-bool CForwardConverter::PrepareFolders(const ConversionOptions& options) {
+bool CForwardConverter::PrepareFolders(const ForwardOptions& options) {
   options_ = options;
   skipDamaged = options.skipDamaged;
   return DeriveNamesAndFolders();
 }
 
-bool CForwardConverter::Convert(const ConversionOptions& options) {
+bool CForwardConverter::Convert(const ForwardOptions& options) {
   // The source settings are read inside the run's catch, so a read error there cannot escape it.
   return RunSteps([&] { return PrepareFolders(options); },
                   {
@@ -365,55 +357,17 @@ void CForwardConverter::Advance(int n) {
   if (options_.progress) options_.progress->Advance(n);
 }
 
-bool RunConversion(const std::string& sourceDir, const std::string& targetDir, const RunOptions& options,
-                   ConverterServices services) {
-  if (options.display) {
-    options.display->SetStatus("Converting...");
-    options.display->ShowProgress(true);
-  }
-  CFileFailureScope failures;
-  // The run's outputs are staged beside the target track folder and become the track only when
-  // the whole run (patches included) has succeeded: a failed or stopped run leaves the game
-  // folder as it was.
-  CStagedRun staged;
-  // From the staging to the deletion of the packed loose files the run's folders are read once;
-  // the index ends before the commit moves the staged folder.
-  std::optional<CFolderIndexRun> folderIndex;
-  bool converted = false;
-  {
-    CForwardConverter converter(services);
-    const ConversionOptions conversion{sourceDir,        targetDir,       options.fourBitTextures,
-                                       options.peopleTextures, options.progress, options.skipDamaged};
-    if (!converter.PrepareFolders(conversion)) return false;
-    std::string refusal;
-    if (!staged.Begin(converter.targetFolder, refusal)) {
-      converter.Notifier().ShowMessage(refusal);
-      return false;
-    }
-    folderIndex.emplace();
-    converted = converter.Convert(conversion);
-    if (options.notes) options.notes->Append(converter.diagnostics);
-    if (converted) {
-      if (options.display) {
-        options.display->SetStatus("Patching...");
-        options.display->RepaintStatus();
-      }
-      // The installer's silent cases stay silent; a file it could not write fails the run.
-      try {
-        InstallPatches(AbsoluteFolder(sourceDir), converter.gameFolder, options, services);
-      } catch (const FileError& e) {
-        converter.Notifier().ShowMessage(FileErrorMessage(e));
-        converted = false;
-      }
-    }
-  }  // the converter is destroyed after the installer: its packed loose files are deleted
-  folderIndex.reset();
-  if (!converted) return false;
-  std::string message;
-  if (const auto failure = UnreportedFileFailure()) message = *failure;
-  if (message.empty() && staged.Commit(message)) return true;
-  services.notifier->ShowMessage(message);
-  return false;
+bool RunForwardConversion(const ForwardOptions& options, ConverterServices services) {
+  auto converter = std::make_unique<CForwardConverter>(services);
+  CForwardConverter& forward = *converter;
+  return RunStagedConversion(
+      {std::move(converter), [&] { return forward.PrepareFolders(options); }, [&] { return forward.Convert(options); },
+       [&](const std::optional<std::string>& patchFolder) {
+         CPatchInstaller installer(Flavour::Forward, services.profile, patchFolder);
+         installer.Install(AbsoluteFolder(options.sourceDir), forward.gameFolder, options.fourBitTextures,
+                           options.peopleTextures);
+       }},
+      options);
 }
 
 }  // namespace tc

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/converter_base.h"
+#include "convert/run_options.h"
 #include "formats/palette_matcher.h"
 #include "forward/forward_settings.h"
 #include "forward/track_geometry.h"
@@ -12,24 +13,20 @@
 
 namespace tc {
 
-struct ConversionOptions {
-  std::string sourceDir;  // the T2 track folder; its last component is the track name
-  std::string targetDir;  // the Belvane game folder
+// sourceDir: the T2 track folder; targetDir: the Belvane game folder.
+struct ForwardOptions : RunOptions {
   bool fourBitTextures = false;
   bool peopleTextures = false;
-  IProgressSink* progress = nullptr;
-  // Leave members the readers refuse out (each named in a message) instead of failing the run.
-  bool skipDamaged = false;
 };
 
 class CForwardConverter : public CConverterBase {
  public:
   explicit CForwardConverter(ConverterServices services);
   // True when the track was converted; every failure has been shown before it returns false.
-  bool Convert(const ConversionOptions& options);
+  bool Convert(const ForwardOptions& options);
   // The names and folders of a run, with the checks that refuse it before anything is written;
   // false after a message. Convert does this first; the run wrapper needs the folders earlier.
-  bool PrepareFolders(const ConversionOptions& options);
+  bool PrepareFolders(const ForwardOptions& options);
 
   // Settings, racing lines and lap records, with lapRecordTime, trackType, trackLength,
   // trackExtent and the per-track tables.
@@ -69,7 +66,7 @@ class CForwardConverter : public CConverterBase {
 
   void Advance(int n);
 
-  ConversionOptions options_;
+  ForwardOptions options_;
   // One converter serves one run, so these are the run's: every sprite, object and texture
   // writer borrows the matcher, which stays the identity when the source has no sky picture.
   CPaletteMatcher paletteMatcher_{Flavour::Forward};
@@ -78,25 +75,8 @@ class CForwardConverter : public CConverterBase {
   CTrackGeometry trackGeometry_;
 };
 
-// Where the patch installer takes its patch folder from.
-struct PatchChoice {
-  enum class Source { Profile, Folder, None } source = Source::Profile;
-  std::string folder;  // with Source::Folder: the folder, ending with a separator
-};
-
-struct RunOptions {
-  bool fourBitTextures = false;
-  bool peopleTextures = false;
-  IProgressSink* progress = nullptr;
-  IRunDisplay* display = nullptr;  // may be absent
-  PatchChoice patches;
-  bool skipDamaged = false;       // see ConversionOptions
-  CDiagnostics* notes = nullptr;  // may be absent: receives every note of the run's readers
-};
-
-// The run wrapper: Convert, then on success the patch installer, then the converter is destroyed
-// (which deletes the packed loose files). Returns Convert's result.
-bool RunConversion(const std::string& sourceDir, const std::string& targetDir, const RunOptions& options,
-                   ConverterServices services);
+// The run wrapper of the forward program: the shared staged run with the forward converter and
+// the forward patch installer (see RunStagedConversion). Returns whether the track is in place.
+bool RunForwardConversion(const ForwardOptions& options, ConverterServices services);
 
 }  // namespace tc

@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto before = tc::fuzz::FolderSnapshot(track);
 
   tc::fuzz::CFuzzNotifier notifier;
-  tc::RunOptions options;
+  tc::ForwardOptions options;
+  options.sourceDir = track;
+  options.targetDir = game;
   options.fourBitTextures = (choice & 1) != 0;
   options.peopleTextures = (choice & 2) != 0;
   // Leaving damaged members out lets a run go on past the first one to the later steps.
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   else
     options.patches = {tc::PatchChoice::Source::None, {}};
   const tc::ConverterServices services{&notifier, &tc::ForwardEmbeddedFiles(), nullptr};
-  const bool converted = tc::RunConversion(track, game, options, services);
+  const bool converted = tc::RunForwardConversion(options, services);
   if (std::getenv("TC_FUZZ_VERBOSE")) std::fprintf(stderr, "converted: %d\n", converted);
 
   tc::fuzz::Require(tc::fuzz::FolderSnapshot(track) == before, "the source track folder is left unchanged");

@@ -47,12 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto before = tc::fuzz::FolderSnapshot(track);
 
   tc::fuzz::CFuzzNotifier notifier;
-  tc::ReverseRunOptions options;
+  tc::ReverseOptions options;
+  options.sourceDir = track;
+  options.targetDir = game;
   options.convertTrees = (choice & 1) != 0;
-  options.installPatches = (choice & 4) != 0;
+  if (choice & 4)
+    options.patches = {tc::PatchChoice::Source::Folder, patches + "/"};
+  else
+    options.patches = {tc::PatchChoice::Source::None, {}};
   // Leaving damaged members out lets a run go on past the first one to the later steps.
   options.skipDamaged = (choice & 16) != 0;
-  options.patchFolder = patches + "/";
   // A palette picture of the input's: the first loose file named like a PCX picture.
   if (choice & 2)
     for (const auto& f : files)
@@ -62,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
   const tc::ConverterServices services{&notifier, &tc::ReverseEmbeddedFiles(), nullptr};
-  const bool converted = tc::RunReverseConversion(track, game, options, services);
+  const bool converted = tc::RunReverseConversion(options, services);
   if (std::getenv("TC_FUZZ_VERBOSE")) std::fprintf(stderr, "converted: %d\n", converted);
 
   tc::fuzz::Require(tc::fuzz::FolderSnapshot(track) == before, "the source track folder is left unchanged");

@@ -1,14 +1,15 @@
 #include "reverse/reverse_converter.h"
 
+#include <memory>
 #include <optional>
 
-#include "formats/messages.h"
+#include "convert/conversion_run.h"
 #include "convert/patch_installer.h"
+#include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "reverse/reverse_converter_diagram.h"
 
@@ -52,15 +53,12 @@ std::string CReverseConverter::ArchiveNameFor(const std::string& trackName) {
   return trackName;
 }
 
-bool CReverseConverter::Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
-                                IProgressSink* progress) {
-  convertTrees_ = convertTrees;
-  progress_ = progress;
+bool CReverseConverter::Convert(const ReverseOptions& options) {
   // The source settings are read inside the run's catch, so a read error there cannot escape it.
   return RunSteps(
       [&] {
         paletteMatcher_.ResetMap();
-        return DeriveNamesAndFolders(trackFolder, gameFolder);
+        return PrepareFolders(options);
       },
       {
           [&] { settings.ReadSourceSettings(); },
@@ -81,20 +79,22 @@ bool CReverseConverter::Convert(const std::string& trackFolder, const std::strin
       });
 }
 
-bool CReverseConverter::PrepareFolders(const std::string& trackFolder, const std::string& gameFolder) {
-  return DeriveNamesAndFolders(trackFolder, gameFolder);
+bool CReverseConverter::PrepareFolders(const ReverseOptions& options) {
+  options_ = options;
+  skipDamaged = options.skipDamaged;
+  return DeriveNamesAndFolders();
 }
 
-bool CReverseConverter::DeriveNamesAndFolders(const std::string& trackFolderIn, const std::string& gameFolderIn) {
+bool CReverseConverter::DeriveNamesAndFolders() {
   // A folder given as ".", ".." or relative to the current folder is the folder it names, and
   // its own name is the track's; a trailing separator changes nothing.
-  const std::string trackFolder = AbsoluteFolder(trackFolderIn);
+  const std::string trackFolder = AbsoluteFolder(options_.sourceDir);
   trackName = ToLower(LastComponent(trackFolder));
   archiveName = ArchiveNameFor(trackName);
   sourceFolder = trackFolder + kSepText;
-  gameFolder = AbsoluteFolder(gameFolderIn);
+  gameFolder = AbsoluteFolder(options_.targetDir);
   targetFolder = WithoutTrailingSep(gameFolder) + kSepText + "tracks" + kSepText + archiveName + kSepText;
-  return CheckRunFolders(trackFolderIn);
+  return CheckRunFolders(options_.sourceDir);
 }
 
 bool CReverseConverter::WriteDefaultFiles() {
@@ -108,7 +108,7 @@ bool CReverseConverter::LoadSourceArchive() {
 }
 
 void CReverseConverter::StartProgress() {
-  if (progress_) progress_->SetRange(static_cast<int>(archive.Count()));
+  if (options_.progress) options_.progress->SetRange(static_cast<int>(archive.Count()));
 }
 
 void CReverseConverter::RenameMembers() { archive.RenameEntries(trackName, archiveName); }
@@ -166,6 +166,7 @@ void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
     return;
   }
   bool targetSet = false;
+  const std::string& palettePcxPath = options_.palettePcxPath;
   if (!palettePcxPath.empty()) {
     targetSet = paletteMatcher_.LoadTargetPalette(palettePcxPath, PaletteKind::Tarrock, true);
     // A palette picture that cannot be read leaves no target palette to store; rather than
@@ -211,54 +212,20 @@ void CReverseConverter::ConvertCalendarSettingsAndRecords() {
 }
 
 void CReverseConverter::Advance(int n) {
-  if (progress_) progress_->Advance(n);
+  if (options_.progress) options_.progress->Advance(n);
 }
 
-bool RunReverseConversion(const std::string& trackFolder, const std::string& gameFolder,
-                          const ReverseRunOptions& options, ConverterServices services) {
+bool RunReverseConversion(const ReverseOptions& options, ConverterServices services) {
   auto converter = std::make_unique<CReverseConverter>(services);
-  converter->palettePcxPath = options.palettePcxPath;
-  return RunReverseConversion(std::move(converter), trackFolder, gameFolder, options);
-}
-
-bool RunReverseConversion(std::unique_ptr<CReverseConverter> converter, const std::string& trackFolder,
-                          const std::string& gameFolder, const ReverseRunOptions& options) {
-  CFileFailureScope failures;
-  INotifier& notifier = converter->Notifier();
-  if (!converter->PrepareFolders(trackFolder, gameFolder)) return false;
-  // The run's outputs are staged beside the target track folder and become the track only when
-  // the whole run (patches included) has succeeded: a failed or stopped run leaves the game
-  // folder, its calendar included, as it was.
-  CStagedRun staged;
-  std::string message;
-  if (!staged.Begin(converter->targetFolder, message)) {
-    notifier.ShowMessage(message);
-    return false;
-  }
-  // From here to the deletion of the packed loose files the run's folders are read once; the
-  // index ends before the commit moves the staged folder.
-  std::optional<CFolderIndexRun> folderIndex(std::in_place);
-  converter->skipDamaged = options.skipDamaged;
-  bool converted = converter->Convert(trackFolder, gameFolder, options.convertTrees, options.progress);
-  if (options.notes) options.notes->Append(converter->diagnostics);
-  if (converted && options.installPatches) {
-    // The installer's silent cases stay silent; a file it could not write fails the run. It
-    // installs into the folder the conversion wrote, also for the tracks that take another name.
-    try {
-      CPatchInstaller installer(Flavour::Reverse, converter->Services().profile, options.patchFolder);
-      installer.Install(AbsoluteFolder(trackFolder), converter->gameFolder, false, false, "", converter->archiveName);
-    } catch (const FileError& e) {
-      notifier.ShowMessage(FileErrorMessage(e));
-      converted = false;
-    }
-  }
-  converter.reset();  // after the installer: its packed loose files are deleted
-  folderIndex.reset();
-  if (!converted) return false;
-  if (const auto failure = UnreportedFileFailure()) message = *failure;
-  if (message.empty() && staged.Commit(message)) return true;
-  notifier.ShowMessage(message);
-  return false;
+  CReverseConverter& reverse = *converter;
+  return RunStagedConversion(
+      {std::move(converter), [&] { return reverse.PrepareFolders(options); }, [&] { return reverse.Convert(options); },
+       [&](const std::optional<std::string>& patchFolder) {
+         CPatchInstaller installer(Flavour::Reverse, services.profile, patchFolder);
+         installer.Install(AbsoluteFolder(options.sourceDir), reverse.gameFolder, false, false, "",
+                           reverse.archiveName);
+       }},
+      options);
 }
 
 }  // namespace tc

@@ -6,23 +6,28 @@
 #include <string>
 
 #include "convert/converter_base.h"
+#include "convert/run_options.h"
 #include "formats/palette_matcher.h"
 #include "platform/user.h"
 #include "reverse/reverse_settings.h"
 
 namespace tc {
 
+// sourceDir: the Belvane track folder; targetDir: the Tarrock 2 game folder.
+struct ReverseOptions : RunOptions {
+  bool convertTrees = false;
+  std::string palettePcxPath;  // a PCX whose palette becomes the target palette; empty: the default
+};
+
 class CReverseConverter : public CConverterBase {
  public:
   explicit CReverseConverter(ConverterServices services);
   // True when the conversion completed; every failure has been shown before it returns false.
-  bool Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
-               IProgressSink* progress);
+  bool Convert(const ReverseOptions& options);
   // The names and folders of a run, with the checks that refuse it before anything is written;
   // false after a message. Convert does this first; the run wrapper needs the folders earlier.
-  bool PrepareFolders(const std::string& trackFolder, const std::string& gameFolder);
+  bool PrepareFolders(const ReverseOptions& options);
 
-  std::string palettePcxPath;  // a PCX whose palette becomes the target palette; empty: the default
   // Settings, racing lines, calendar and lap records, with keepLineSpeeds.
   CReverseSettings settings;
 
@@ -32,7 +37,7 @@ class CReverseConverter : public CConverterBase {
 
  private:
   // The steps of Convert, in the order they run (the palette map is reset first).
-  bool DeriveNamesAndFolders(const std::string& trackFolder, const std::string& gameFolder);
+  bool DeriveNamesAndFolders();
   // The default files a Tarrock 2 track needs (a missing target folder fails here).
   bool WriteDefaultFiles();
   bool LoadSourceArchive();
@@ -57,33 +62,15 @@ class CReverseConverter : public CConverterBase {
   void ConvertTexture(std::size_t index);
   void Advance(int n);
 
-  bool convertTrees_ = false;
-  IProgressSink* progress_ = nullptr;
+  ReverseOptions options_;
   // One converter serves one run: every object, texture and sprite writer borrows the matcher,
   // which stays the identity when the source has no sky picture.
   CPaletteMatcher paletteMatcher_{Flavour::Reverse};
 };
 
-// What the reverse program's run needs besides the two folders.
-struct ReverseRunOptions {
-  bool convertTrees = false;
-  std::string palettePcxPath;
-  IProgressSink* progress = nullptr;
-  bool installPatches = true;
-  std::optional<std::string> patchFolder;  // absent: the program's own folder
-  // Leave members the readers refuse out (each named in a message) instead of failing the run.
-  bool skipDamaged = false;
-  CDiagnostics* notes = nullptr;  // may be absent: receives every note of the run's readers
-};
-
-// The run as the reverse program's dialog makes it: Convert, then on success the patch installer
-// (with the track folder and the game folder), then the converter is destroyed, which deletes the
-// packed loose files. Returns Convert's result.
-bool RunReverseConversion(const std::string& trackFolder, const std::string& gameFolder,
-                          const ReverseRunOptions& options, ConverterServices services);
-// The same run with a converter the caller made (the desktop program sets it up beforehand); the
-// converter is destroyed before the staged track is committed. options.palettePcxPath is not used.
-bool RunReverseConversion(std::unique_ptr<CReverseConverter> converter, const std::string& trackFolder,
-                          const std::string& gameFolder, const ReverseRunOptions& options);
+// The run wrapper of the reverse program: the shared staged run with the reverse converter and
+// the reverse patch installer, which installs into the folder the conversion wrote, also for the
+// tracks that take another name (see RunStagedConversion). Returns whether the track is in place.
+bool RunReverseConversion(const ReverseOptions& options, ConverterServices services);
 
 }  // namespace tc

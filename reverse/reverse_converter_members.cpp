@@ -23,10 +23,10 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
     if (!object.root) {
       // Nothing could be read from it: refused, with why the reader stopped.
       RefuseMember(name, object.diagnostics, "no records to translate");
-    } else if (object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !convertTrees_) {
+    } else if (object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !options_.convertTrees) {
       // Trees are converted only on request: left out on purpose.
       diagnostics.LeftOut(name, "an object with sprites (a tree), converted only with trees");
-    } else if (WriteReverse(object, path, convertTrees_, {&paletteMatcher_})) {
+    } else if (WriteReverse(object, path, options_.convertTrees, {&paletteMatcher_})) {
       TakeNotes(object.diagnostics);
       RegisterOutput(path);
     } else {

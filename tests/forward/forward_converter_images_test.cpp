@@ -27,7 +27,7 @@ struct PictureRun {
   bool Convert(const std::vector<test::Member>& members) {
     track.WriteArchive(members);
     track.PlaceSky();
-    ConversionOptions options;
+    ForwardOptions options;
     options.sourceDir = track.sourceDir;
     options.targetDir = track.gameDir;
     options.progress = &progress;

@@ -34,7 +34,7 @@ struct RefusalRun {
     EXPECT_TRUE(layout) << error;
     if (!layout) return;
     converter = std::make_unique<CForwardConverter>(ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
-    ConversionOptions options;
+    ForwardOptions options;
     options.sourceDir = layout->trackFolder;
     options.targetDir = layout->gameFolder;
     options.fourBitTextures = fourBit;

@@ -50,12 +50,13 @@ struct ForwardSample {
            const std::string& game = "") {
     ResetRunTimeRandom();  // each run stands for a new program start
     ResetExternalNumber();
-    RunOptions options;
+    ForwardOptions options;
+    options.sourceDir = source.empty() ? layout.trackFolder : source;
+    options.targetDir = game.empty() ? layout.gameFolder : game;
     options.fourBitTextures = fourBit;
     options.peopleTextures = true;
     options.patches = {PatchChoice::Source::Folder, layout.patchFolder};
-    return RunConversion(source.empty() ? layout.trackFolder : source, game.empty() ? layout.gameFolder : game, options,
-                         {&notifier, &ForwardEmbeddedFiles(), nullptr});
+    return RunForwardConversion(options, {&notifier, &ForwardEmbeddedFiles(), nullptr});
   }
   std::string Track(const std::string& name) const {
     return layout.gameFolder + "/" + kSampleTracksFolder + "/brambel/" + name;
@@ -212,10 +213,11 @@ TEST(ForwardStaging, RunsOnTwoThreadsEachCommitTheirOwnTrack) {
   test::RecordingNotifier firstNotes, secondNotes;
   bool firstDone = false, secondDone = false;
   const auto run = [](ForwardSample& sample, test::RecordingNotifier& notes, bool& done) {
-    RunOptions options;
+    ForwardOptions options;
+    options.sourceDir = sample.layout.trackFolder;
+    options.targetDir = sample.layout.gameFolder;
     options.patches = {PatchChoice::Source::None, {}};
-    done = RunConversion(sample.layout.trackFolder, sample.layout.gameFolder, options,
-                         {&notes, &ForwardEmbeddedFiles(), nullptr});
+    done = RunForwardConversion(options, {&notes, &ForwardEmbeddedFiles(), nullptr});
   };
   std::thread a(run, std::ref(first), std::ref(firstNotes), std::ref(firstDone));
   std::thread b(run, std::ref(second), std::ref(secondNotes), std::ref(secondDone));

@@ -61,10 +61,11 @@ struct SettingsRun {
     return WriteTestFile(track.sourceDir + "/" + name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
   }
   bool Run(PatchChoice patches, IProfile* profile = nullptr) {
-    RunOptions options;
+    ForwardOptions options;
+    options.sourceDir = track.sourceDir;
+    options.targetDir = track.gameDir;
     options.patches = std::move(patches);
-    return RunConversion(track.sourceDir, track.gameDir, options,
-                         ConverterServices{&notifier, &resources.Table(), profile});
+    return RunForwardConversion(options, ConverterServices{&notifier, &resources.Table(), profile});
   }
   std::string Target(const std::string& name) const { return track.targetFolder + name; }
   Names TargetFiles() const {
@@ -126,7 +127,7 @@ TEST(ForwardConverterSettings, PatchesFromTheChosenFolderOrTheProfileAfterASucce
   SettingsRun profiled;
   test::MemoryProfile profile;
   profile.WriteString("Directories", "Patches", profiled.patches);
-  ASSERT_TRUE(profiled.Run({PatchChoice::Source::Profile, ""}, &profile));
+  ASSERT_TRUE(profiled.Run({PatchChoice::Source::Default, ""}, &profile));
   EXPECT_TRUE(TestFileExists(ResolvePath(profiled.Target("trkshot.pcx"))));
 }
 

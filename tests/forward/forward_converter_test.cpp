@@ -54,7 +54,7 @@ struct ForwardRun {
     converter = std::make_unique<CForwardConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
   }
   bool Convert(const std::string& sourceDir = "", const std::string& targetDir = "") {
-    ConversionOptions options;
+    ForwardOptions options;
     options.sourceDir = sourceDir.empty() ? track.sourceDir : sourceDir;
     options.targetDir = targetDir.empty() ? track.gameDir : targetDir;
     options.progress = &progress;
@@ -120,7 +120,7 @@ TEST(ForwardConverter, FourBitOptionPacksATrackNamedTextureAsItsFourBitForm) {
   const auto level = test::PatternLevel(8, 8, [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x + y); });
   run.track.WriteArchive({{"brambel.mip", test::BuildChunkedTexture({level})}});
   run.track.PlaceSky();
-  ConversionOptions options;
+  ForwardOptions options;
   options.sourceDir = run.track.sourceDir;
   options.targetDir = run.track.gameDir;
   options.fourBitTextures = true;
@@ -319,7 +319,7 @@ class CRecordingDisplay : public IRunDisplay {
   std::vector<std::string> calls;
 };
 
-TEST(ForwardConverter, RunConversionPatchesOnlyAfterSuccessAndDestroysTheConverterBeforeReturning) {
+TEST(ForwardConverter, TheRunPatchesOnlyAfterSuccessAndDestroysTheConverterBeforeReturning) {
   for (const bool withSky : {true, false}) {
     SCOPED_TRACE(withSky ? "success" : "failure");
     ForwardTrack track;
@@ -328,11 +328,12 @@ TEST(ForwardConverter, RunConversionPatchesOnlyAfterSuccessAndDestroysTheConvert
     CRecordingDisplay display;
     track.WriteArchive(kOwnFiles);
     if (withSky) track.PlaceSky();
-    RunOptions options;
+    ForwardOptions options;
+    options.sourceDir = track.sourceDir;
+    options.targetDir = track.gameDir;
     options.display = &display;
     options.patches.source = PatchChoice::Source::None;
-    EXPECT_EQ(RunConversion(track.sourceDir, track.gameDir, options, {&notifier, &resources.Table(), nullptr}),
-              withSky);
+    EXPECT_EQ(RunForwardConversion(options, {&notifier, &resources.Table(), nullptr}), withSky);
     std::vector<std::string> expected = {"status Converting...", "show"};
     if (withSky) expected.insert(expected.end(), {"status Patching...", "repaint"});
     EXPECT_EQ(display.calls, expected);

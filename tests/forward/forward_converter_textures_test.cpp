@@ -33,7 +33,7 @@ struct SampleRun {
     EXPECT_TRUE(layout) << error;
     if (!layout) return;
     CForwardConverter converter({&notifier, &ForwardEmbeddedFiles(), nullptr});
-    ConversionOptions options;
+    ForwardOptions options;
     options.sourceDir = layout->trackFolder;
     options.targetDir = layout->gameFolder;
     options.fourBitTextures = fourBit;

@@ -66,7 +66,7 @@ struct ObjectRun {
   bool Convert(const std::vector<Member>& members) {
     track.WriteArchive(members);
     converter = std::make_unique<CForwardConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
-    ConversionOptions options;
+    ForwardOptions options;
     options.sourceDir = track.sourceDir;
     options.targetDir = track.gameDir;
     options.progress = &progress;

@@ -30,7 +30,7 @@ TEST(ObjectSample, ForwardRunPacksEveryTranslatedObject) {
   const std::int32_t firstExternal = PeekExternalNumber();
   test::RecordingNotifier notifier;
   CForwardConverter converter({&notifier, &ForwardEmbeddedFiles(), nullptr});
-  ConversionOptions options;
+  ForwardOptions options;
   options.sourceDir = layout->trackFolder;
   options.targetDir = layout->gameFolder;
   ASSERT_TRUE(converter.Convert(options)) << Messages(notifier);

@@ -40,7 +40,14 @@ struct MemberRun {
   test::RecordingProgress progress;
   std::unique_ptr<CReverseConverter> converter =
       std::make_unique<CReverseConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
-  bool Convert(bool trees = true) { return converter->Convert(track.sourceDir, track.gameDir, trees, &progress); }
+  ReverseOptions options;
+  bool Convert(bool trees = true) {
+    options.sourceDir = track.sourceDir;
+    options.targetDir = track.gameDir;
+    options.convertTrees = trees;
+    options.progress = &progress;
+    return converter->Convert(options);
+  }
   std::string Archive() const { return track.Disk("cedar.dat"); }
   // The members after the six default files.
   Names OwnMembers() const {
@@ -94,7 +101,7 @@ TEST(ReverseMembers, PalettePictureGivesTheTargetPaletteWithoutFillingFreeEntrie
   MemberRun run;
   const std::string palettePath = test::WriteTestFile(run.track.root / "my.pcx", Bytes(test::BuildPcx(own, {{1}})));
   run.track.WriteArchive({{"sunny.pcx", test::BuildPcx(test::FilledPalette({9, 99, 199}), {{1}})}});
-  run.converter->palettePcxPath = palettePath;
+  run.options.palettePcxPath = palettePath;
   ASSERT_TRUE(run.Convert());
   EXPECT_EQ(run.notifier.messages, Names{});
   EXPECT_EQ(PaletteAtEnd(test::ArchiveMember(run.Archive(), "sunny.pcx")), own);
@@ -105,9 +112,9 @@ TEST(ReverseMembers, UnreadablePalettePictureIsReportedAndTheDefaultPaletteTakes
   MemberRun run;
   const ByteBuffer sunny = test::BuildPcx(test::FilledPalette({9, 99, 199}), {{1}});
   run.track.WriteArchive({{"sunny.pcx", sunny}});
-  run.converter->palettePcxPath = run.track.root / "missing.pcx";
+  run.options.palettePcxPath = run.track.root / "missing.pcx";
   ASSERT_TRUE(run.Convert());
-  EXPECT_EQ(run.notifier.messages, Names{"Failed To Open " + run.converter->palettePcxPath + " For Reading"});
+  EXPECT_EQ(run.notifier.messages, Names{"Failed To Open " + run.options.palettePcxPath + " For Reading"});
   CPaletteMatcher expected(Flavour::Reverse);
   expected.SetSourcePalette(sunny, PaletteKind::Belvane);
   expected.SetTargetPalette(CReverseResources::BytesOf(132), PaletteKind::Tarrock, false);
@@ -169,7 +176,7 @@ TEST(ReverseMembers, MemberNamedLikeTheNewArchiveIsNamedAndKeptOut) {
   for (const bool skip : {false, true}) {
     SCOPED_TRACE(skip);
     MemberRun run;
-    run.converter->skipDamaged = skip;
+    run.options.skipDamaged = skip;
     run.track.WriteArchive({{"cedar.dat", Text("an archive in the archive")}, {"cedar.trk", Text("trk")}});
     EXPECT_EQ(run.Convert(), skip);
     ASSERT_FALSE(run.notifier.messages.empty());
@@ -234,11 +241,14 @@ TEST(ReverseMembers, RunInstallsThePatchesOfTheTrackOnlyWhenAsked) {
     track.WriteArchive({{"cedar.trk", Text("trk")}});
     const std::string patches = track.root / "patches/";
     test::WriteTestFile(patches + "cedar.trs", test::CrLf({"FASTN Patched", "FASTT 1"}));
-    ReverseRunOptions options;
-    options.installPatches = install;
-    options.patchFolder = patches;
-    ASSERT_TRUE(RunReverseConversion(track.sourceDir, track.gameDir, options,
-                                     ConverterServices{&notifier, &resources.Table(), nullptr}));
+    ReverseOptions options;
+    options.sourceDir = track.sourceDir;
+    options.targetDir = track.gameDir;
+    if (install)
+      options.patches = {PatchChoice::Source::Folder, patches};
+    else
+      options.patches = {PatchChoice::Source::None, {}};
+    ASSERT_TRUE(RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr}));
     EXPECT_EQ(TestFileExists(track.Disk("records.txt")), install);
     // The run has destroyed its converter: the loose copies of the packed files are gone.
     EXPECT_FALSE(TestFileExists(track.Disk("cedar.trk")));

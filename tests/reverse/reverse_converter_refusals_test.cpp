@@ -35,8 +35,12 @@ struct RefusalRun {
     EXPECT_TRUE(layout) << error;
     if (!layout) return;
     converter = std::make_unique<CReverseConverter>(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
-    converter->skipDamaged = skip;
-    converted = converter->Convert(layout->trackFolder, layout->gameFolder, true, nullptr);
+    ReverseOptions options;
+    options.sourceDir = layout->trackFolder;
+    options.targetDir = layout->gameFolder;
+    options.convertTrees = true;
+    options.skipDamaged = skip;
+    converted = converter->Convert(options);
   }
   bool Packed() const { return FileExists(converter->targetFolder + "lorash.dat"); }
 };

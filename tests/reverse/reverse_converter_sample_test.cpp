@@ -27,7 +27,11 @@ struct SampleRun {
   }
   bool Convert(bool trees) {
     CReverseConverter converter(ConverterServices{&notifier, &resources.Table(), nullptr});
-    return converter.Convert(layout->trackFolder, layout->gameFolder, trees, nullptr);
+    ReverseOptions options;
+    options.sourceDir = layout->trackFolder;
+    options.targetDir = layout->gameFolder;
+    options.convertTrees = trees;
+    return converter.Convert(options);
   }
   std::string Target(const std::string& name) const {
     return ResolvePath(layout->gameFolder + "/tracks/lorash/" + name);

@@ -111,7 +111,14 @@ struct ReverseRun {
   void NewConverter() {
     converter = std::make_unique<CReverseConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
   }
-  bool Convert(bool trees = true) { return converter->Convert(track.sourceDir, track.gameDir, trees, &progress); }
+  bool Convert(bool trees = true, const std::string& gameDir = "") {
+    ReverseOptions options;
+    options.sourceDir = track.sourceDir;
+    options.targetDir = gameDir.empty() ? track.gameDir : gameDir;
+    options.convertTrees = trees;
+    options.progress = &progress;
+    return converter->Convert(options);
+  }
   std::string Target(const std::string& name) const { return track.targetFolder + name; }
   std::string Disk(const std::string& name) const { return track.Disk(name); }
 };
@@ -378,7 +385,7 @@ TEST(ReverseConverter, TargetThatIsTheSourceFolderIsRefused) {
   // The Belvane folder itself given as the game folder: its tracks/cedar is the source track.
   run.track.WriteArchive(FullTrack());
   const auto before = ReverseTrack::Snapshot(run.track.sourceDir);
-  EXPECT_FALSE(run.converter->Convert(run.track.sourceDir, run.track.root / "Belvane", true, &run.progress));
+  EXPECT_FALSE(run.Convert(true, run.track.root / "Belvane"));
   EXPECT_EQ(run.notifier.messages.size(), 1u);
   run.converter.reset();
   EXPECT_EQ(ReverseTrack::Snapshot(run.track.sourceDir), before);

@@ -39,11 +39,12 @@ struct ReverseSample {
   bool Run(bool trees, RecordingNotifier& notifier) {
     ResetRunTimeRandom();  // each run stands for a new program start
     ResetExternalNumber();
-    ReverseRunOptions options;
+    ReverseOptions options;
+    options.sourceDir = layout.trackFolder;
+    options.targetDir = layout.gameFolder;
     options.convertTrees = trees;
-    options.patchFolder = temp / "patches/";
-    return RunReverseConversion(layout.trackFolder, layout.gameFolder, options,
-                                {&notifier, &ReverseEmbeddedFiles(), nullptr});
+    options.patches = {PatchChoice::Source::Folder, temp / "patches/"};
+    return RunReverseConversion(options, {&notifier, &ReverseEmbeddedFiles(), nullptr});
   }
   std::string Game(const std::string& name) const { return layout.gameFolder + "/" + name; }
   std::string Track(const std::string& name) const {

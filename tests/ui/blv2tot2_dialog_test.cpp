@@ -16,54 +16,43 @@ namespace {
 
 using blv2tot2::CConvertDlg;
 
-// Records what happened, in order, across the converter's life and the patch installer.
+// Records each run the dialog starts, with what the dialog showed while it ran.
 class CRecordingReverseEngine : public blv2tot2::IReverseEngine {
  public:
-  class CConversion : public blv2tot2::IReverseConversion {
-   public:
-    explicit CConversion(CRecordingReverseEngine& engine) : engine_(engine) {}
-    ~CConversion() override {
-      engine_.events.push_back("destroy after " + std::to_string(engine_.host->messages.size()) + " messages");
+  bool Run(const ReverseOptions& options, ConverterServices services) override {
+    std::string event = "run " + options.sourceDir + " " + options.targetDir +
+                        (options.convertTrees ? " trees" : " no trees");
+    if (!options.palettePcxPath.empty()) event += " palette " + options.palettePcxPath;
+    events.push_back(event);
+    patches = options.patches.source;
+    displayGiven = options.display != nullptr;
+    if (dialog) {
+      statusDuringRun = dialog->GetItemText(CConvertDlg::kStatus);
+      barVisibleDuringRun = dialog->IsItemVisible(CConvertDlg::kProgress);
+      barStartPosition = dialog->ProgressBar(CConvertDlg::kProgress).GetPos();
     }
-    void SetPalettePcxPath(const std::string& path) override { engine_.events.push_back("palette " + path); }
-    bool Convert(const std::string& trackFolder, const std::string& gameFolder, bool convertTrees,
-                 IProgressSink* progress) override {
-      engine_.events.push_back("convert " + trackFolder + " " + gameFolder + (convertTrees ? " trees" : " no trees"));
-      if (CDialog* d = engine_.dialog) {
-        engine_.statusDuringRun = d->GetItemText(CConvertDlg::kStatus);
-        engine_.barVisibleDuringRun = d->IsItemVisible(CConvertDlg::kProgress);
-        engine_.barStartPosition = d->ProgressBar(CConvertDlg::kProgress).GetPos();
-      }
-      if (progress) {
-        progress->SetRange(8);
-        progress->Advance(3);
-        if (engine_.dialog)
-          engine_.barPositionAfterAdvance = engine_.dialog->ProgressBar(CConvertDlg::kProgress).GetPos();
-      }
-      return engine_.result;
+    if (options.progress) {
+      options.progress->SetRange(8);
+      options.progress->Advance(3);
+      if (dialog) barPositionAfterAdvance = dialog->ProgressBar(CConvertDlg::kProgress).GetPos();
     }
-
-   private:
-    CRecordingReverseEngine& engine_;
-  };
-
-  std::unique_ptr<blv2tot2::IReverseConversion> CreateConverter(ConverterServices services) override {
-    events.push_back("create");
     notifierGiven = services.notifier != nullptr;
     profileGiven = services.profile;
-    return std::make_unique<CConversion>(*this);
-  }
-  void InstallPatches(const std::string& trackFolder, const std::string& gameFolder, IProfile& profile) override {
-    events.push_back("install " + trackFolder + " " + gameFolder + " stored T2 " +
-                     profile.GetString("Directories", "T2", ""));
+    // What the profile holds while the run goes on: the folders are stored only after it.
+    storedDuringRun = services.profile ? services.profile->GetString("Directories", "T2", "") : "";
+    if (services.notifier && !messageDuringRun.empty()) services.notifier->ShowMessage(messageDuringRun);
+    return result;
   }
 
-  CScriptedHost* host = nullptr;
   CDialog* dialog = nullptr;
   bool result = true;
+  std::string messageDuringRun;
   std::vector<std::string> events;
+  PatchChoice::Source patches = PatchChoice::Source::None;
+  bool displayGiven = true;
   bool notifierGiven = false;
   IProfile* profileGiven = nullptr;
+  std::string storedDuringRun = "not run";
   std::string statusDuringRun;
   bool barVisibleDuringRun = false;
   int barStartPosition = -1, barPositionAfterAdvance = -1;
@@ -72,7 +61,6 @@ class CRecordingReverseEngine : public blv2tot2::IReverseEngine {
 class Blv2toT2Dialog : public CDialogTest {
  protected:
   Blv2toT2Dialog() : profile(CIniProfile::PathForProgram("BLV2TOT2")) {
-    engine.host = &host;
     std::filesystem::create_directories(track);
     std::filesystem::create_directories(game);
   }
@@ -169,24 +157,26 @@ TEST_F(Blv2toT2Dialog, TheTreesAnswerIsPassedToTheConverter) {
     host.messages.clear();
     ConvertOnce({}, c.button);
     EXPECT_EQ(host.dialogsRun, (std::vector<int>{102, 103, 103, 135}));
-    ASSERT_GE(engine.events.size(), 2u);
-    EXPECT_EQ(engine.events[1], "convert " + track + " " + game + c.passed);
+    EXPECT_EQ(engine.events, std::vector<std::string>{"run " + track + " " + game + c.passed});
   }
 }
 
-TEST_F(Blv2toT2Dialog, SuccessStoresFoldersThenInstallsPatchesThenReportsThenDestroysTheConverter) {
+TEST_F(Blv2toT2Dialog, SuccessRunsWithTheProgramsPatchesThenStoresTheFoldersAndReports) {
+  engine.messageDuringRun = "Failed To Open x For Writing";
   ConvertOnce();
-  EXPECT_EQ(engine.events, (std::vector<std::string>{"create", "convert " + track + " " + game + " trees",
-                                                     "install " + track + " " + game + " stored T2 " + game,
-                                                     "destroy after 1 messages"}));
-  EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Completed"}));
-  EXPECT_EQ(host.captions, (std::vector<std::string>{"BLV2TOT2"}));
+  EXPECT_EQ(engine.events, (std::vector<std::string>{"run " + track + " " + game + " trees"}));
+  EXPECT_EQ(engine.patches, PatchChoice::Source::Default);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Failed To Open x For Writing", "Conversion Completed"}));
+  EXPECT_EQ(host.captions, (std::vector<std::string>{"BLV2TOT2", "BLV2TOT2"}));
+  // The dialog's own status text stays up: the run gets no display to write over it.
+  EXPECT_FALSE(engine.displayGiven);
   EXPECT_EQ(engine.statusDuringRun, "Converting...\rNow is a good time to make a coffee");
   EXPECT_TRUE(engine.barVisibleDuringRun);
   EXPECT_EQ(engine.barStartPosition, 0);
   EXPECT_EQ(engine.barPositionAfterAdvance, 3);
   EXPECT_TRUE(engine.notifierGiven);
   EXPECT_EQ(engine.profileGiven, &profile);
+  EXPECT_EQ(engine.storedDuringRun, "");
   EXPECT_EQ(profile.GetString("Directories", "T2", ""), game);
   EXPECT_EQ(profile.GetString("Directories", "BLV2", ""), track);
 
@@ -202,11 +192,10 @@ TEST_F(Blv2toT2Dialog, SuccessStoresFoldersThenInstallsPatchesThenReportsThenDes
   });
 }
 
-TEST_F(Blv2toT2Dialog, FailureReportsFailedWithoutPatchesOrSettings) {
+TEST_F(Blv2toT2Dialog, FailureReportsFailedWithoutStoringTheFolders) {
   engine.result = false;
   ConvertOnce();
-  EXPECT_EQ(engine.events, (std::vector<std::string>{"create", "convert " + track + " " + game + " trees",
-                                                     "destroy after 1 messages"}));
+  EXPECT_EQ(engine.events, (std::vector<std::string>{"run " + track + " " + game + " trees"}));
   EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Failed"}));
   EXPECT_FALSE(TestFileExists(profile.Path()));
 }
@@ -230,11 +219,9 @@ TEST_F(Blv2toT2Dialog, PcxPaletteSwitchPassesTheCommandLineFile) {
     SCOPED_TRACE(::testing::PrintToString(c.params));
     engine.events.clear();
     ConvertOnce(c.params);
-    ASSERT_GE(engine.events.size(), 2u);
-    if (c.palette)
-      EXPECT_EQ(engine.events[1], std::string("palette ") + c.palette);
-    else
-      EXPECT_EQ(engine.events[1].rfind("convert", 0), 0u) << engine.events[1];
+    // An empty palette path (the switch without a file) is the default palette, as no switch.
+    const std::string palette = c.palette && *c.palette ? std::string(" palette ") + c.palette : "";
+    EXPECT_EQ(engine.events, std::vector<std::string>{"run " + track + " " + game + " trees" + palette});
   }
 }
 

@@ -31,11 +31,10 @@ class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
     int barPositionDuringRun = -1;
   };
 
-  bool RunConversion(const std::string& sourceDir, const std::string& targetDir, const RunOptions& options,
-                     ConverterServices services) override {
+  bool Run(const ForwardOptions& options, ConverterServices services) override {
     Call call;
-    call.sourceDir = sourceDir;
-    call.targetDir = targetDir;
+    call.sourceDir = options.sourceDir;
+    call.targetDir = options.targetDir;
     call.fourBitTextures = options.fourBitTextures;
     call.peopleTextures = options.peopleTextures;
     call.patches = options.patches.source;
@@ -65,7 +64,7 @@ class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
   CDialog* dialog = nullptr;
   std::vector<bool> results;  // one per call, then true
   std::string messageDuringRun;
-  std::function<void(const RunOptions&)> duringRun;
+  std::function<void(const ForwardOptions&)> duringRun;
   std::vector<Call> calls;
 };
 
@@ -224,7 +223,7 @@ TEST_F(T2toBlv2Dialog, SuccessfulConversionStoresFoldersAndOptionsAndReportsComp
   EXPECT_EQ(call.targetDir, game);
   EXPECT_TRUE(call.fourBitTextures);
   EXPECT_FALSE(call.peopleTextures);
-  EXPECT_EQ(call.patches, PatchChoice::Source::Profile);
+  EXPECT_EQ(call.patches, PatchChoice::Source::Default);
   EXPECT_EQ(call.profile, &profile);
   EXPECT_EQ(call.statusDuringRun, "Converting...");
   EXPECT_TRUE(call.barVisibleDuringRun);
@@ -242,7 +241,7 @@ TEST_F(T2toBlv2Dialog, SuccessfulConversionStoresFoldersAndOptionsAndReportsComp
 TEST_F(T2toBlv2Dialog, ACloseRequestDuringARunIsIgnored) {
   Start([&](CDialog& d) {
     d.Window()->show();
-    engine.duringRun = [&](const RunOptions& options) {
+    engine.duringRun = [&](const ForwardOptions& options) {
       QCoreApplication::postEvent(d.Window(), new QCloseEvent);
       options.progress->Advance(1);
       EXPECT_FALSE(d.IsEnded());

@@ -43,23 +43,30 @@ void CConvertDlg::OnConvert() {
 
   CDialogNotifier notifier(*this);
   CProgressBarSink progress(*this, kProgress);
+  // The status line keeps the program's own text through the run: no display for the run wrapper.
   CStatusDisplay display(*this, kStatus, kProgress);
+  display.SetStatus(messages::kConvertingWithCoffee);
+  display.ShowProgress(true);
+  ReverseOptions options;
+  options.sourceDir = trackFolder;
+  options.targetDir = gameFolder;
+  options.convertTrees = convertTrees;
+  if (app_.pcxPaletteSwitch) options.palettePcxPath = app_.commandLineFile;
+  options.progress = &progress;
+  options.patches.source = PatchChoice::Source::Default;
   ConverterServices services;
   services.notifier = &notifier;
   services.profile = &profile_;
-  std::unique_ptr<IReverseConversion> converter = engine_.CreateConverter(services);
-  display.SetStatus(messages::kConvertingWithCoffee);
-  display.ShowProgress(true);
-  if (app_.pcxPaletteSwitch) converter->SetPalettePcxPath(app_.commandLineFile);
 
-  if (engine_.Run(converter, trackFolder, gameFolder, convertTrees, &progress, profile_)) {
+  if (engine_.Run(options, services)) {
+    profile_.WriteString("Directories", "T2", gameFolder);
+    profile_.WriteString("Directories", "BLV2", trackFolder);
     MessageBox(messages::kConversionCompleted);
   } else {
     MessageBox(messages::kConversionFailed);
   }
   display.SetStatus("");
   display.ShowProgress(false);
-  converter.reset();
 }
 
 }  // namespace tc::blv2tot2

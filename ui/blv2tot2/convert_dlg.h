@@ -1,5 +1,6 @@
 // BLV2TOT2's main dialog: the convert button asks for the two folders and the trees question,
-// runs one conversion and the patch installer, and reports the outcome; and the About box.
+// runs one conversion (patches included), stores the folders when it succeeded and reports the
+// outcome; and the About box.
 #pragma once
 
 #include "platform/profile.h"

@@ -110,16 +110,18 @@ bool CConvertDlg::RunConversion(const std::string& sourceDir, const std::string&
   CProgressBarSink progress(*this, kProgress);
   CStatusDisplay display(*this, kStatus, kProgress);
   CDialogNotifier notifier(*this);
-  RunOptions options;
+  ForwardOptions options;
+  options.sourceDir = sourceDir;
+  options.targetDir = targetDir;
   options.fourBitTextures = renditionOption != 0;
   options.peopleTextures = peopleOption != 0;
   options.progress = &progress;
   options.display = &display;
-  options.patches.source = PatchChoice::Source::Profile;
+  options.patches.source = PatchChoice::Source::Default;
   ConverterServices services;
   services.notifier = &notifier;
   services.profile = &profile_;
-  return engine_.RunConversion(sourceDir, targetDir, options, services);
+  return engine_.Run(options, services);
 }
 
 }  // namespace tc::t2toblv2

@@ -4,10 +4,9 @@
 
 namespace tc::t2toblv2 {
 
-bool CForwardEngine::RunConversion(const std::string& sourceDir, const std::string& targetDir,
-                                   const RunOptions& options, ConverterServices services) {
+bool CForwardEngine::Run(const ForwardOptions& options, ConverterServices services) {
   services.resources = &ForwardEmbeddedFiles();
-  return tc::RunConversion(sourceDir, targetDir, options, services);
+  return RunForwardConversion(options, services);
 }
 
 }  // namespace tc::t2toblv2

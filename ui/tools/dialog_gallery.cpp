@@ -45,23 +45,12 @@ class CGalleryHost : public IModalHost {
 // The gallery never converts.
 class CIdleForwardEngine : public t2toblv2::IForwardEngine {
  public:
-  bool RunConversion(const std::string&, const std::string&, const RunOptions&, ConverterServices) override {
-    return false;
-  }
-};
-
-class CIdleReverseConversion : public blv2tot2::IReverseConversion {
- public:
-  void SetPalettePcxPath(const std::string&) override {}
-  bool Convert(const std::string&, const std::string&, bool, IProgressSink*) override { return false; }
+  bool Run(const ForwardOptions&, ConverterServices) override { return false; }
 };
 
 class CIdleReverseEngine : public blv2tot2::IReverseEngine {
  public:
-  std::unique_ptr<blv2tot2::IReverseConversion> CreateConverter(ConverterServices) override {
-    return std::make_unique<CIdleReverseConversion>();
-  }
-  void InstallPatches(const std::string&, const std::string&, IProfile&) override {}
+  bool Run(const ReverseOptions&, ConverterServices) override { return false; }
 };
 
 void MakeFolder(const std::string& path) {

@@ -1,0 +1,32 @@
+// What a conversion run takes in both directions; each direction's options add its own choices.
+#pragma once
+
+#include <string>
+
+#include "formats/diagnostics.h"
+#include "platform/user.h"
+
+namespace tc {
+
+// Where the patch installer takes its patch folder from.
+struct PatchChoice {
+  // Default: the direction's own folder (the forward program's profile entry "Directories"/
+  // "Patches", else its program folder; the reverse program's folder). None: no patches.
+  enum class Source { Default, Folder, None } source = Source::Default;
+  std::string folder;  // with Source::Folder: the folder, ending with a separator
+};
+
+struct RunOptions {
+  std::string sourceDir;  // the source track folder; its last component is the track name
+  std::string targetDir;  // the target game folder
+  IProgressSink* progress = nullptr;
+  // May be absent: the status line and bar the run wrapper shows "Converting..." and
+  // "Patching..." on.
+  IRunDisplay* display = nullptr;
+  PatchChoice patches;
+  // Leave members the readers refuse out (each named in a message) instead of failing the run.
+  bool skipDamaged = false;
+  CDiagnostics* notes = nullptr;  // may be absent: receives every note of the run's readers
+};
+
+}  // namespace tc
