@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/run_report.h"
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "cli/track_check.h"
 #include "platform/paths.h"
 #include "platform/text.h"

@@ -1,6 +1,6 @@
 #include "cli/run_report.h"
 
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "platform/text.h"
 
 namespace tc::cli {

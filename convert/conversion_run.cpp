@@ -1,6 +1,6 @@
 #include "convert/conversion_run.h"
 
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/staged_run.h"

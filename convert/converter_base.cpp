@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"

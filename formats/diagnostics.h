@@ -1,7 +1,8 @@
 // What the readers find wrong with the members they read, in one place: every reader keeps its
 // notes in a CDiagnostics, each stamped with the member, the offset in its bytes (when one is
 // known) and the reason; the drivers take them into the run's own sink, which decides the
-// messages of refused members and what a verbose run prints.
+// messages of refused members and what a verbose run prints. It stays in formats/, beside the
+// readers that fill it: they sit below convert/ and must not reach up to the drivers' layer.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "formats/messages.h"
+#include "formats/codec_messages.h"
 #include "formats/object_layout.h"
 #include "formats/object_records.h"
 #include "formats/object_run.h"

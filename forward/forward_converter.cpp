@@ -6,7 +6,7 @@
 #include "convert/conversion_run.h"
 #include "convert/patch_installer.h"
 #include "formats/image_files.h"
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "formats/object_file.h"
 #include "formats/palette_matcher.h"
 #include "formats/sprite_file.h"

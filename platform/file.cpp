@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file_common.h"
 #include "platform/folder_index.h"
 #include "platform/paths.h"

@@ -2,7 +2,7 @@
 // caps, fault injection and the whole-file helpers.
 #include "platform/file_common.h"
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/file_common.h"
 #include "platform/folder_index.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/file_common.h"
 #include "platform/paths.h"

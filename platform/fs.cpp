@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/paths.h"

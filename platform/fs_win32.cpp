@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"

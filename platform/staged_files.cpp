@@ -5,9 +5,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "formats/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_run_os.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/folder_index.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"

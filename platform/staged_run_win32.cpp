@@ -3,7 +3,7 @@
 // is written through to the disk before it returns.
 #include <algorithm>
 
-#include "formats/messages.h"
+#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"

@@ -5,7 +5,7 @@
 
 #include "convert/conversion_run.h"
 #include "convert/patch_installer.h"
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/fs.h"

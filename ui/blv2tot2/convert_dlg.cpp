@@ -1,6 +1,6 @@
 #include "ui/blv2tot2/convert_dlg.h"
 
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/blv2tot2/trees_dlg.h"
 #include "ui/common/choose_path_dlg.h"

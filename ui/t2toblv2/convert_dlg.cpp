@@ -1,6 +1,6 @@
 #include "ui/t2toblv2/convert_dlg.h"
 
-#include "formats/messages.h"
+#include "convert/messages.h"
 #include "platform/paths.h"
 #include "ui/common/choose_path_dlg.h"
 #include "ui/framework/run_display.h"
