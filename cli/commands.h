@@ -25,11 +25,11 @@ void AddForwardCommand(CLI::App& app, CommandContext& context);
 // The "sample" group; each game's sample adds its own subcommand to it.
 CLI::App& AddSampleCommand(CLI::App& app);
 void AddSampleT2Command(CLI::App& sample, CommandContext& context);
+void AddSampleBlv2Command(CLI::App& sample, CommandContext& context);
 // The "--scale K" option both samples take (0, its default, is the small sample).
 CLI::Option* AddScaleOption(CLI::App& cmd, int& scale);
 void AddDemoCommand(CLI::App& app, CommandContext& context);
 void AddReverseCommand(CLI::App& app, CommandContext& context);
-void AddSampleBlv2Command(CLI::App& sample, CommandContext& context);
 void AddListCommand(CLI::App& app, CommandContext& context);
 void AddExtractCommand(CLI::App& app, CommandContext& context);
 void AddCheckCommand(CLI::App& app, CommandContext& context);

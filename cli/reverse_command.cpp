@@ -1,6 +1,5 @@
 // trackconv reverse: one Belvane track folder into a Tarrock 2 game folder, then the reverse
-// program's patch installer; and trackconv sample blv2, the sample Belvane track.
-#include <cctype>
+// program's patch installer.
 #include <cstdio>
 #include <memory>
 
@@ -8,29 +7,14 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/run_report.h"
-#include "convert/messages.h"
 #include "cli/track_check.h"
+#include "convert/messages.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
-#include "samples/sample_blv2.h"
-#include "samples/sample_scaled.h"
 
 namespace tc::cli {
-
-namespace {
-
-// A track name becomes the folder and archive name and prefixes member names such as
-// "<name>.trk", which must fit the archive's 12 characters: 1 to 8 letters, digits, '_' or '-'.
-std::string CheckBlv2TrackName(const std::string& name) {
-  if (name.empty() || name.size() > 8) return "a track name has 1 to 8 characters";
-  for (const unsigned char c : name)
-    if (!std::isalnum(c) && c != '_' && c != '-') return "a track name has only letters, digits, '_' and '-'";
-  return {};
-}
-
-}  // namespace
 
 std::string ReverseTargetName(const std::string& trackFolder) {
   return CReverseConverter::ArchiveNameFor(ToLower(LastComponent(WithoutTrailingSep(trackFolder))));
@@ -103,31 +87,6 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
     args->trackFolder = plan->tracks.front();
     args->gameFolder = plan->gameFolder;
     context.exitCode = RunReverse(*args);
-  });
-}
-
-void AddSampleBlv2Command(CLI::App& sample, CommandContext& context) {
-  auto folder = std::make_shared<std::string>();
-  auto name = std::make_shared<std::string>(kSampleBlv2TrackName);
-  auto scale = std::make_shared<int>(0);
-  auto* cmd = sample.add_subcommand("blv2", "A Belvane track folder and a Tarrock 2 game folder beside it");
-  cmd->add_option("folder", *folder, "Where to write the sample (created when missing)")->required();
-  cmd->add_option("--name", *name, "The track's folder name (LORASHHQ becomes the track lorash)")
-      ->capture_default_str()
-      ->check(CLI::Validator(CheckBlv2TrackName, "NAME"));
-  AddScaleOption(*cmd, *scale);
-  cmd->callback([&context, folder, name, scale] {
-    std::string error;
-    const SampleTrack track = *scale > 0 ? MakeLargeBlv2(RealisticScale(*scale), *name) : MakeSampleBlv2(*name);
-    const auto layout = WriteSample(track, SampleTarrockGame(), *folder, &error);
-    if (!layout) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      context.exitCode = kExitFailed;
-      return;
-    }
-    std::printf("Belvane track folder: %s\nTarrock 2 game folder: %s\n", layout->trackFolder.c_str(),
-                layout->gameFolder.c_str());
-    context.exitCode = kExitOk;
   });
 }
 

@@ -1,8 +1,11 @@
+// trackconv sample t2 and sample blv2: the synthetic sample track of either game, with a game
+// folder of the other beside it.
 #include <cctype>
 #include <cstdio>
 #include <memory>
 
 #include "cli/commands.h"
+#include "samples/sample_blv2.h"
 #include "samples/sample_scaled.h"
 #include "samples/sample_writer.h"
 
@@ -57,6 +60,31 @@ void AddSampleT2Command(CLI::App& sample, CommandContext& context) {
     }
     std::printf("Tarrock 2 track folder: %s\nBelvane game folder: %s\nPatch folder: %s\n", layout->trackFolder.c_str(),
                 layout->gameFolder.c_str(), layout->patchFolder.c_str());
+    context.exitCode = kExitOk;
+  });
+}
+
+void AddSampleBlv2Command(CLI::App& sample, CommandContext& context) {
+  auto folder = std::make_shared<std::string>();
+  auto name = std::make_shared<std::string>(kSampleBlv2TrackName);
+  auto scale = std::make_shared<int>(0);
+  auto* cmd = sample.add_subcommand("blv2", "A Belvane track folder and a Tarrock 2 game folder beside it");
+  cmd->add_option("folder", *folder, "Where to write the sample (created when missing)")->required();
+  cmd->add_option("--name", *name, "The track's folder name (LORASHHQ becomes the track lorash)")
+      ->capture_default_str()
+      ->check(CLI::Validator(CheckTrackName, "NAME"));
+  AddScaleOption(*cmd, *scale);
+  cmd->callback([&context, folder, name, scale] {
+    std::string error;
+    const SampleTrack track = *scale > 0 ? MakeLargeBlv2(RealisticScale(*scale), *name) : MakeSampleBlv2(*name);
+    const auto layout = WriteSample(track, SampleTarrockGame(), *folder, &error);
+    if (!layout) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      context.exitCode = kExitFailed;
+      return;
+    }
+    std::printf("Belvane track folder: %s\nTarrock 2 game folder: %s\n", layout->trackFolder.c_str(),
+                layout->gameFolder.c_str());
     context.exitCode = kExitOk;
   });
 }
