@@ -10,6 +10,7 @@
 #include "platform/fs.h"
 #include "resources/embedded_files.h"
 #include "samples/sample_writer.h"
+#include "tests/support/conversion_sweeps.h"
 #include "tests/support/object_builder.h"
 #include "tests/support/platform_recording.h"
 
@@ -60,38 +61,24 @@ ByteBuffer FirstBytes(const std::string& member, std::size_t n) {
 }
 
 TEST(ForwardRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
-  struct Case {
-    const char* what;
-    std::string member;
-    ByteBuffer bytes;
-    bool fourBit;
-    std::string message;  // after "Cannot convert " or "Left out "
-  };
-  const Case cases[] = {
-      {"a track object of version 4", "brambelx.3do", Version4Object(), false,
+  const test::RefusalCase cases[] = {
+      {"a track object of version 4", "brambelx.3do", Version4Object(),
        "brambelx.3do: a version-4 object, which cannot be read"},
-      {"a sky picture without a palette", "sunny.pcx", ByteBuffer(100, 1), false,
+      {"a sky picture without a palette", "sunny.pcx", ByteBuffer(100, 1),
        "sunny.pcx: 100 bytes, too short to hold a 768-byte palette"},
       // With the 4-bit option the archive's own .mi4 is rebuilt; it is the member named.
-      {"a cut 4-bit texture", "asphalt.mi4", FirstBytes("asphalt.mi4", 30), true, "asphalt.mi4: "},
-      {"a sprite file cut inside its header", "tree.srb", FirstBytes("tree.srb", 143), false,
+      {"a cut 4-bit texture", "asphalt.mi4", FirstBytes("asphalt.mi4", 30), "asphalt.mi4: ", true},
+      {"a sprite file cut inside its header", "tree.srb", FirstBytes("tree.srb", 143),
        "tree.srb: 143 bytes, shorter than its 144-byte header"},
-      {"a sprite file of the second layout cut inside its header", "bush.srb", FirstBytes("bush.srb", 200), false,
+      {"a sprite file of the second layout cut inside its header", "bush.srb", FirstBytes("bush.srb", 200),
        "bush.srb: 200 bytes, shorter than its 268-byte header"},
   };
-  for (const Case& c : cases) {
-    for (const bool skip : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.what << (skip ? ", skipped" : ""));
-      RefusalRun run(c.member, c.bytes, c.fourBit, skip);
-      ASSERT_TRUE(run.converter);
-      EXPECT_EQ(run.converted, skip);
-      EXPECT_EQ(run.Packed(), skip);
-      ASSERT_EQ(run.notifier.messages.size(), 1u) << testing::PrintToString(run.notifier.messages);
-      EXPECT_TRUE(run.notifier.messages[0].starts_with((skip ? "Left out " : "Cannot convert ") + c.message))
-          << run.notifier.messages[0];
-      EXPECT_EQ(run.converter->RefusedCount(), 1u);
-    }
-  }
+  test::CheckRefusals(cases, [](const test::RefusalCase& c, bool skip) {
+    RefusalRun run(c.member, c.bytes, c.fourBit, skip);
+    if (!run.converter) return test::RefusalOutcome{};
+    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages,
+                                run.converter->RefusedCount()};
+  });
 }
 
 TEST(ForwardRefusals, ObjectsLeftOutOnPurposeSayNothingButAreNoted) {

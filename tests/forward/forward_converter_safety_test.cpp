@@ -15,7 +15,7 @@
 #include "platform/text.h"
 #include "resources/embedded_files.h"
 #include "samples/sample_writer.h"
-#include "tests/support/platform_faults.h"
+#include "tests/support/conversion_sweeps.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/platform_snapshot.h"
 
@@ -28,12 +28,6 @@ using test::SnapshotFolder;
 bool Mentions(const std::vector<std::string>& messages, const std::string& text) {
   for (const auto& m : messages)
     if (m.find(text) != std::string::npos) return true;
-  return false;
-}
-
-bool MentionsNoCase(const std::vector<std::string>& messages, const std::string& text) {
-  for (const auto& m : messages)
-    if (ToLower(m).find(ToLower(text)) != std::string::npos) return true;
   return false;
 }
 
@@ -72,48 +66,12 @@ TEST_P(ForwardFaultSweep, AFailedRunLeavesTheGameFolderAsItWas) {
   // An older conversion of the track (in the other depth) is what the failed runs must keep.
   ASSERT_TRUE(sample.Run(!fourBit, older)) << older.messages.front();
   const FolderSnapshot before = SnapshotFolder(sample.layout.gameFolder);
-  const FolderSnapshot source = SnapshotFolder(sample.layout.trackFolder);
-  int total = 0;
-  FolderSnapshot after;
-  {
-    test::CFaultSweep count;
-    test::RecordingNotifier notifier;
-    ASSERT_TRUE(sample.Run(fourBit, notifier));
-    total = count.calls;
-    RecordProperty("operations", total);  // the size of the sweep, in the test report
-    after = SnapshotFolder(sample.layout.gameFolder);
-    test::RestoreFolder(sample.layout.gameFolder, before);
-  }
-  ASSERT_NE(before, after);
-  ASSERT_GT(total, 100);
-  for (const int n : test::SweepPoints(total)) {
-    test::RecordingNotifier notifier;
-    bool converted = false;
-    FileOp op{};
-    std::string path;
-    {
-      test::CFaultSweep fault(n);
-      converted = sample.Run(fourBit, notifier);
-      op = fault.failedOp;
-      path = fault.failedPath;
-    }
-    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) + " on " + path);
-    const FolderSnapshot now = SnapshotFolder(sample.layout.gameFolder);
-    EXPECT_EQ(SnapshotFolder(sample.layout.trackFolder), source);
-    if (!converted) {
-      EXPECT_TRUE(Mentions(notifier.messages, path) || Mentions(notifier.messages, sample.temp.path()))
-          << "no message names a file";
-      EXPECT_EQ(now, before) << test::SnapshotDifference(before, now);
-    } else if (now != after) {
-      // The one failure the rules report and go on from: an own file that cannot be extracted.
-      EXPECT_EQ(op, FileOp::Create) << test::SnapshotDifference(after, now);
-      // (The message spells the folders as the run was given them, the hook as found on disk.)
-      EXPECT_TRUE(MentionsNoCase(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
-    }
-    // (A run that completes with the new state met its fault after the commit record, where the
-    // step is tried again.)
-    test::RestoreFolder(sample.layout.gameFolder, before);
-  }
+  const test::ConversionSweep sweep{sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
+                                    [&](test::RecordingNotifier& notifier) { return sample.Run(fourBit, notifier); }};
+  const test::FullRun full = test::CountFileOperations(sweep, before);
+  ASSERT_NE(before, full.after);
+  ASSERT_GT(full.operations, 100);
+  test::SweepFileFaults(sweep, before, full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ForwardFaultSweep, testing::Values(false, true),

@@ -12,6 +12,7 @@
 #include "reverse/reverse_converter.h"
 #include "samples/sample_blv2.h"
 #include "samples/sample_writer.h"
+#include "tests/support/conversion_sweeps.h"
 #include "tests/support/platform_recording.h"
 
 namespace tc {
@@ -53,13 +54,7 @@ ByteBuffer FirstBytes(const std::string& member, std::size_t n) {
 }
 
 TEST(ReverseRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
-  struct Case {
-    const char* what;
-    std::string member;
-    ByteBuffer bytes;
-    std::string message;  // after "Cannot convert " or "Left out "
-  };
-  const Case cases[] = {
+  const test::RefusalCase cases[] = {
       {"a sky picture without a palette", "sunny.pcx", ByteBuffer(100, 1),
        "sunny.pcx: 100 bytes, too short to hold a 768-byte palette"},
       {"a diagram without its header", "hdiagram.stp", ByteBuffer{1, 2, 3, 4},
@@ -70,19 +65,12 @@ TEST(ReverseRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
       {"a 16-bit picture cut inside its rows", "flag.p16", FirstBytes("flag.p16", 30), "flag.p16: 30 bytes, its "},
       {"a 16-bit texture cut short", "sand.m16", FirstBytes("sand.m16", 40), "sand.m16: "},
   };
-  for (const Case& c : cases) {
-    for (const bool skip : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.what << (skip ? ", skipped" : ""));
-      RefusalRun run(c.member, c.bytes, skip);
-      ASSERT_TRUE(run.converter);
-      EXPECT_EQ(run.converted, skip);
-      EXPECT_EQ(run.Packed(), skip);
-      ASSERT_EQ(run.notifier.messages.size(), 1u) << testing::PrintToString(run.notifier.messages);
-      EXPECT_TRUE(run.notifier.messages[0].starts_with((skip ? "Left out " : "Cannot convert ") + c.message))
-          << run.notifier.messages[0];
-      EXPECT_EQ(run.converter->RefusedCount(), 1u);
-    }
-  }
+  test::CheckRefusals(cases, [](const test::RefusalCase& c, bool skip) {
+    RefusalRun run(c.member, c.bytes, skip);
+    if (!run.converter) return test::RefusalOutcome{};
+    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages,
+                                run.converter->RefusedCount()};
+  });
 }
 
 // Resets the injected file faults when a test ends.

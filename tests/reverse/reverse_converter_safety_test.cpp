@@ -11,7 +11,7 @@
 #include "platform/paths.h"
 #include "platform/staged_run.h"
 #include "tests/reverse/reverse_safety_sample.h"
-#include "tests/support/platform_faults.h"
+#include "tests/support/conversion_sweeps.h"
 #include "tests/support/rev_settings_fixture.h"
 
 namespace tc {
@@ -25,45 +25,13 @@ using test::SnapshotFolder;
 TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
   ReverseSample sample;
   const FolderSnapshot before = sample.OlderState();
-  const FolderSnapshot source = SnapshotFolder(sample.layout.trackFolder);
-  int total = 0;
-  FolderSnapshot after;
-  {
-    test::CFaultSweep count;
-    test::RecordingNotifier notifier;
-    ASSERT_TRUE(sample.Run(true, notifier));
-    total = count.calls;
-    RecordProperty("operations", total);  // the size of the sweep, in the test report
-    after = SnapshotFolder(sample.layout.gameFolder);
-    test::RestoreFolder(sample.layout.gameFolder, before);
-  }
+  const test::ConversionSweep sweep{sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
+                                    [&](test::RecordingNotifier& notifier) { return sample.Run(true, notifier); }};
+  const test::FullRun full = test::CountFileOperations(sweep, before);
   const std::string tracks = std::string("TRACKS") + kSepText + "lorash" + kSepText;  // as the snapshot names it
-  ASSERT_NE(before.at("calendar"), after.at("calendar"));
-  ASSERT_NE(before.at(tracks + "lorash.dat"), after.at(tracks + "lorash.dat"));
-  for (const int n : test::SweepPoints(total)) {
-    test::RecordingNotifier notifier;
-    bool converted = false;
-    FileOp op{};
-    std::string path;
-    {
-      test::CFaultSweep fault(n);
-      converted = sample.Run(true, notifier);
-      op = fault.failedOp;
-      path = fault.failedPath;
-    }
-    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(total) + " on " + path);
-    const FolderSnapshot now = SnapshotFolder(sample.layout.gameFolder);
-    EXPECT_EQ(SnapshotFolder(sample.layout.trackFolder), source);
-    if (!converted) {
-      EXPECT_TRUE(Mentions(notifier.messages, path) || Mentions(notifier.messages, sample.temp.path()));
-      EXPECT_EQ(now, before) << test::SnapshotDifference(before, now);
-    } else if (now != after) {
-      // The one failure the rules report and go on from: a member that cannot be extracted.
-      EXPECT_EQ(op, FileOp::Create) << test::SnapshotDifference(after, now);
-      EXPECT_TRUE(Mentions(notifier.messages, "Failed To Open " + path + " For Writing")) << path;
-    }
-    test::RestoreFolder(sample.layout.gameFolder, before);
-  }
+  ASSERT_NE(before.at("calendar"), full.after.at("calendar"));
+  ASSERT_NE(before.at(tracks + "lorash.dat"), full.after.at(tracks + "lorash.dat"));
+  test::SweepFileFaults(sweep, before, full);
 }
 
 // A second run of the same track while one holds its lock fails at once and changes nothing; the
