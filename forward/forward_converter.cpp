@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "convert/conversion_run.h"
+#include "convert/messages.h"
 #include "convert/patch_installer.h"
 #include "formats/image_files.h"
-#include "convert/messages.h"
 #include "formats/object_file.h"
 #include "formats/palette_matcher.h"
 #include "formats/sprite_file.h"
@@ -60,6 +60,8 @@ bool CForwardConverter::PrepareFolders(const ForwardOptions& options) {
 
 bool CForwardConverter::Convert(const ForwardOptions& options) {
   // The source settings are read inside the run's catch, so a read error there cannot escape it.
+  // One step a line, in the order they run.
+  // clang-format off
   return RunSteps([&] { return PrepareFolders(options); },
                   {
                       [&] { ReadSourceSettings(); },
@@ -83,6 +85,7 @@ bool CForwardConverter::Convert(const ForwardOptions& options) {
                       [&] { AdjustRacingLines(); },
                       [&] { TranslateSettingsAndRecords(); },
                   });
+  // clang-format on
 }
 
 bool CForwardConverter::DeriveNamesAndFolders() {

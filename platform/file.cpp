@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/messages.h"
 #include "platform/file_common.h"
 #include "platform/folder_index.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"

@@ -2,8 +2,8 @@
 // caps, fault injection and the whole-file helpers.
 #include "platform/file_common.h"
 
-#include "platform/messages.h"
 #include "platform/file.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/text.h"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/file_common.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"

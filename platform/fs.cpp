@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"

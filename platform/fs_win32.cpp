@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"

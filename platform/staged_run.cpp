@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/messages.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/folder_index.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/messages.h"
 #include "platform/file.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"
 #include "platform/staged_run_os.h"

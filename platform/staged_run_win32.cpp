@@ -3,8 +3,8 @@
 // is written through to the disk before it returns.
 #include <algorithm>
 
-#include "platform/messages.h"
 #include "platform/file.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"
 #include "platform/staged_run_os.h"

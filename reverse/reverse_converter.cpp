@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "convert/conversion_run.h"
-#include "convert/patch_installer.h"
 #include "convert/messages.h"
+#include "convert/patch_installer.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"

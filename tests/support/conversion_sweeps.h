@@ -75,7 +75,8 @@ inline void SweepFileFaults(const ConversionSweep& sweep, const FolderSnapshot& 
     const FolderSnapshot now = SnapshotFolder(sweep.gameFolder);
     EXPECT_EQ(SnapshotFolder(sweep.trackFolder), source);
     if (!converted) {
-      EXPECT_TRUE(MentionsText(notifier.messages, path, false) || MentionsText(notifier.messages, sweep.workFolder, false))
+      EXPECT_TRUE(MentionsText(notifier.messages, path, false) ||
+                  MentionsText(notifier.messages, sweep.workFolder, false))
           << "no message names a file";
       EXPECT_EQ(now, before) << SnapshotDifference(before, now);
     } else if (now != full.after) {
@@ -92,7 +93,7 @@ struct RefusalCase {
   const char* what;
   std::string member;
   ByteBuffer bytes;
-  std::string message;  // what follows "Cannot convert " or "Left out "
+  std::string message;   // what follows "Cannot convert " or "Left out "
   bool fourBit = false;  // the forward run's 4-bit textures
 };
 

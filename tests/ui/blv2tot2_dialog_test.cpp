@@ -20,8 +20,8 @@ using blv2tot2::CConvertDlg;
 class CRecordingReverseEngine : public blv2tot2::IReverseEngine {
  public:
   bool Run(const ReverseOptions& options, ConverterServices services) override {
-    std::string event = "run " + options.sourceDir + " " + options.targetDir +
-                        (options.convertTrees ? " trees" : " no trees");
+    std::string event =
+        "run " + options.sourceDir + " " + options.targetDir + (options.convertTrees ? " trees" : " no trees");
     if (!options.palettePcxPath.empty()) event += " palette " + options.palettePcxPath;
     events.push_back(event);
     patches = options.patches.source;
