@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "forward/forward_converter.h"
+#include "convert/run_options.h"
 
 namespace tc::cli {
 
@@ -57,9 +57,8 @@ struct ReverseArguments {
   std::string trackFolder;
   std::string gameFolder;
   bool trees = false;
-  std::string pcxPalette;   // empty: the default palette
-  std::string patchFolder;  // empty: the program's own folder
-  bool noPatches = false;
+  std::string pcxPalette;  // empty: the default palette
+  PatchChoice patches;     // Default: the program's own folder
   bool quiet = false;
   bool skipDamaged = false;
   bool verbose = false;

@@ -78,7 +78,7 @@ int RunReverseDemo(const std::string& workFolder) {
   args.trackFolder = layout->trackFolder;
   args.gameFolder = layout->gameFolder;
   args.trees = true;
-  args.patchFolder = layout->patchFolder;
+  args.patches = {PatchChoice::Source::Folder, WithTrailingSep(layout->patchFolder)};
   const int result = RunReverse(args);
   const std::string trackName = CReverseConverter::ArchiveNameFor(ToLower(LastComponent(layout->trackFolder)));
   const std::string target = ResolvePath(layout->gameFolder + kSepText + "tracks" + kSepText + trackName);

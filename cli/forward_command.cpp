@@ -6,6 +6,7 @@
 #include "cli/console.h"
 #include "cli/run_report.h"
 #include "cli/track_check.h"
+#include "forward/forward_converter.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"

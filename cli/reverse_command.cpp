@@ -28,10 +28,7 @@ int RunReverse(const ReverseArguments& args) {
   options.convertTrees = args.trees;
   options.palettePcxPath = args.pcxPalette;
   options.progress = &console;
-  if (args.noPatches)
-    options.patches = {PatchChoice::Source::None, {}};
-  else if (!args.patchFolder.empty())
-    options.patches = {PatchChoice::Source::Folder, WithTrailingSep(args.patchFolder)};
+  options.patches = args.patches;
   options.skipDamaged = args.skipDamaged;
   CDiagnostics notes;
   options.notes = &notes;
@@ -68,13 +65,15 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
   cmd->add_flag("--check", args->check, "Check each converted track as Tarrock 2 would load it");
   cmd->add_flag("--trees", args->trees, "Convert trees (objects that use sprites)");
   cmd->add_option("--pcx-palette", args->pcxPalette, "A PCX picture whose palette becomes the target palette");
-  auto* patches = cmd->add_option("--patches", args->patchFolder, "Take the patch files from this folder");
-  auto* noPatches = cmd->add_flag("--no-patches", args->noPatches, "Install no patch files");
+  auto patchFolder = std::make_shared<std::string>();
+  auto* patches = cmd->add_option("--patches", *patchFolder, "Take the patch files from this folder");
+  auto noPatchesSet = std::make_shared<bool>(false);
+  auto* noPatches = cmd->add_flag("--no-patches", *noPatchesSet, "Install no patch files");
   patches->excludes(noPatches);
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
-  cmd->callback([&context, cmd, args, folders, all, jobs] {
+  cmd->callback([&context, cmd, args, patchFolder, noPatchesSet, folders, all, jobs] {
     const auto plan = PlanBatch(*folders, *all, {"Belvane", "Tarrock 2", "tarrock2.exe", ReverseTargetName});
     if (!plan) {
       context.exitCode = kExitUsage;
@@ -86,6 +85,12 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
     }
     args->trackFolder = plan->tracks.front();
     args->gameFolder = plan->gameFolder;
+    // An empty folder names none: the program's own folder is used.
+    if (!patchFolder->empty()) {
+      args->patches = {PatchChoice::Source::Folder, WithTrailingSep(*patchFolder)};
+    } else if (*noPatchesSet) {
+      args->patches = {PatchChoice::Source::None, {}};
+    }
     context.exitCode = RunReverse(*args);
   });
 }
