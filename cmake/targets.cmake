@@ -119,7 +119,7 @@ tc_module(images
     formats/sprite_file_srb.cpp
     formats/sprite_file_view.cpp
     formats/sprite_file_width.cpp
-  DEPS texture palette convert
+  DEPS texture palette archive
   SUPPORT
     tests/support/image_pictures.cpp
   TESTS
@@ -138,7 +138,7 @@ tc_module(objects
     formats/object_file.cpp
     formats/object_output.cpp
     formats/object_records.cpp
-  DEPS convert palette
+  DEPS archive palette
   SUPPORT
     tests/support/object_builder.cpp
   TESTS
@@ -146,7 +146,8 @@ tc_module(objects
     tests/formats/object_damage_test.cpp
     tests/formats/object_file_test.cpp
     tests/formats/object_output_test.cpp
-    tests/formats/object_t2_records_test.cpp)
+    tests/formats/object_t2_records_test.cpp
+  TEST_DEPS tc_convert)
 
 tc_module(fwd_objects
   SOURCES
@@ -212,7 +213,8 @@ tc_module(rev_objects
   TESTS
     tests/reverse/reverse_objects_run_test.cpp
     tests/reverse/reverse_objects_structure_test.cpp
-    tests/reverse/reverse_objects_test.cpp)
+    tests/reverse/reverse_objects_test.cpp
+  TEST_DEPS tc_convert)
 
 tc_module(rev_settings
   SOURCES

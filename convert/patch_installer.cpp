@@ -22,22 +22,22 @@ constexpr const char* kExtensionMap[][2] = {
 
 }  // namespace
 
-CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> patchFolder)
-    : flavour_(flavour), profile_(profile), chosenFolder_(std::move(patchFolder)) {
+CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> chosenFolder)
+    : flavour_(flavour), profile_(profile), chosenFolder_(std::move(chosenFolder)) {
   for (const auto& entry : kExtensionMap) extensionMap.emplace_back(entry[0], entry[1]);
 }
 
-int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& gameFolder, bool fourBitTextures,
+int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& targetGameFolder, bool fourBitTextures,
                              bool peopleTextures, const std::string& tracksFolderName,
                              const std::string& targetTrackName) {
   // A folder given with a trailing separator still names its track; without a name there is
   // nothing to look for.
   trackName = ToLower(LastComponent(WithoutTrailingSep(sourceTrackFolder)));
   if (trackName.empty()) return 0;
-  this->gameFolder = gameFolder;
+  gameFolder = targetGameFolder;
   const std::string tracks = tracksFolderName.empty() ? std::string("tracks") : tracksFolderName;
   targetName = targetTrackName.empty() ? trackName : ToLower(targetTrackName);
-  targetTrackFolder = WithTrailingSep(gameFolder) + tracks + kSep + targetName + kSep;
+  targetTrackFolder = WithTrailingSep(targetGameFolder) + tracks + kSep + targetName + kSep;
   patchFolder = ChoosePatchFolder();
   const std::string base = patchFolder + trackName;
   if (flavour_ == Flavour::Forward)

@@ -21,9 +21,9 @@ class CPatchInstaller {
   static constexpr int kDamaged = -3;  // an entry, its data or a seek does not fit the archive
   static constexpr int kCannotCreate = -4;
 
-  // patchFolder: the folder to use (a separator is added when it has none); absent: the
+  // chosenFolder: the folder to use (a separator is added when it has none); absent: the
   // profile's "Directories"/"Patches" (forward program) or the program's own folder.
-  CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> patchFolder = std::nullopt);
+  CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> chosenFolder = std::nullopt);
 
   // Number of loose files copied. The reverse program's installer behaves as if both options
   // were off and no patch archives existed.

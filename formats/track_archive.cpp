@@ -5,7 +5,9 @@
 #include <limits>
 #include <memory>
 
+#include "formats/codec_messages.h"
 #include "platform/file.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/staged_run.h"
 #include "platform/text.h"
@@ -217,26 +219,26 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
   // The format holds at most 65535 entries, names of at most 12 characters and offsets below
   // 4 GiB; a list beyond that is refused with a message instead of writing a damaged archive.
   if (files.size() > kArchiveMaxEntries) {
-    notifier.ShowMessage(Format("Too many files for one archive: %zu", files.size()));
+    notifier.ShowMessage(Format(messages::kTooManyFiles, files.size()));
     return false;
   }
   std::uint64_t total = 0;
   for (const auto& path : files) {
     CFile f;
     if (!f.Open(path, CFile::Mode::Read)) {
-      notifier.ShowMessage("Failed to open " + path);
+      notifier.ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
       return false;
     }
     total += f.Length();
     f.Close();
     if (LastComponent(path).size() >= kArchiveNameField) {
-      notifier.ShowMessage("Name too long for the archive: " + LastComponent(path));
+      notifier.ShowMessage(Format(messages::kNameTooLong, LastComponent(path).c_str()));
       return false;
     }
   }
   const std::uint64_t header = ArchiveHeaderSize(files.size());
   if (!ArchiveHolds(files.size(), total)) {
-    notifier.ShowMessage("Too much data for one archive: " + outputPath);
+    notifier.ShowMessage(Format(messages::kTooMuchData, outputPath.c_str()));
     return false;
   }
   // The archive is written through, never held whole: the directory first, then each member's
@@ -253,7 +255,7 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
   for (std::size_t i = 0; i < files.size(); ++i) {
     auto f = std::make_unique<CFile>();
     if (!f->Open(files[i], CFile::Mode::Read)) {
-      notifier.ShowMessage("Failed to open " + files[i]);
+      notifier.ShowMessage(Format(messages::kFailedToOpen, files[i].c_str()));
       return false;
     }
     // The file may have changed since the size pass; the archive never grows past that total.
@@ -277,7 +279,7 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
   storeDirectory();
   CFile out;
   if (!out.Open(outputPath, CFile::Mode::Write)) {
-    notifier.ShowMessage("Failed To Open " + outputPath + " For Writing");
+    notifier.ShowMessage(Format(messages::kFailedToOpenForWriting, outputPath.c_str()));
     return false;
   }
   out.Write(directory.data(), directory.size());
@@ -292,7 +294,7 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     if (!f) {
       f = std::make_unique<CFile>();
       if (!f->Open(files[i], CFile::Mode::Read)) {
-        notifier.ShowMessage("Failed to open " + files[i]);
+        notifier.ShowMessage(Format(messages::kFailedToOpen, files[i].c_str()));
         return false;
       }
     }
