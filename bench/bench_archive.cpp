@@ -61,7 +61,12 @@ void BM_ArchivePack(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * count * size));
   state.counters["peak_MiB"] = PeakMemoryMiB();
 }
-BENCHMARK(BM_ArchivePack)->Args({1000, 512})->Args({5000, 512})->Args({1000, 32 * 1024})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArchivePack)
+    ->Args({1000, 512})
+    ->Args({5000, 512})
+    ->Args({1000, 32 * 1024})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The look-up every driver step makes per member: by name, without regard to case.
 void BM_ArchiveFindEntry(benchmark::State& state) {

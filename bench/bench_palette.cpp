@@ -85,10 +85,18 @@ void BM_TextureRemap(benchmark::State& state) {
     texture.SetPalette(&matcher);
     bool written = false;
     switch (writer) {
-      case kFlat8: written = texture.WriteFlat8(out); break;
-      case kFlat4: written = texture.WriteFlat4(out); break;
-      case kTargetMip: written = texture.WriteTargetMip(out); break;
-      case kTargetMi4: written = texture.WriteTargetMi4(out); break;
+      case kFlat8:
+        written = texture.WriteFlat8(out);
+        break;
+      case kFlat4:
+        written = texture.WriteFlat4(out);
+        break;
+      case kTargetMip:
+        written = texture.WriteTargetMip(out);
+        break;
+      case kTargetMi4:
+        written = texture.WriteTargetMi4(out);
+        break;
     }
     if (!written) state.SkipWithError(texture.Damage().c_str());
   }

@@ -46,7 +46,7 @@ struct ForwardArguments {
   bool quiet = false;
   bool skipDamaged = false;  // leave refused members out, with a warning each
   bool verbose = false;      // print every note of the readers
-  bool check = false;  // check the converted track as the game would load it
+  bool check = false;        // check the converted track as the game would load it
 };
 int RunForward(const ForwardArguments& args);
 // The name of the track folder the forward conversion of a track folder writes.

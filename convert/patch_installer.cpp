@@ -27,8 +27,8 @@ CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::
   for (const auto& entry : kExtensionMap) extensionMap.emplace_back(entry[0], entry[1]);
 }
 
-int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& targetGameFolder, bool fourBitTextures,
-                             bool peopleTextures, const std::string& tracksFolderName,
+int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::string& targetGameFolder,
+                             bool fourBitTextures, bool peopleTextures, const std::string& tracksFolderName,
                              const std::string& targetTrackName) {
   // A folder given with a trailing separator still names its track; without a name there is
   // nothing to look for.

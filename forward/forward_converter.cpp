@@ -29,8 +29,8 @@ struct DefaultFile {
 
 // The pictures every Belvane track needs, in the order they enter the new archive.
 constexpr DefaultFile kDefaultPictures[] = {
-    {152, "map.pcx"},      {153, "mtshot.pcx"},   {154, "sunny.pcx"},   {157, "ldiagram.stp"}, {158, "hdiagram.stp"},
-    {159, "ltshotg.str"},  {160, "htshotg.str"},  {161, "ltshotc.stp"}, {162, "htshotc.stp"},
+    {152, "map.pcx"},     {153, "mtshot.pcx"},  {154, "sunny.pcx"},   {157, "ldiagram.stp"}, {158, "hdiagram.stp"},
+    {159, "ltshotg.str"}, {160, "htshotg.str"}, {161, "ltshotc.stp"}, {162, "htshotc.stp"},
 };
 
 // The "default.st1" set-up of a track type; "qual.stg" is this id - 2, "race.stg" this id - 1.
@@ -133,9 +133,7 @@ bool CForwardConverter::WriteSetupFiles() {
          WriteEmbeddedFile(defaultId - 1, "race.stg", false);
 }
 
-bool CForwardConverter::LoadSourceArchive() {
-  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
-}
+bool CForwardConverter::LoadSourceArchive() { return OpenSourceArchive(sourceFolder + trackName + ".DAT"); }
 
 void CForwardConverter::StartProgress() {
   if (options_.progress) options_.progress->SetRange(static_cast<int>(archive.Count()));

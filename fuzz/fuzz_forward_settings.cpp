@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A track of the built-in tables, or one the tables do not know.
   const std::string track = (choice & 1) ? "brambel" : "fuzz";
 
-  for (const auto& entry : std::filesystem::directory_iterator(target)) tc::fuzz::RemoveScratchFile(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(target))
+    tc::fuzz::RemoveScratchFile(entry.path().string());
   tc::fuzz::PutScratchFile(source + track + ".txt", in.Part());
   tc::fuzz::PutScratchFile(source + "records.txt", in.Part());
   const tc::Bytes targetRecords = in.Part();

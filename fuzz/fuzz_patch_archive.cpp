@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/track_archive.h"
 #include "convert/patch_installer.h"
+#include "formats/track_archive.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_track.h"
 #include "platform/file.h"

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string archiveName = kArchiveNames[choice & 3];
 
   for (const std::string& folder : {target, game})
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) tc::fuzz::RemoveScratchFile(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      tc::fuzz::RemoveScratchFile(entry.path().string());
   tc::fuzz::PutScratchFile(source + "cedar.txt", in.Part());
   tc::fuzz::PutScratchFile(source + "records.txt", in.Part());
   tc::fuzz::PutScratchFile(source + "RACE.LP", in.Part());

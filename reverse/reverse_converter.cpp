@@ -103,9 +103,7 @@ bool CReverseConverter::WriteDefaultFiles() {
   return true;
 }
 
-bool CReverseConverter::LoadSourceArchive() {
-  return OpenSourceArchive(sourceFolder + trackName + ".DAT");
-}
+bool CReverseConverter::LoadSourceArchive() { return OpenSourceArchive(sourceFolder + trackName + ".DAT"); }
 
 void CReverseConverter::StartProgress() {
   if (options_.progress) options_.progress->SetRange(static_cast<int>(archive.Count()));

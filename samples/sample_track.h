@@ -18,12 +18,12 @@ struct SampleFile {
 };
 
 struct SampleTrack {
-  std::string folderName;               // the track folder as on disk (mixed case)
-  std::string archiveFileName;          // the archive's file name as on disk
-  std::vector<SampleFile> members;      // the track archive's members, in directory order
-  std::vector<SampleFile> trackFiles;   // loose files of the track folder
-  std::vector<SampleFile> gameFiles;    // files of the target game folder (executable, calendar)
-  std::vector<SampleFile> patchFiles;   // files of the patch folder
+  std::string folderName;              // the track folder as on disk (mixed case)
+  std::string archiveFileName;         // the archive's file name as on disk
+  std::vector<SampleFile> members;     // the track archive's members, in directory order
+  std::vector<SampleFile> trackFiles;  // loose files of the track folder
+  std::vector<SampleFile> gameFiles;   // files of the target game folder (executable, calendar)
+  std::vector<SampleFile> patchFiles;  // files of the patch folder
 };
 
 // The archive image of the members, in order (sample_writer.cpp).

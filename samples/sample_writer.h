@@ -11,9 +11,9 @@
 namespace tc {
 
 inline constexpr const char* kSampleT2TrackName = "Brambel";
-inline constexpr const char* kSampleBelvaneFolder = "Belvane";   // the forward sample's target game
+inline constexpr const char* kSampleBelvaneFolder = "Belvane";  // the forward sample's target game
 inline constexpr const char* kSampleBelvaneExe = "BELVANE.EXE";
-inline constexpr const char* kSampleTracksFolder = "Tracks";     // the game's tracks folder
+inline constexpr const char* kSampleTracksFolder = "Tracks";  // the game's tracks folder
 inline constexpr const char* kSamplePatchFolder = "patches";
 
 // Where the game folder of a sample lies and what its tracks folder is called.

@@ -79,11 +79,10 @@ int CT2ObjectBuilder::Material(int child, std::uint32_t kind, const std::string&
   return Add(std::move(r));
 }
 
-int CT2ObjectBuilder::MaterialKind4(int child, std::int32_t mode) {
-  return Add({5, {Ref(child), Val(4), Val(mode)}});
-}
+int CT2ObjectBuilder::MaterialKind4(int child, std::int32_t mode) { return Add({5, {Ref(child), Val(4), Val(mode)}}); }
 
-int CT2ObjectBuilder::Branch(std::uint8_t code, const std::vector<std::int32_t>& params, const std::vector<int>& children) {
+int CT2ObjectBuilder::Branch(std::uint8_t code, const std::vector<std::int32_t>& params,
+                             const std::vector<int>& children) {
   T2Record r{code, Values(params)};
   r.fields.resize(5, Val(0));
   for (int c : children) r.fields.push_back(Ref(c));
@@ -200,9 +199,15 @@ ByteBuffer CT2ObjectBuilder::Build(const T2Layout& layout) const {
     PutU32(records, r.checkWord);
     for (const T2Field& f : r.fields) {
       switch (f.kind) {
-        case T2Field::Kind::Value: PutU32(records, f.value); break;
-        case T2Field::Kind::Record: PutU32(records, offsetOf(f.value)); break;
-        case T2Field::Kind::Name: PutU32(records, StringOffset(f.name)); break;
+        case T2Field::Kind::Value:
+          PutU32(records, f.value);
+          break;
+        case T2Field::Kind::Record:
+          PutU32(records, offsetOf(f.value));
+          break;
+        case T2Field::Kind::Name:
+          PutU32(records, StringOffset(f.name));
+          break;
       }
     }
   }
@@ -238,7 +243,8 @@ ByteBuffer CT2ObjectBuilder::Build(const T2Layout& layout) const {
 
 CBlv2ObjectBuilder::CBlv2ObjectBuilder() : words_{0} {}
 
-std::uint32_t CBlv2ObjectBuilder::Vertex(std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t u, std::int16_t v) {
+std::uint32_t CBlv2ObjectBuilder::Vertex(std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t u,
+                                         std::int16_t v) {
   return Words({0, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(z),
                 static_cast<std::uint16_t>(u) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(v)) << 16)});
 }
@@ -316,7 +322,8 @@ std::uint32_t CBlv2ObjectBuilder::ChildTable(std::uint32_t first, const std::vec
   return Record(16, w);
 }
 
-std::uint32_t CBlv2ObjectBuilder::SectionInfo(std::uint32_t distance, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+std::uint32_t CBlv2ObjectBuilder::SectionInfo(std::uint32_t distance, std::uint32_t a, std::uint32_t b,
+                                              std::uint32_t c) {
   return Record(17, {distance, a, b, c});
 }
 

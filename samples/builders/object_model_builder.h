@@ -52,8 +52,8 @@ struct T2Record {
 };
 
 struct T2Layout {
-  bool stringsFirst = false;      // STRN before PREP
-  int spacesBetween = 0;          // space bytes between the sections
+  bool stringsFirst = false;  // STRN before PREP
+  int spacesBetween = 0;      // space bytes between the sections
   bool withVertexSection = true;
   bool withStringSection = true;  // written when there are names (or forceStrings)
   bool forceStrings = false;
@@ -122,7 +122,8 @@ class CBlv2ObjectBuilder {
   std::uint32_t Sprite(std::uint32_t vertex, std::uint32_t size, std::uint32_t spriteIndex);
   std::uint32_t Material(std::uint32_t textureIndex, std::uint32_t colour, std::uint32_t child);
   // Codes 5 to 10: five parameters, then the children.
-  std::uint32_t Branch(std::uint8_t code, const std::vector<std::uint32_t>& params, const std::vector<std::uint32_t>& children);
+  std::uint32_t Branch(std::uint8_t code, const std::vector<std::uint32_t>& params,
+                       const std::vector<std::uint32_t>& children);
   std::uint32_t List(const std::vector<std::uint32_t>& children);
   std::uint32_t FourValues(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
   std::uint32_t Switch(std::uint32_t centre, std::uint32_t value1, std::uint32_t child1, std::uint32_t value2,

@@ -20,9 +20,9 @@ using tc::test::Trackconv;
 
 TEST(TrackconvReverse, UsageErrorsExitWithTwo) {
   TempFolder folder;
-  for (const char* args : {"reverse", "reverse only-one-folder", "reverse a b --patches p --no-patches",
-                           "reverse a b --pcx-palette", "reverse a b --frobnicate", "sample blv2",
-                           "sample blv2 x --name NineChars"}) {
+  for (const char* args :
+       {"reverse", "reverse only-one-folder", "reverse a b --patches p --no-patches", "reverse a b --pcx-palette",
+        "reverse a b --frobnicate", "sample blv2", "sample blv2 x --name NineChars"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(Trackconv(folder, args).exitCode, 2);
   }
@@ -38,8 +38,8 @@ TEST(TrackconvReverse, ConvertsTheSampleIntoItsRenamedTrack) {
   EXPECT_TRUE(TestFileExists(root + "/Tarrock2/TARROCK2.EXE"));
   EXPECT_EQ(Trackconv(folder, "sample blv2 " + Quote(root)).exitCode, 1);  // would replace files
 
-  const auto run = Trackconv(folder, "reverse " + Quote(root + "/LORASHHQ") + " " + Quote(root + "/Tarrock2") +
-                                         " --trees --no-patches");
+  const auto run = Trackconv(
+      folder, "reverse " + Quote(root + "/LORASHHQ") + " " + Quote(root + "/Tarrock2") + " --trees --no-patches");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "Conversion Completed\n");
   EXPECT_TRUE(TestFileExists(root + "/Tarrock2/TRACKS/lorash/lorash.dat"));
@@ -50,7 +50,8 @@ TEST(TrackconvReverse, ConvertsTheSampleIntoItsRenamedTrack) {
   const auto again = Trackconv(folder, "reverse " + Quote(root + "/LORASHHQ") + " " + Quote(root + "/Tarrock2") +
                                            " --no-patches --quiet --pcx-palette " + Quote(root + "/none.pcx"));
   EXPECT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_EQ(again.err, "Failed To Open " + root + "/none.pcx For Reading\nTrack already in Calendar\nConversion Completed\n");
+  EXPECT_EQ(again.err,
+            "Failed To Open " + root + "/none.pcx For Reading\nTrack already in Calendar\nConversion Completed\n");
 }
 
 TEST(TrackconvReverse, ATrackFolderWithoutArchiveFailsWithItsMessages) {
@@ -59,7 +60,8 @@ TEST(TrackconvReverse, ATrackFolderWithoutArchiveFailsWithItsMessages) {
   std::filesystem::create_directories(folder / "Nowhere");
   const auto run = Trackconv(folder, "reverse " + Quote(folder / "Nowhere") + " " + Quote(folder / "T2") + " --quiet");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("Failed To Open " + folder / "Nowhere/nowhere.DAT For Reading\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Failed To Open " + folder / "Nowhere/nowhere.DAT For Reading\n"), std::string::npos)
+      << run.err;
   EXPECT_TRUE(run.err.ends_with("\nConversion Failed\n")) << run.err;
 }
 

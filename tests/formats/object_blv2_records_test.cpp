@@ -175,7 +175,8 @@ TEST_F(Blv2UnlistedCodes, AreSkippedAndOnlyTheReverseReaderSaysSo) {
     if (flavour == Flavour::Forward)
       EXPECT_TRUE(notifier.messages.empty());
     else
-      EXPECT_EQ(notifier.messages, (std::vector<std::string>{"Unknown code 14", "Unknown code 18", "Unknown code 255"}));
+      EXPECT_EQ(notifier.messages,
+                (std::vector<std::string>{"Unknown code 14", "Unknown code 18", "Unknown code 255"}));
   }
 }
 

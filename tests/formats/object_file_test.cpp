@@ -201,14 +201,14 @@ TEST_P(UnreadableObjects, AreReportedAndNotWalked) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Objects, UnreadableObjects,
-    ::testing::Values(UnreadableCase{"empty", {}}, UnreadableCase{"blv2_header_cut", ByteBuffer(19, 0)},
-                      UnreadableCase{"blv2_names_past_file", Blv2WithTooManyNames()},
-                      UnreadableCase{"t2_unknown_section", T2WithJunkAfterVertices()},
-                      UnreadableCase{"t2_no_prim", T2WithoutRecords()},
-                      UnreadableCase{"t2_vertices_past_file", T2WithOversizedVertices()}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Objects, UnreadableObjects,
+                         ::testing::Values(UnreadableCase{"empty", {}},
+                                           UnreadableCase{"blv2_header_cut", ByteBuffer(19, 0)},
+                                           UnreadableCase{"blv2_names_past_file", Blv2WithTooManyNames()},
+                                           UnreadableCase{"t2_unknown_section", T2WithJunkAfterVertices()},
+                                           UnreadableCase{"t2_no_prim", T2WithoutRecords()},
+                                           UnreadableCase{"t2_vertices_past_file", T2WithOversizedVertices()}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ObjectHeader, ForwardReaderFindsPrimAfterSectionsThatTheReverseReaderMisses) {
   // Strings first: the reverse reader takes them for the vertex section and finds no PRIM tag

@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"code18", 18, {}, kNone, kNone}, SizeCase{"code20", 20, {}, kNone, kNone},
         SizeCase{"code22", 22, {}, kNone, kNone}, SizeCase{"code255", 255, {}, kNone, kNone},
         // A count of 2^32 - 1 must not wrap: the size is simply larger than any stream.
-        SizeCase{"huge_list", 4, {0xFFFFFFFFu}, 9 + 4 * std::uint64_t{0xFFFFFFFFu},
-                 9 + 4 * std::uint64_t{0xFFFFFFFFu}}),
+        SizeCase{
+            "huge_list", 4, {0xFFFFFFFFu}, 9 + 4 * std::uint64_t{0xFFFFFFFFu}, 9 + 4 * std::uint64_t{0xFFFFFFFFu}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(T2Polygon, FlatCornersAreTheTableVertices) {
@@ -427,8 +427,8 @@ TEST_F(ReverseT2Reader, ReadsARecordWithANonZeroWordAndSaysSo) {
   LoadedObject reverse(file, Flavour::Reverse, &converter);
   ASSERT_EQ(reverse.object.nodes.size(), 2u);
   EXPECT_EQ(reverse.object.root->children.size(), 1u);
-  EXPECT_EQ(notifier.messages,
-            std::vector<std::string>{Format("Not a valid T2 code at %lx", static_cast<unsigned long>(b.FileOffsetOf(1)))});
+  EXPECT_EQ(notifier.messages, std::vector<std::string>{Format("Not a valid T2 code at %lx",
+                                                               static_cast<unsigned long>(b.FileOffsetOf(1)))});
 
   notifier.messages.clear();
   CConverterBase forwardConverter{Flavour::Forward, ConverterServices{&notifier, nullptr, nullptr}};

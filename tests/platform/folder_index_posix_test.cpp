@@ -1,8 +1,6 @@
 // The folder index of a run: case-insensitive resolution answered from the names read once per
 // folder, kept current with the run's own creates, removals and renames, under every spelling of a
 // folder, one index per thread, and dropped when the run ends.
-#include "platform/folder_index.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/text.h"

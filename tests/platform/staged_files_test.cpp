@@ -179,8 +179,7 @@ TEST(StagedFiles, TheBudgetGrowsToTheSourceTheRunHoldsForThatRunOnly) {
     std::string message;
     ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
     AllowStagedMemory(c.allowed);
-    for (std::size_t i = 0; i < fit + 4; ++i)
-      ASSERT_TRUE(WriteWholeFile(s.Track(std::to_string(i) + ".pcx"), member));
+    for (std::size_t i = 0; i < fit + 4; ++i) ASSERT_TRUE(WriteWholeFile(s.Track(std::to_string(i) + ".pcx"), member));
     std::size_t scratched = 0;
     for (const auto& file : staged_files::All()) scratched += file->scratched ? 1 : 0;
     EXPECT_EQ(scratched, c.scratched);

@@ -7,7 +7,7 @@ namespace tc::test {
 
 namespace {
 constexpr std::uint32_t kForwardIds[] = {152, 153, 154, 157, 158, 159, 160, 161, 162,
-                                          164, 165, 166, 167, 168, 169, 170, 171, 172};
+                                         164, 165, 166, 167, 168, 169, 170, 171, 172};
 }
 
 CForwardResources::CForwardResources(std::uint32_t missingId) {
