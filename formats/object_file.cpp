@@ -39,7 +39,9 @@ std::int32_t PeekExternalNumber() { return ExternalCounter().load(); }
 void ResetExternalNumber() { ExternalCounter().store(1); }
 std::string ExternalObjectName(std::int32_t number) { return Format("%8.8d", number); }
 
-CObjectFile::CObjectFile(Flavour flavour) : flavour_(flavour) {
+CObjectFile::CObjectFile(Flavour flavour) : CObjectFile(ObjectRules::For(flavour)) {}
+
+CObjectFile::CObjectFile(const ObjectRules& rules) : rules_(rules) {
   nodeByOffset.reserve(kInitialMapSize);
   vertexByOffset.reserve(kInitialMapSize);
   placeholder = &nodeStore_.emplace_back();
@@ -54,13 +56,13 @@ ObjectHeader CObjectFile::ReadHeader(Bytes bytes, std::string_view entryName, IO
   if (image.empty()) {
     NoteDamage("no bytes");
     headerResult_ = ObjectHeader::Unreadable;
-  } else if (flavour_ == Flavour::Forward && HasBytesAt(image, 0, kVersion4ObjectTag)) {
+  } else if (rules_.recognisesVersion4 && HasBytesAt(image, 0, kVersion4ObjectTag)) {
     // The reverse program has no version-4 check: such a file is read as the BLV2 layout.
     headerResult_ = ObjectHeader::Version4;
   } else if (!HasBytesAt(image, 0, kT2ObjectTag)) {
     headerResult_ = ReadBlv2Header();
   } else {
-    headerResult_ = flavour_ == Flavour::Forward ? ReadT2Header() : ReadT2HeaderFixed();
+    headerResult_ = rules_.walksT2SectionChain ? ReadT2Header() : ReadT2HeaderFixed();
   }
   return headerResult_;
 }
@@ -91,7 +93,7 @@ ObjectHeader CObjectFile::ReadBlv2Header() {
   if (dataSize > present) NoteDamage(Format("BLV2 data block cut to the %zu bytes present", present));
   stream = image.subspan(streamStart, std::min<std::size_t>(dataSize, present));
   // The reverse program keeps only the name block; its names are read through Blv2Name.
-  if (flavour_ == Flavour::Forward) {
+  if (rules_.listsBlv2Names) {
     NameTable* tables[3] = {&textureNames, &spriteNames, &objectNames};
     for (int list = 0; list < 3; ++list)
       for (std::uint32_t i = 0; i < nameCounts[list]; ++i) tables[list]->push_back({Blv2Name(list, i)});
@@ -239,19 +241,19 @@ void CObjectFile::WalkT2Stream() {
       return;
     }
     if (LoadU32(stream.data() + off + 1) != 0) {
-      if (flavour_ == Flavour::Forward) {
+      if (rules_.refusesForeignRecords) {
         NoteDamage(Format("record at %lx is not a T2 record", fileOffset));
         return;
       }
       // The reverse program says so and reads the record as if the word were 0.
       Notify(Format(messages::kNotValidT2Code, fileOffset));
     }
-    const std::optional<std::uint64_t> size = T2RecordSize(stream, off, flavour_);
+    const std::optional<std::uint64_t> size = T2RecordSize(stream, off, rules_);
     if (!size) {
       // A code without a size still becomes the root, unlinked; the walk cannot go past it.
       CObjectNode& node = CreateNode(static_cast<std::uint32_t>(off), stream.subspan(off, 5));
       Register(node);
-      if (flavour_ == Flavour::Reverse) Notify(Format(messages::kUnkownCode, node.code));
+      if (rules_.notesUnknownCodes) Notify(Format(messages::kUnkownCode, node.code));
       NoteDamage(Format("code %d at %lx has no size", node.code, fileOffset));
       return;
     }
@@ -279,7 +281,7 @@ void CObjectFile::ScanBlv2Stream() {
     if (result == Blv2Parse::Cut) {
       NoteDamage(Format("record of code %d at %zx runs past the data block", code, off));
     } else if (code != 0) {
-      if (flavour_ == Flavour::Reverse) Notify(Format(messages::kUnknownCode, code));
+      if (rules_.notesUnknownCodes) Notify(Format(messages::kUnknownCode, code));
       NoteDamage(Format("record of unknown code %d at %zx skipped", code, off));
     }
   }
@@ -289,7 +291,7 @@ void CObjectFile::ScanBlv2Stream() {
 
 void CObjectFile::DeriveT2Attributes() {
   // The reverse program collects the distances but derives no attributes.
-  const bool derive = flavour_ == Flavour::Forward;
+  const bool derive = rules_.derivesT2Attributes;
   bool withinBudget = true;
   for (CObjectNode* node : nodes) {
     if (!node->sectionInfo) continue;

@@ -82,6 +82,44 @@ void ResetExternalNumber();
 // The file name stem of an external object: its number with eight digits ("00000007").
 std::string ExternalObjectName(std::int32_t number);
 
+// What the two programs' object readers do differently, one field each.
+struct ObjectRules {
+  bool recognisesVersion4;     // a "4OD3" file is recognised as version 4 (else read as BLV2)
+  bool walksT2SectionChain;    // T2 sections found by their tags (else vertices fixed at offset 12)
+  bool listsBlv2Names;         // BLV2 names copied into the name tables (else read in place)
+  bool refusesForeignRecords;  // a T2 record with a non-zero second word ends the walk (else noted)
+  bool notesUnknownCodes;      // an unknown record code is shown as a message too
+  bool derivesT2Attributes;    // T2 section attributes derived from the value lists
+  bool knowsNewerT2Codes;      // the T2 codes of the later game versions have a size
+  bool flatPolygonPairs;       // a mode-2 (flat) polygon still reads its texture pairs
+  bool anyValueListIsSection;  // any value list describes a track section (else only 4 values)
+  bool materialModeToPolygon;  // a kind-5 material gives its polygons its mode plus one
+  static const ObjectRules kForward;
+  static const ObjectRules kReverse;
+  static const ObjectRules& For(Flavour f);
+};
+inline constexpr ObjectRules ObjectRules::kForward{.recognisesVersion4 = true,
+                                                   .walksT2SectionChain = true,
+                                                   .listsBlv2Names = true,
+                                                   .refusesForeignRecords = true,
+                                                   .notesUnknownCodes = false,
+                                                   .derivesT2Attributes = true,
+                                                   .knowsNewerT2Codes = true,
+                                                   .flatPolygonPairs = false,
+                                                   .anyValueListIsSection = false,
+                                                   .materialModeToPolygon = false};
+inline constexpr ObjectRules ObjectRules::kReverse{.recognisesVersion4 = false,
+                                                   .walksT2SectionChain = false,
+                                                   .listsBlv2Names = false,
+                                                   .refusesForeignRecords = false,
+                                                   .notesUnknownCodes = true,
+                                                   .derivesT2Attributes = false,
+                                                   .knowsNewerT2Codes = false,
+                                                   .flatPolygonPairs = true,
+                                                   .anyValueListIsSection = true,
+                                                   .materialModeToPolygon = true};
+inline const ObjectRules& ObjectRules::For(Flavour f) { return f == Flavour::Forward ? kForward : kReverse; }
+
 class CObjectFile {
  public:
   // No file name of either game comes near this; a longer run of bytes is damage, and cutting it
@@ -89,6 +127,7 @@ class CObjectFile {
   static constexpr std::size_t kMaxNameLength = 255;
 
   explicit CObjectFile(Flavour flavour = Flavour::Forward);
+  explicit CObjectFile(const ObjectRules& rules);
   CObjectFile(const CObjectFile&) = delete;
   CObjectFile& operator=(const CObjectFile&) = delete;
 
@@ -117,7 +156,7 @@ class CObjectFile {
   // Number of node ids given out: every node's id is below it.
   std::size_t NodeSlots() const { return nextNodeId_; }
 
-  Flavour flavour() const { return flavour_; }
+  const ObjectRules& rules() const { return rules_; }
 
   // --- read from the file -------------------------------------------------------------------
   ObjectLayout layout = ObjectLayout::None;
@@ -178,7 +217,7 @@ class CObjectFile {
   bool DeriveFrom(CObjectNode& start);
   void CollectBlv2Sections();
 
-  Flavour flavour_;
+  ObjectRules rules_;
   ObjectHeader headerResult_ = ObjectHeader::Unreadable;
   std::deque<CObjectNode> nodeStore_;  // owns every node and the placeholder (id 0)
   std::uint32_t nextNodeId_ = 1;       // the id of the next node made: its position in nodeStore_

@@ -56,7 +56,7 @@ void LinkT2Polygon(CObjectFile& object, CObjectNode& node) {
   const std::uint32_t mode = node.U32At(t2::Polygon::mode);
   const std::uint32_t n = node.U32At(t2::Polygon::count);
   // Mode 2 is flat although pairs follow; the reverse program reads the pairs for it anyway.
-  const bool textured = mode != 0 && (mode != 2 || object.flavour() == Flavour::Reverse);
+  const bool textured = mode != 0 && (mode != 2 || object.rules().flatPolygonPairs);
   const std::size_t pairs = t2::Entry(t2::Polygon::corners, n);
   node.vertices.reserve(n);  // the record holds its n corner indices (its size was checked)
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -90,7 +90,7 @@ void LinkT2List(CObjectFile& object, CObjectNode& node) {
   if (valueList == node.children.end()) return;
   // Only a value list of exactly four values describes a track section; the reverse program
   // takes the first value list whatever its count.
-  if (object.flavour() == Flavour::Reverse || (*valueList)->U32At(t2::ValueList::count) == 4) {
+  if (object.rules().anyValueListIsSection || (*valueList)->U32At(t2::ValueList::count) == 4) {
     node.sectionInfo = *valueList;
     node.hasSectionInfo = true;
   }
@@ -99,7 +99,7 @@ void LinkT2List(CObjectFile& object, CObjectNode& node) {
 void LinkT2Material(CObjectFile& object, CObjectNode& node) {
   LinkT2Child(object, node, node.U32At(t2::Material::child));
   const std::uint32_t kind = node.U32At(t2::Material::kind);
-  if (object.flavour() == Flavour::Reverse) {
+  if (object.rules().materialModeToPolygon) {
     // The reverse program keeps no texture names per node; it gives a polygon under a kind-5
     // material that material's mode plus one.
     CObjectNode* child = node.FirstChild();
@@ -248,11 +248,11 @@ void LinkBlv2Record(CObjectFile& object, CObjectNode& node, const Blv2Shape& sha
 
 }  // namespace
 
-std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, Flavour flavour) {
+std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, const ObjectRules& rules) {
   if (offset >= stream.size()) return std::nullopt;
   const std::uint8_t code = stream[offset];
   const T2Shape* shape = T2ShapeOf(code);
-  if (!shape || (shape->newer && flavour == Flavour::Reverse)) return std::nullopt;
+  if (!shape || (shape->newer && !rules.knowsNewerT2Codes)) return std::nullopt;
   // Every size below is a 32-bit field times at most 12 plus a constant: in 64 bits none can wrap,
   // and the caller checks the size against the bytes left.
   auto at = [&](std::size_t field) { return FieldAt(stream, offset + field); };
@@ -296,7 +296,7 @@ void LinkT2Record(CObjectFile& object, CObjectNode& node) {
       break;
     case kT2ValueList:
       // More than three values make a track object; the reverse program takes any value list.
-      if (object.flavour() == Flavour::Reverse || node.U32At(t2::ValueList::count) > 3) object.sectioned = true;
+      if (object.rules().anyValueListIsSection || node.U32At(t2::ValueList::count) > 3) object.sectioned = true;
       break;
     case kT2Switch:
       LinkT2Switch(object, node);

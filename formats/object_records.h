@@ -240,7 +240,7 @@ constexpr bool IsBlv2RecordStart(std::uint32_t word) { return (word & 0xFFFFFF00
 // Size in bytes of the T2 record at `offset` of the stream; nullopt for a code without a size.
 // A count field that lies outside the stream gives the record's fixed size, which then runs past
 // the stream, so the caller's range check ends the walk.
-std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, Flavour flavour);
+std::optional<std::uint64_t> T2RecordSize(Bytes stream, std::size_t offset, const ObjectRules& rules);
 
 // Links a T2 record node (its `record` covers exactly the record) to its vertices, children and
 // names as its code says. Unlisted codes link nothing.

@@ -105,6 +105,23 @@ TEST(ObjectHeader, Version4IsRecognisedOnlyByTheForwardReader) {
   EXPECT_EQ(reverse.object.layout, ObjectLayout::Blv2);
 }
 
+// The rules alone decide: the forward rules with the one field flipped read a version-4 file as
+// the reverse reader does.
+TEST(ObjectHeader, TheVersion4CheckFollowsItsRule) {
+  CBlv2ObjectBuilder b;
+  b.FourValues(1, 2, 3, 4);
+  ByteBuffer file = b.Build();
+  file[0] = '4', file[1] = 'O', file[2] = 'D', file[3] = '3';
+
+  CObjectFile usual(ObjectRules::kForward);
+  EXPECT_EQ(usual.ReadHeader(file, "four", nullptr), ObjectHeader::Version4);
+  ObjectRules flipped = ObjectRules::kForward;
+  flipped.recognisesVersion4 = false;
+  CObjectFile object(flipped);
+  EXPECT_EQ(object.ReadHeader(file, "four", nullptr), ObjectHeader::Blv2);
+  EXPECT_EQ(object.layout, ObjectLayout::Blv2);
+}
+
 TEST(ObjectHeader, Blv2WithoutNamesHasItsDataBlockAt20) {
   CBlv2ObjectBuilder b;
   const std::uint32_t leaf = b.FourValues(1, 2, 3, 4);

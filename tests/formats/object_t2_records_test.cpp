@@ -37,8 +37,8 @@ class T2RecordSizes : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(T2RecordSizes, FollowCodeModeAndCount) {
   const SizeCase& c = GetParam();
   const ByteBuffer s = StreamOf(c.code, c.fields);
-  EXPECT_EQ(T2RecordSize(s, 4, Flavour::Forward), c.forward);
-  EXPECT_EQ(T2RecordSize(s, 4, Flavour::Reverse), c.reverse);
+  EXPECT_EQ(T2RecordSize(s, 4, ObjectRules::kForward), c.forward);
+  EXPECT_EQ(T2RecordSize(s, 4, ObjectRules::kReverse), c.reverse);
 }
 
 const std::optional<std::uint64_t> kNone;
