@@ -23,7 +23,11 @@ constexpr const char* kExtensionMap[][2] = {
 }  // namespace
 
 CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> chosenFolder)
-    : flavour_(flavour), profile_(profile), chosenFolder_(std::move(chosenFolder)) {
+    : CPatchInstaller(PatchRules::For(flavour), profile, std::move(chosenFolder)) {}
+
+CPatchInstaller::CPatchInstaller(const PatchRules& rules, const IProfile* profile,
+                                 std::optional<std::string> chosenFolder)
+    : rules_(rules), profile_(profile), chosenFolder_(std::move(chosenFolder)) {
   for (const auto& entry : kExtensionMap) extensionMap.emplace_back(entry[0], entry[1]);
 }
 
@@ -40,7 +44,7 @@ int CPatchInstaller::Install(const std::string& sourceTrackFolder, const std::st
   targetTrackFolder = WithTrailingSep(targetGameFolder) + tracks + kSep + targetName + kSep;
   patchFolder = ChoosePatchFolder();
   const std::string base = patchFolder + trackName;
-  if (flavour_ == Flavour::Forward)
+  if (rules_.mergesTexturePatches)
     MergeTexturePatches(base, targetTrackFolder + targetName + ".dat", fourBitTextures, peopleTextures);
   return CopyLooseFiles(base);
 }
@@ -50,7 +54,7 @@ std::string CPatchInstaller::ChoosePatchFolder() const {
   // names none (and must not become the root folder), so the usual choice applies.
   if (chosenFolder_ && !chosenFolder_->empty()) return WithTrailingSep(*chosenFolder_);
   // The reverse program always uses its own folder.
-  if (flavour_ == Flavour::Forward && profile_) {
+  if (rules_.patchFolderInProfile && profile_) {
     // Taken exactly as stored: without a trailing separator the track name follows it directly.
     const std::string stored = profile_->GetString("Directories", "Patches", "");
     if (!stored.empty()) return stored;

@@ -13,6 +13,18 @@
 
 namespace tc {
 
+// What the two programs' patch installers do differently, one field each.
+struct PatchRules {
+  bool mergesTexturePatches;  // texture patch archives are merged into the new track archive
+  bool patchFolderInProfile;  // without a chosen folder, the profile's "Directories"/"Patches"
+  static const PatchRules kForward;
+  static const PatchRules kReverse;
+  static const PatchRules& For(Flavour f);
+};
+inline constexpr PatchRules PatchRules::kForward{.mergesTexturePatches = true, .patchFolderInProfile = true};
+inline constexpr PatchRules PatchRules::kReverse{.mergesTexturePatches = false, .patchFolderInProfile = false};
+inline const PatchRules& PatchRules::For(Flavour f) { return f == Flavour::Forward ? kForward : kReverse; }
+
 class CPatchInstaller {
  public:
   // Negative results of the archive operations.
@@ -24,6 +36,8 @@ class CPatchInstaller {
   // chosenFolder: the folder to use (a separator is added when it has none); absent: the
   // profile's "Directories"/"Patches" (forward program) or the program's own folder.
   CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> chosenFolder = std::nullopt);
+  CPatchInstaller(const PatchRules& rules, const IProfile* profile,
+                  std::optional<std::string> chosenFolder = std::nullopt);
 
   // Number of loose files copied. The reverse program's installer behaves as if both options
   // were off and no patch archives existed.
@@ -57,7 +71,7 @@ class CPatchInstaller {
   int CopyLooseFiles(const std::string& base);
   const std::string* MappedTarget(const std::string& extension) const;
 
-  Flavour flavour_;
+  PatchRules rules_;
   const IProfile* profile_;
   std::optional<std::string> chosenFolder_;
 };

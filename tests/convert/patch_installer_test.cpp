@@ -219,6 +219,22 @@ TEST(PatchInstallerReverse, NoArchivesAndTheProgramsOwnFolder) {
   EXPECT_EQ(Content(f.gameFolder + "/circuits/yarne/race.lp"), "race");
 }
 
+// The rules alone decide: the forward rules with the one field flipped take the program's own
+// folder over the profile's, as the reverse installer does.
+TEST(PatchInstallerReverse, TheProfileFolderFollowsItsRule) {
+  PatchFixture f("yarne", "Yarne", {{"yarne.trk", Text("t")}});
+  MemoryProfile profile;
+  profile.WriteString("Directories", "Patches", f.patchFolder);
+  PatchRules rules = PatchRules::kForward;
+  rules.patchFolderInProfile = false;
+  CPatchInstaller flipped(rules, &profile);
+  flipped.Install(f.sourceTrackFolder, f.gameFolder, false, false);
+  EXPECT_EQ(flipped.patchFolder, ProgramFolder());
+  CPatchInstaller usual(PatchRules::kForward, &profile);
+  usual.Install(f.sourceTrackFolder, f.gameFolder, false, false);
+  EXPECT_EQ(usual.patchFolder, f.patchFolder);
+}
+
 TEST(PatchInstallerExtract, UnsafeMemberNamesAreRefused) {
   test::TempFolder t;
   const std::string archive = WriteTestFile(t / "evil.dat", [] {
