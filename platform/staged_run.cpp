@@ -107,8 +107,25 @@ bool CloneTree(const std::string& from, const std::string& to, std::string& mess
   return true;
 }
 
-// The staged files reach the disk before the swap makes them the track.
-bool SyncTree(const std::string& folder) { return !InjectedFault(FileOp::Sync, folder) && staging::SyncTree(folder); }
+// The staged files reach the disk before the swap makes them the track: only the run's own files
+// and folders, not the whole file system.
+bool SyncFolderTree(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!staging::ListFolder(folder, names)) return false;
+  for (const auto& name : names) {
+    const std::string path = WithTrailingSep(folder) + name;
+    Entry entry;
+    if (!staging::Stat(path, entry)) return false;
+    if (entry.kind == Kind::Folder) {
+      if (!SyncFolderTree(path)) return false;
+    } else if (entry.kind == Kind::File && !staging::FlushIfWritten(path, entry)) {
+      return false;
+    }
+  }
+  return staging::SyncFolder(folder);
+}
+
+bool SyncTree(const std::string& folder) { return !InjectedFault(FileOp::Sync, folder) && SyncFolderTree(folder); }
 
 }  // namespace
 

@@ -59,8 +59,11 @@ Exchange ExchangeFolders(const std::string& a, const std::string& b);
 // A file or a link (also a link to a folder), never what a link points to.
 bool RemoveFile(const std::string& path);
 bool RemoveEmptyFolder(const std::string& path);
-// Every file written into the staged folder is on the disk when this returns true.
-bool SyncTree(const std::string& folder);
+// Flushes a file to the disk (no injected fault), when it needs it: a file with a second name is
+// one of the old track's, linked in unchanged and on the disk since that track was made (its name
+// here is made durable by the sync of its folder), and on Windows a read-only one is a copy
+// flushed when it was made.
+bool FlushIfWritten(const std::string& path, const Entry& entry);
 
 std::string ProcessNumber();
 

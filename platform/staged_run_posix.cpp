@@ -99,11 +99,8 @@ bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool 
 
 bool SyncFile(const std::string& path) {
   if (InjectedFault(FileOp::Sync, path)) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
+  Entry entry;  // a file of the run's own: one name
+  return FlushIfWritten(path, entry);
 }
 
 bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
@@ -157,27 +154,13 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
-bool SyncTree(const std::string& folder) {
-  // Only the run's own files and folders, not the whole file system. A file with a second name is
-  // one of the old track's, linked in unchanged: its bytes are on the disk since that track was
-  // made, and its name here is made durable by the sync of the folder.
-  std::vector<std::string> names;
-  if (!ListFolder(folder, names)) return false;
-  for (const auto& name : names) {
-    const std::string path = WithTrailingSep(folder) + name;
-    Entry entry;
-    if (!Stat(path, entry)) return false;
-    if (entry.kind == Kind::Folder) {
-      if (!SyncTree(path)) return false;
-    } else if (entry.kind == Kind::File && entry.links <= 1) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return false;
-      const bool synced = ::fsync(fd) == 0;
-      ::close(fd);
-      if (!synced) return false;
-    }
-  }
-  return SyncFolder(folder);
+bool FlushIfWritten(const std::string& path, const Entry& entry) {
+  if (entry.links > 1) return true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 std::string ProcessNumber() { return std::to_string(::getpid()); }

@@ -193,24 +193,10 @@ bool RemoveFile(const std::string& path) {
 
 bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryW(Wide(path).c_str()); }
 
-bool SyncTree(const std::string& folder) {
+bool FlushIfWritten(const std::string& path, const Entry& entry) {
   // No flush of a whole volume without rights of an administrator: each file the run wrote is
-  // flushed. The old track's files are linked (more than one name) and already on the disk, and
-  // read-only ones are copies flushed when they were made.
-  std::vector<std::string> names;
-  if (!ListFolder(folder, names)) return false;
-  for (const auto& name : names) {
-    const std::string path = WithTrailingSep(folder) + name;
-    Entry entry;
-    if (!Stat(path, entry)) return false;
-    if (entry.kind == Kind::Folder) {
-      if (!SyncTree(path)) return false;
-    } else if (entry.kind == Kind::File && entry.links <= 1 && !(entry.mode & FILE_ATTRIBUTE_READONLY) &&
-               !FlushFile(path)) {
-      return false;
-    }
-  }
-  return true;
+  // flushed on its own.
+  return entry.links > 1 || (entry.mode & FILE_ATTRIBUTE_READONLY) || FlushFile(path);
 }
 
 std::string ProcessNumber() { return std::to_string(GetCurrentProcessId()); }
