@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::size_t kSpriteHeaderCopy = kSrbHeaderSize;
 constexpr std::size_t kSpanHeaderCopy = kPmpHeaderSize;
-constexpr std::size_t kImageHeaderSize = 44;
-constexpr std::size_t kLevelHeaderSize = 52;
-// Level header fields (relative to its start): rowLength, rowCount, the repeated rowLength.
-constexpr std::size_t kRowLength = 25;
-constexpr std::size_t kRowCount = 29;
-constexpr std::size_t kRowStride = 33;
 
 // The record written for a sprite without a visible pixel, and the extents it stands for.
 constexpr SpanRecord kEmptySpriteRecord{127, 127, 128, 21};
@@ -95,8 +89,8 @@ void CSpriteFile::CheckPictureSize() {
 void CSpriteFile::AttachSecondLayout() {
   secondLayout_ = true;
   firstPixel_ = kSrb2FirstPixel;
-  CopyBounded(image_, kSrb2ImageHeader, kImageHeaderSize, header_.data() + kSrbImageHeader);
-  CopyBounded(image_, kSrb2LevelHeader, kLevelHeaderSize, header_.data() + kSrbLevelHeader);
+  CopyBounded(image_, kSrb2ImageHeader, kSrbImageHeaderSize, header_.data() + kSrbImageHeader);
+  CopyBounded(image_, kSrb2LevelHeader, kSrbLevelHeaderSize, header_.data() + kSrbLevelHeader);
   for (std::size_t off = kSrbHotspotX; off < kSrbImageHeader; off += 4)
     StoreU32(header_.data() + off, static_cast<std::uint32_t>(TruncateFloat(LoadU32(header_.data() + off))));
 }
@@ -108,9 +102,9 @@ std::int32_t CSpriteFile::HeaderI32(std::size_t offset) const { return LoadI32(h
 // not lie wholly inside the image end the scan, so a truncated sprite is cut to its whole rows.
 std::vector<SpanRecord> CSpriteFile::ScanSpans() const {
   std::vector<SpanRecord> records;
-  const std::int64_t width = HeaderI32(kSrbLevelHeader + kRowLength);
-  const std::int64_t rows = HeaderI32(kSrbLevelHeader + kRowCount);
-  const std::int64_t stride = HeaderI32(kSrbLevelHeader + kRowStride);
+  const std::int64_t width = HeaderI32(kSrbLevelHeader + kSrbRowLength);
+  const std::int64_t rows = HeaderI32(kSrbLevelHeader + kSrbRowCount);
+  const std::int64_t stride = HeaderI32(kSrbLevelHeader + kSrbRowStride);
   const std::int64_t cx = HeaderI32(kSrbHotspotX);
   const std::int64_t cy = HeaderI32(kSrbHotspotY);
   // A row stride of 0 or less describes no rows that could be addressed.
@@ -168,7 +162,7 @@ void CSpriteFile::FinishSpans(std::vector<SpanRecord>& records, ByteBuffer& out)
     maxX = maxY = kEmptyMax;
   }
   // A stride of 0 or less cannot scale the sprite: it keeps its world size.
-  const std::int32_t stride = HeaderI32(kSrbLevelHeader + kRowStride);
+  const std::int32_t stride = HeaderI32(kSrbLevelHeader + kSrbRowStride);
   spanScale_ = stride > 0 ? static_cast<std::uint8_t>(maxX - minX) / static_cast<double>(stride) : 1.0;
   if (spanScale_ > 1.0) spanScale_ = 1.0;
 

@@ -28,12 +28,21 @@ inline constexpr std::size_t kSrbHotspotY = 36;
 inline constexpr std::size_t kSrbImageHeader = 48;  // MIP /MPHD, 44 bytes
 inline constexpr std::size_t kSrbLevelHeader = 92;  // BMAP/BMHD/DATA, 52 bytes
 inline constexpr std::int32_t kSrbDefaultWorldSize = 210000;
+// The image and level headers of either layout: their sizes, and the level header's fields
+// relative to its start (rowLength, rowCount, the repeated rowLength used as the stride).
+inline constexpr std::size_t kSrbImageHeaderSize = 44;
+inline constexpr std::size_t kSrbLevelHeaderSize = 52;
+inline constexpr std::size_t kSrbRowLength = 25;
+inline constexpr std::size_t kSrbRowCount = 29;
+inline constexpr std::size_t kSrbRowStride = 33;
 // The second layout: SRB content size 84, four floats at 32-44, image header at 96, a 64-byte
 // block at 152, level header at 216, pixels at 268.
 inline constexpr std::uint32_t kSrbSecondLayoutContent = 84;
 inline constexpr std::size_t kSrb2ImageHeader = 96;
 inline constexpr std::size_t kSrb2LevelHeader = 216;
 inline constexpr std::size_t kSrb2FirstPixel = 268;
+// The second layout's 16 colours, packed 0xRRGGBB words, in the 64-byte block.
+inline constexpr std::size_t kSrb2Colours = 152;
 
 // Span files: a 12-byte header, 4-byte records, and a final byte.
 inline constexpr std::size_t kPmpHeaderSize = 12;

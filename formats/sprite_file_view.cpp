@@ -9,17 +9,8 @@ namespace tc {
 
 namespace {
 
-// Level header fields relative to its start: rowLength, rowCount, the repeated rowLength (stride).
-constexpr std::size_t kRowLength = 25;
-constexpr std::size_t kRowCount = 29;
-constexpr std::size_t kRowStride = 33;
-constexpr std::size_t kLevelHeaderBytes = 52;
-
 // The second layout packs two 4-bit values per byte, high nibble first, and keeps its 16 colours
-// as packed 0xRRGGBB words in the 64-byte block at 152; the view draws value 0 as
-// see-through, as the other 4-bit sprites do.
-constexpr std::size_t kSrb2Colours = 152;
-
+// at kSrb2Colours; the view draws value 0 as see-through, as the other 4-bit sprites do.
 void ReadSpriteFile(Bytes file, const Palette& palette, SpriteView& view) {
   if (file.size() < kSrbHeaderSize) {
     view.damage = Format("header needs %zu bytes, %zu present", kSrbHeaderSize, file.size());
@@ -31,16 +22,16 @@ void ReadSpriteFile(Bytes file, const Palette& palette, SpriteView& view) {
   view.secondLayout = content == kSrbSecondLayoutContent;
   const std::size_t level = view.secondLayout ? kSrb2LevelHeader : kSrbLevelHeader;
   const std::size_t first = view.secondLayout ? kSrb2FirstPixel : kSrbHeaderSize;
-  if (!InRange(file.size(), level, kLevelHeaderBytes)) {
-    view.damage = Format("image header needs %zu bytes, %zu present", level + kLevelHeaderBytes, file.size());
+  if (!InRange(file.size(), level, kSrbLevelHeaderSize)) {
+    view.damage = Format("image header needs %zu bytes, %zu present", level + kSrbLevelHeaderSize, file.size());
     return;
   }
   std::uint32_t rowBytes = 0, h = 0, stride = 0;
-  in.Seek(level + kRowLength);
+  in.Seek(level + kSrbRowLength);
   in.U32(rowBytes);
-  in.Seek(level + kRowCount);
+  in.Seek(level + kSrbRowCount);
   in.U32(h);
-  in.Seek(level + kRowStride);
+  in.Seek(level + kSrbRowStride);
   in.U32(stride);
   const std::uint64_t need = h == 0 ? first : first + (h - 1ull) * stride + rowBytes;
   if (rowBytes > 0x3FFF || h > 0x7FFF || stride < rowBytes || need > file.size()) {
