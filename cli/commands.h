@@ -47,6 +47,7 @@ struct ForwardArguments {
   bool skipDamaged = false;  // leave refused members out, with a warning each
   bool verbose = false;      // print every note of the readers
   bool check = false;        // check the converted track as the game would load it
+  unsigned threads = 0;      // threads for the members; 0: the default
 };
 int RunForward(const ForwardArguments& args);
 // The name of the track folder the forward conversion of a track folder writes.
@@ -63,6 +64,7 @@ struct ReverseArguments {
   bool skipDamaged = false;
   bool verbose = false;
   bool check = false;
+  unsigned threads = 0;
 };
 int RunReverse(const ReverseArguments& args);
 std::string ReverseTargetName(const std::string& trackFolder);

@@ -7,6 +7,7 @@
 #include "cli/run_report.h"
 #include "cli/track_check.h"
 #include "forward/forward_converter.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -19,6 +20,7 @@ std::string ForwardTargetName(const std::string& trackFolder) {
 }
 
 int RunForward(const ForwardArguments& args) {
+  SetWorkerLimit(args.threads);
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   // The patch folder comes from the forward program's own profile only when none was chosen here.
   std::optional<CIniProfile> profile;
@@ -69,6 +71,9 @@ void AddForwardCommand(CLI::App& app, CommandContext& context) {
   auto noPatchesSet = std::make_shared<bool>(false);
   auto* noPatches = cmd->add_flag("--no-patches", *noPatchesSet, "Install no patch files");
   patches->excludes(noPatches);
+  cmd->add_option("--threads", args->threads,
+                  "Convert the members of a track on this many threads (default: the number of cores, at most 8)")
+      ->check(CLI::PositiveNumber);
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");

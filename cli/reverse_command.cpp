@@ -9,6 +9,7 @@
 #include "cli/run_report.h"
 #include "cli/track_check.h"
 #include "convert/messages.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "resources/embedded_files.h"
@@ -21,6 +22,7 @@ std::string ReverseTargetName(const std::string& trackFolder) {
 }
 
 int RunReverse(const ReverseArguments& args) {
+  SetWorkerLimit(args.threads);
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   ReverseOptions options;
   options.sourceDir = args.trackFolder;
@@ -70,6 +72,9 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
   auto noPatchesSet = std::make_shared<bool>(false);
   auto* noPatches = cmd->add_flag("--no-patches", *noPatchesSet, "Install no patch files");
   patches->excludes(noPatches);
+  cmd->add_option("--threads", args->threads,
+                  "Convert the members of a track on this many threads (default: the number of cores, at most 8)")
+      ->check(CLI::PositiveNumber);
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");

@@ -6,6 +6,7 @@ tc_module(platform
     platform/file_common.cpp
     platform/file_stored.cpp
     platform/folder_index.cpp
+    platform/ordered_work.cpp
     platform/path_names.cpp
     platform/profile.cpp
     platform/random.cpp
@@ -40,6 +41,7 @@ tc_module(platform
     tests/support/platform_snapshot.cpp
   TESTS
     tests/platform/byte_cursor_test.cpp
+    tests/platform/ordered_work_test.cpp
     tests/platform/file_failures_test.cpp
     tests/platform/path_names_test.cpp
     tests/platform/paths_test.cpp
@@ -138,6 +140,7 @@ tc_module(objects
     formats/object_file.cpp
     formats/object_output.cpp
     formats/object_records.cpp
+    formats/object_run.cpp
   DEPS archive palette
   SUPPORT
     tests/support/object_builder.cpp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "formats/codec_messages.h"
 #include "formats/object_layout.h"
@@ -32,9 +33,25 @@ std::string NameField(Bytes field, std::size_t maxLength) {
   return std::string(reinterpret_cast<const char*>(field.data()), n);
 }
 
+struct Deferral {
+  bool open = false;
+  bool wanted = false;
+};
+thread_local Deferral deferral;
+
 }  // namespace
 
-std::int32_t TakeExternalNumber() { return ExternalCounter().fetch_add(1); }
+std::int32_t TakeExternalNumber() {
+  if (deferral.open) {
+    deferral.wanted = true;
+    return 1;
+  }
+  return ExternalCounter().fetch_add(1);
+}
+
+CDeferredExternalNumbers::CDeferredExternalNumbers() { deferral = {true, false}; }
+CDeferredExternalNumbers::~CDeferredExternalNumbers() { deferral = {}; }
+bool CDeferredExternalNumbers::Wanted() { return std::exchange(deferral.wanted, false); }
 std::int32_t PeekExternalNumber() { return ExternalCounter().load(); }
 void ResetExternalNumber() { ExternalCounter().store(1); }
 std::string ExternalObjectName(std::int32_t number) { return Format("%8.8d", number); }

@@ -79,6 +79,19 @@ std::int32_t TakeExternalNumber();
 std::int32_t PeekExternalNumber();
 // Back to the first number (for tests that stand for a new program start).
 void ResetExternalNumber();
+// While one is open on a thread, TakeExternalNumber there leaves the counter alone and only notes
+// that a number was wanted (the placeholder it returns is 1): a worker reading objects ahead of
+// the run cannot know which numbers the objects before it take, so an object that wants one is
+// read again by the run in its turn.
+class CDeferredExternalNumbers {
+ public:
+  CDeferredExternalNumbers();
+  ~CDeferredExternalNumbers();
+  CDeferredExternalNumbers(const CDeferredExternalNumbers&) = delete;
+  CDeferredExternalNumbers& operator=(const CDeferredExternalNumbers&) = delete;
+  // Whether a number was asked for since the scope opened or since the last call.
+  bool Wanted();
+};
 // The file name stem of an external object: its number with eight digits ("00000007").
 std::string ExternalObjectName(std::int32_t number);
 

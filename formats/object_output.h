@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,10 +17,20 @@ namespace tc {
 
 class CPaletteMatcher;
 
+// An object file a writer finished and left to its caller to write: the path and the bytes, in
+// the pieces the writer writes them in.
+struct HeldObjectFile {
+  std::string path;
+  std::vector<ByteBuffer> pieces;
+};
+
 // What the caller decides for a writer.
 struct ObjectWriteOptions {
   const CPaletteMatcher* palette = nullptr;  // colours pass unchanged without one
   bool peopleTextures = false;               // forward: keep the polygons of modes 8 and 15
+  // When set, the writer's files are kept here, in the order it made them, instead of being
+  // written (a worker writing ahead of the run); the writer then takes each one as written.
+  std::vector<HeldObjectFile>* held = nullptr;
 };
 
 class CObjectOutput {

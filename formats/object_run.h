@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tc {
 
@@ -30,6 +31,38 @@ class IObjectRun {
 
  protected:
   ~IObjectRun() = default;
+};
+
+// Stands for the run while a worker reads and writes an object ahead of it: what the object
+// reads of the run comes from the run (which nothing changes meanwhile), and what it would do to
+// the run (outputs, entry values, messages) is kept, to be done by the run in the object's turn.
+class CDeferredObjectRun final : public IObjectRun {
+ public:
+  explicit CDeferredObjectRun(const IObjectRun& run) : run_(run) {}
+
+  const std::string& TrackName() const override { return run_.TrackName(); }
+  const CTrackArchive& Members() const override { return run_.Members(); }
+  std::optional<std::int32_t> RecordedSpriteWidth(const std::string& member) const override {
+    return run_.RecordedSpriteWidth(member);
+  }
+  void RegisterOutput(const std::string& path) override { kept_.push_back({Kind::Output, path, 0}); }
+  void SetEntryValue(const std::string& name, std::int32_t value) override {
+    kept_.push_back({Kind::EntryValue, name, value});
+  }
+  void ShowMessage(const std::string& text) override { kept_.push_back({Kind::Message, text, 0}); }
+
+  // Does to the run, in the order they came, what the object did to this stand-in.
+  void Replay(IObjectRun& run) const;
+
+ private:
+  enum class Kind { Output, EntryValue, Message };
+  struct Effect {
+    Kind kind;
+    std::string text;
+    std::int32_t value;
+  };
+  const IObjectRun& run_;
+  std::vector<Effect> kept_;
 };
 
 }  // namespace tc

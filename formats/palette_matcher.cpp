@@ -86,6 +86,12 @@ std::optional<Palette> PaletteAtEnd(Bytes fileImage) {
   return palette;
 }
 
+CPaletteMatcher::NearestCache::NearestCache() : entries_(new std::atomic<std::uint16_t>[kHistogramSize]) { Clear(); }
+
+void CPaletteMatcher::NearestCache::Clear() {
+  for (std::size_t i = 0; i < kHistogramSize; ++i) entries_[i].store(0, std::memory_order_relaxed);
+}
+
 CPaletteMatcher::CPaletteMatcher(const PaletteRules& rules) : rules_(rules), colourHistogram_(kHistogramSize, 0) {
   ResetMap();
 }
@@ -262,14 +268,12 @@ std::uint8_t CPaletteMatcher::MapColour(std::uint32_t value) const {
 
 std::uint8_t CPaletteMatcher::NearestTarget(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
   if (r == 0 && g == 0 && b == 0) return 0;
-  if (!nearestKnown_) {
-    nearest_.assign(kHistogramSize, 0);
-    nearestKnown_ = true;
-  }
-  std::uint16_t& known = nearest_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+  std::atomic<std::uint16_t>& entry = nearest_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+  std::uint16_t known = entry.load(std::memory_order_relaxed);
   if (known == 0) {
     const auto [from, to] = SearchRange(targetKind_);
     known = static_cast<std::uint16_t>(NearestEntry(targetPalette_, {r, g, b}, from, to) + 1);
+    entry.store(known, std::memory_order_relaxed);
   }
   return static_cast<std::uint8_t>(known - 1);
 }

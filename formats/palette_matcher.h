@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,7 +139,7 @@ class CPaletteMatcher {
   void TakeTargetPalette(const Palette& palette, PaletteKind kind, bool keepSlots, bool fill);
   void RankSourceColours();
   void RankTargetIndices();
-  void TargetChanged() { nearestKnown_ = false; }
+  void TargetChanged() { nearest_.Clear(); }
 
   PaletteRules rules_;
   std::vector<std::uint32_t> colourHistogram_;  // 32768 counters, per 15-bit source colour
@@ -154,10 +156,24 @@ class CPaletteMatcher {
   std::array<Rgb, 16> sixteenPalette_{};
   // NearestTarget per 15-bit colour, plus one (0: not yet searched): the search compares only the
   // top five bits of each component, so one answer per 15-bit colour is exact. Forgotten whenever
-  // the target palette or its kind changes (a matcher belongs to one conversion, so no other
-  // thread shares it).
-  mutable std::vector<std::uint16_t> nearest_;
-  mutable bool nearestKnown_ = false;
+  // the target palette or its kind changes. The conversion's workers share one matcher while
+  // nothing changes it: an entry is one atomic word, and two threads that search the same colour
+  // store the same answer. A copy starts with an empty cache.
+  class NearestCache {
+   public:
+    NearestCache();
+    NearestCache(const NearestCache&) : NearestCache() {}
+    NearestCache& operator=(const NearestCache&) {
+      Clear();
+      return *this;
+    }
+    std::atomic<std::uint16_t>& operator[](std::size_t colour) const { return entries_[colour]; }
+    void Clear();
+
+   private:
+    std::unique_ptr<std::atomic<std::uint16_t>[]> entries_;
+  };
+  NearestCache nearest_;
 };
 
 }  // namespace tc

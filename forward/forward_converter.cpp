@@ -12,9 +12,11 @@
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
+#include "forward/object_writing.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -210,61 +212,124 @@ void CForwardConverter::ConvertSprites() {
   }
 }
 
-void CForwardConverter::ConvertSceneryObjects() {
+struct CForwardConverter::ObjectJob {
+  std::size_t index = 0;
+  std::string name;
+  bool trackObject = false;
+  // The object while it is read and written; a worker frees it before the run takes the job, so
+  // the model's many small blocks are released by the thread that made them.
+  std::optional<CObjectFile> object{std::in_place, Flavour::Forward};
+  ObjectHeader header = ObjectHeader::Unreadable;
+  bool hasObjectToWrite = false;
+  CDiagnostics notes;  // the object's
+  // What the object did to the run while a worker read it, and the files it wrote.
+  std::optional<CDeferredObjectRun> run;
+  std::vector<HeldObjectFile> files;
+  // It wants external object numbers, which only the run gives out in order: read again in its turn.
+  bool readAgain = false;
+};
+
+void CForwardConverter::ConvertSceneryObjects() { ConvertObjects(false); }
+
+void CForwardConverter::ConvertTrackObjects() { ConvertObjects(true); }
+
+void CForwardConverter::ConvertObjects(bool trackObjects) {
+  std::vector<std::size_t> members;
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
-    if (!Contains(name, ".3do") || StartsWith(name, archiveName)) continue;
-    CObjectFile object(Flavour::Forward);
-    // Only objects in the stock-car layout are translated; BLV2 and version-4 ones are left out
-    // on purpose (the target game has its own), and an object that cannot be read is refused.
-    switch (object.ReadHeader(archive.EntryData(i), name, this)) {
-      case ObjectHeader::T2:
-        object.Prepare();
-        if (!HasObjectToWrite(object)) {
-          RefuseMember(name, object.diagnostics, "no records to translate");
-          break;
-        }
-        WriteTranslated(object, targetFolder + name, {&paletteMatcher_, options_.peopleTextures});
-        TakeNotes(object.diagnostics);
-        RegisterOutput(targetFolder + name);
-        break;
-      case ObjectHeader::Blv2:
-        diagnostics.LeftOut(name, "a scenery object already in the Belvane layout");
-        break;
-      case ObjectHeader::Version4:
-        diagnostics.LeftOut(name, "a version-4 scenery object");
-        break;
-      case ObjectHeader::Unreadable:
-        RefuseMember(name, object.diagnostics, "not a 3D object");
-        break;
-    }
-    Advance(1);
+    if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
+  ForEachInOrder<std::unique_ptr<ObjectJob>>(
+      members.size(),
+      [&](std::size_t k) {
+        auto job = std::make_unique<ObjectJob>();
+        job->index = members[k];
+        job->trackObject = trackObjects;
+        job->run.emplace(*this);
+        CDeferredExternalNumbers deferred;
+        ReadObject(*job, *job->run, &job->files);
+        job->readAgain = deferred.Wanted();
+        return job;
+      },
+      [&](std::size_t, std::unique_ptr<ObjectJob>& job) {
+        if (job->readAgain) {
+          const std::size_t index = job->index;
+          job = std::make_unique<ObjectJob>();
+          job->index = index;
+          job->trackObject = trackObjects;
+          ReadObject(*job, *this, nullptr);
+        } else {
+          job->run->Replay(*this);
+          for (const HeldObjectFile& file : job->files) WriteHeldObjectFile(file);
+        }
+        FinishObject(*job);
+      });
 }
 
-void CForwardConverter::ConvertTrackObjects() {
-  for (std::size_t i = 0; i < archive.Count(); ++i) {
-    const std::string name = archive.EntryName(i);
-    if (!Contains(name, ".3do") || !StartsWith(name, archiveName)) continue;
-    CObjectFile object(Flavour::Forward);
-    // Either layout is written. A track object with nothing to translate (unreadable, version 4,
-    // or without records) is refused: the track cannot be driven without it.
-    const ObjectHeader header = object.ReadHeader(archive.EntryData(i), name, this);
+void CForwardConverter::ReadObject(ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) const {
+  job.name = archive.EntryName(job.index);
+  CObjectFile& object = *job.object;
+  job.header = object.ReadHeader(archive.EntryData(job.index), job.name, &run);
+  struct Done {
+    ObjectJob& job;
+    ~Done() {
+      job.hasObjectToWrite = HasObjectToWrite(*job.object);
+      job.notes = std::move(job.object->diagnostics);
+      job.object.reset();
+    }
+  } done{job};
+  // Only scenery objects in the stock-car layout are translated; BLV2 and version-4 ones are left
+  // out on purpose (the target game has its own). A track object of either layout is written.
+  if (job.trackObject) {
     object.SetTrackGeometry(trackGeometry_.Span());
     object.Prepare();
-    if (!HasObjectToWrite(object)) {
-      RefuseMember(
-          name, object.diagnostics,
-          header == ObjectHeader::Version4 ? "a version-4 object, which cannot be read" : "no records to translate");
+  } else if (job.header == ObjectHeader::T2) {
+    object.Prepare();
+  } else {
+    return;
+  }
+  if (!HasObjectToWrite(object)) return;
+  WriteTranslated(object, targetFolder + job.name, {&paletteMatcher_, options_.peopleTextures, held});
+}
+
+void CForwardConverter::FinishObject(ObjectJob& job) {
+  const std::string& name = job.name;
+  if (job.trackObject) {
+    // A track object with nothing to translate (unreadable, version 4, or without records) is
+    // refused: the track cannot be driven without it.
+    if (!job.hasObjectToWrite) {
+      RefuseMember(name, job.notes,
+                   job.header == ObjectHeader::Version4 ? "a version-4 object, which cannot be read"
+                                                        : "no records to translate");
       Advance(1);
-      continue;
+      return;
     }
-    WriteTranslated(object, targetFolder + name, {&paletteMatcher_, options_.peopleTextures});
-    TakeNotes(object.diagnostics);
+    TakeNotes(job.notes);
     // A file that could not be created is registered, so packing names it.
     RegisterOutput(targetFolder + name);
     Advance(1);
+    return;
   }
+  switch (job.header) {
+    case ObjectHeader::T2:
+      if (!job.hasObjectToWrite) {
+        RefuseMember(name, job.notes, "no records to translate");
+        break;
+      }
+      TakeNotes(job.notes);
+      RegisterOutput(targetFolder + name);
+      break;
+    case ObjectHeader::Blv2:
+      diagnostics.LeftOut(name, "a scenery object already in the Belvane layout");
+      break;
+    case ObjectHeader::Version4:
+      diagnostics.LeftOut(name, "a version-4 scenery object");
+      break;
+    case ObjectHeader::Unreadable:
+      RefuseMember(name, job.notes, "not a 3D object");
+      break;
+  }
+  Advance(1);
 }
 
 void CForwardConverter::ConvertTextures() {

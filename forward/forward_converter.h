@@ -3,9 +3,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/converter_base.h"
 #include "convert/run_options.h"
+#include "formats/object_output.h"
 #include "formats/palette_matcher.h"
 #include "forward/forward_settings.h"
 #include "forward/track_geometry.h"
@@ -56,6 +58,12 @@ class CForwardConverter : public CConverterBase {
   void ConvertSprites();
   void ConvertSceneryObjects();
   void ConvertTrackObjects();
+  // One object member, read and written ahead of the run by a worker (ReadObject), then finished
+  // by the run in its turn (FinishObject): refused, left out, or its file written and registered.
+  struct ObjectJob;
+  void ConvertObjects(bool trackObjects);
+  void ReadObject(ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) const;
+  void FinishObject(ObjectJob& job);
   void ConvertTextures();
   void CopySkyObject();
   // Then the refused members fail the run (MembersAccepted) or are left out, and the outputs are

@@ -78,10 +78,22 @@ bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const st
   for (std::uint32_t count : nameCounts) PutU32(head, count);
   PutBytes(head, nameBytes);
   PutU32(head, 0);  // the data block's leading zero word
+  if (out.options.held) {
+    out.options.held->push_back({path, {std::move(head), ByteBuffer(out.Data().begin(), out.Data().end())}});
+    return true;
+  }
   CFile file;
   if (!file.Open(path, CFile::Mode::Write)) return false;
   file.Write(head);
   file.Write(out.Data());
+  file.Close();
+  return true;
+}
+
+bool WriteHeldObjectFile(const HeldObjectFile& held) {
+  CFile file;
+  if (!file.Open(held.path, CFile::Mode::Write)) return false;
+  for (const ByteBuffer& piece : held.pieces) file.Write(piece);
   file.Close();
   return true;
 }

@@ -47,5 +47,7 @@ void AppendSectionLookup(CObjectOutput& out, std::uint32_t big, const std::vecto
 // registered the path and packing names the missing file.
 bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const std::uint32_t (&nameCounts)[3],
                      Bytes nameBytes);
+// Writes a file that WriteObjectFile held, as it would have written it.
+bool WriteHeldObjectFile(const HeldObjectFile& held);
 
 }  // namespace tc

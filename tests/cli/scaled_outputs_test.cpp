@@ -1,7 +1,7 @@
 // Whole conversions of the sample tracks and of the tracks scaled to 4x a realistic make-up, run on
-// the built tool: every file each mode leaves in the game folder must keep the digest it had before
-// the conversions were made faster (recorded once from the earlier build), the run must report only
-// its completion, and the source track folder must stay as it was.
+// the built tool on all its threads and on one: every file each mode leaves in the game folder must
+// keep the digest it had before the conversions were made faster (recorded once from the earlier
+// build), the run must report only its completion, and the source track folder must stay as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -153,25 +153,28 @@ const RecordedRun kRecordedRuns[] = {
 };
 
 TEST(ScaledOutputs, EveryModeWritesTheRecordedBytes) {
-  for (const auto& run : kRecordedRuns) {
-    SCOPED_TRACE(std::string(run.mode) + " at scale " + std::to_string(run.scale));
-    TempFolder folder;
-    const std::string root = folder / "work";
-    const bool reverse = std::string(run.mode) == "reverse";
-    const std::string scale = run.scale > 0 ? " --scale " + std::to_string(run.scale) : "";
-    ASSERT_EQ(Trackconv(folder, std::string("sample ") + (reverse ? "blv2 " : "t2 ") + Quote(root) + scale).exitCode,
-              0);
-    const std::string track = root + (reverse ? "/LORASHHQ" : "/Brambel");
-    const std::string game = root + (reverse ? "/Tarrock2" : "/Belvane");
-    const Digests source = DigestsBelow(track);
+  // The members are converted on several threads unless told otherwise; one thread must write the
+  // same bytes.
+  for (const auto& run : kRecordedRuns)
+    for (const char* threads : {"", " --threads 1"}) {
+      SCOPED_TRACE(std::string(run.mode) + " at scale " + std::to_string(run.scale) + threads);
+      TempFolder folder;
+      const std::string root = folder / "work";
+      const bool reverse = std::string(run.mode) == "reverse";
+      const std::string scale = run.scale > 0 ? " --scale " + std::to_string(run.scale) : "";
+      ASSERT_EQ(Trackconv(folder, std::string("sample ") + (reverse ? "blv2 " : "t2 ") + Quote(root) + scale).exitCode,
+                0);
+      const std::string track = root + (reverse ? "/LORASHHQ" : "/Brambel");
+      const std::string game = root + (reverse ? "/Tarrock2" : "/Belvane");
+      const Digests source = DigestsBelow(track);
 
-    const auto converted =
-        Trackconv(folder, std::string(run.mode) + " " + Quote(track) + " " + Quote(game) + " --no-patches --quiet");
-    EXPECT_EQ(converted.exitCode, 0);
-    EXPECT_EQ(converted.err, "Conversion Completed\n");
-    EXPECT_EQ(DigestsBelow(game), run.outputs);
-    EXPECT_EQ(DigestsBelow(track), source);
-  }
+      const auto converted = Trackconv(
+          folder, std::string(run.mode) + " " + Quote(track) + " " + Quote(game) + " --no-patches --quiet" + threads);
+      EXPECT_EQ(converted.exitCode, 0);
+      EXPECT_EQ(converted.err, "Conversion Completed\n");
+      EXPECT_EQ(DigestsBelow(game), run.outputs);
+      EXPECT_EQ(DigestsBelow(track), source);
+    }
 }
 
 }  // namespace

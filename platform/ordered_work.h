@@ -1,0 +1,139 @@
+// Work on the members of a run spread over the machine's cores, with every effect in member order.
+//
+// ForEachInOrder(n, work, take) calls work(i) for i = 0 .. n-1 on worker threads and take(i, result)
+// on the calling thread, strictly in index order, as the loop `for i: take(i, work(i))` would. So
+// work(i) must only read what nothing changes while the loop runs (the source archive, a palette,
+// settings) and must not use the file layer, the run's messages or its output list, whose state is
+// the calling thread's; whatever it would have done there goes into its result, and take does it.
+// An exception from work(i) is thrown again by the loop in place of take(i), as the plain loop
+// would have thrown there; the results after it are dropped. At most a few results per worker wait
+// at any time, so the memory held stays a few members' worth.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tc {
+
+// Holds a share of the process's workers while a loop runs. The machine's cores, at most 8, are
+// shared among the loops running at the same time (a batch converts several tracks at once), so
+// each gets at least one thread: with one, the calling thread does the work alone.
+class CWorkerShare {
+ public:
+  CWorkerShare();
+  ~CWorkerShare();
+  CWorkerShare(const CWorkerShare&) = delete;
+  CWorkerShare& operator=(const CWorkerShare&) = delete;
+  unsigned Workers() const { return workers_; }
+
+ private:
+  unsigned workers_;
+};
+
+// For tests: the number of workers a loop may use, 0 for the default (the machine's cores).
+void SetWorkerLimit(unsigned workers);
+
+template <class Result, class Work, class Take>
+void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
+  const CWorkerShare share;
+  const std::size_t workers = std::min<std::size_t>(share.Workers(), n);
+  if (workers <= 1) {
+    for (std::size_t i = 0; i < n; ++i) {
+      Result result = work(i);
+      take(i, result);
+    }
+    return;
+  }
+  struct Slot {
+    std::optional<Result> result;
+    std::exception_ptr error;
+    bool ready = false;
+  };
+  const std::size_t window = 4 * workers;
+  std::vector<Slot> slots(window);
+  std::mutex lock;
+  std::condition_variable readyChanged, roomChanged;
+  std::size_t next = 0, taken = 0;
+  bool stop = false;
+
+  auto body = [&] {
+    for (;;) {
+      std::size_t i;
+      {
+        std::unique_lock<std::mutex> guard(lock);
+        roomChanged.wait(guard, [&] { return stop || next >= n || next < taken + window; });
+        if (stop || next >= n) return;
+        i = next++;
+      }
+      std::optional<Result> result;
+      std::exception_ptr error;
+      try {
+        result.emplace(work(i));
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        Slot& slot = slots[i % window];
+        slot.result = std::move(result);
+        slot.error = error;
+        slot.ready = true;
+      }
+      readyChanged.notify_all();
+    }
+  };
+
+  // The workers are stopped and joined however the loop ends, also when take throws.
+  struct Crew {
+    std::vector<std::thread> threads;
+    std::mutex& lock;
+    std::condition_variable& roomChanged;
+    bool& stop;
+    ~Crew() {
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        stop = true;
+      }
+      roomChanged.notify_all();
+      for (std::thread& t : threads) t.join();
+    }
+  } crew{{}, lock, roomChanged, stop};
+  for (std::size_t k = 0; k < workers; ++k) {
+    try {
+      crew.threads.emplace_back(body);
+    } catch (const std::system_error&) {
+      break;  // fewer threads than asked for: those there are do the work
+    }
+  }
+  if (crew.threads.empty()) {
+    for (std::size_t i = 0; i < n; ++i) {
+      Result result = work(i);
+      take(i, result);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Slot slot;
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      Slot& waiting = slots[i % window];
+      readyChanged.wait(guard, [&] { return waiting.ready; });
+      slot = std::move(waiting);
+      waiting = Slot{};
+      ++taken;
+    }
+    roomChanged.notify_all();
+    if (slot.error) std::rethrow_exception(slot.error);
+    take(i, *slot.result);
+  }
+}
+
+}  // namespace tc
