@@ -105,7 +105,7 @@ namespace {
 
 // Creates the file and writes it with one write. A write error leaves no half-written object
 // behind to be packed: the file is removed before the error goes on to the driver.
-bool WriteObjectFile(const std::string& path, const ByteBuffer& bytes) {
+bool WriteObjectFile(const std::string& path, Bytes bytes) {
   CFile file;
   if (!file.Open(path, CFile::Mode::Write)) return false;
   try {
@@ -116,6 +116,13 @@ bool WriteObjectFile(const std::string& path, const ByteBuffer& bytes) {
     DeleteFile(path);
     throw;
   }
+  return true;
+}
+
+// The file written, or kept for the caller when it asks for that.
+bool FinishObjectFile(const std::string& path, ByteBuffer bytes, const ObjectWriteOptions& options) {
+  if (!options.held) return WriteObjectFile(path, bytes);
+  options.held->push_back({path, {std::move(bytes)}});
   return true;
 }
 
@@ -130,7 +137,7 @@ bool WriteBlv2Layout(const CObjectFile& object, const std::string& path, bool co
   CObjectOutput out(object, options);
   out.Reserve(2 * std::min<std::size_t>(dataSize, object.stream.size()));
   reverse_objects::WriteBlv2Records(out, strings);
-  return WriteObjectFile(path, reverse_objects::BuildT2File(out, vertexTable, &strings));
+  return FinishObjectFile(path, reverse_objects::BuildT2File(out, vertexTable, &strings), options);
 }
 
 bool WriteT2Layout(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
@@ -142,13 +149,21 @@ bool WriteT2Layout(const CObjectFile& object, const std::string& path, const Obj
   CObjectOutput out(object, options);
   out.Reserve(object.stream.size());
   reverse_objects::WriteT2Records(out);
-  const ByteBuffer file = reverse_objects::BuildT2File(out, vertexSection, nullptr);
+  ByteBuffer file = reverse_objects::BuildT2File(out, vertexSection, nullptr);
   // A file that cannot be created is reported as not written, as for the BLV2 layout, so the
   // driver does not register a file that does not exist.
-  return WriteObjectFile(path, file);
+  return FinishObjectFile(path, std::move(file), options);
 }
 
 }  // namespace
+
+bool WriteHeldReverseObject(const HeldObjectFile& held) {
+  // The writer holds each file as one piece, written with one write.
+  if (held.pieces.size() == 1) return WriteObjectFile(held.path, held.pieces.front());
+  ByteBuffer bytes;
+  for (const ByteBuffer& piece : held.pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  return WriteObjectFile(held.path, bytes);
+}
 
 bool WriteReverse(const CObjectFile& object, const std::string& path, bool convertTrees,
                   const ObjectWriteOptions& options) {
