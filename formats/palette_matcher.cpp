@@ -86,13 +86,12 @@ std::optional<Palette> PaletteAtEnd(Bytes fileImage) {
   return palette;
 }
 
-CPaletteMatcher::NearestCache::NearestCache() : entries_(new std::atomic<std::uint16_t>[kHistogramSize]) { Clear(); }
-
-void CPaletteMatcher::NearestCache::Clear() {
-  for (std::size_t i = 0; i < kHistogramSize; ++i) entries_[i].store(0, std::memory_order_relaxed);
+CPaletteMatcher::NearestCache::NearestCache() : entries(new std::atomic<std::uint16_t>[kHistogramSize]) {
+  for (std::size_t i = 0; i < kHistogramSize; ++i) entries[i].store(0, std::memory_order_relaxed);
 }
 
-CPaletteMatcher::CPaletteMatcher(const PaletteRules& rules) : rules_(rules), colourHistogram_(kHistogramSize, 0) {
+CPaletteMatcher::CPaletteMatcher(const PaletteRules& rules)
+    : rules_(rules), colourHistogram_(kHistogramSize, 0), nearest_(std::make_shared<const NearestCache>()) {
   ResetMap();
 }
 
@@ -268,7 +267,7 @@ std::uint8_t CPaletteMatcher::MapColour(std::uint32_t value) const {
 
 std::uint8_t CPaletteMatcher::NearestTarget(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
   if (r == 0 && g == 0 && b == 0) return 0;
-  std::atomic<std::uint16_t>& entry = nearest_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+  std::atomic<std::uint16_t>& entry = nearest_->entries[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
   std::uint16_t known = entry.load(std::memory_order_relaxed);
   if (known == 0) {
     const auto [from, to] = SearchRange(targetKind_);
@@ -368,6 +367,23 @@ std::uint8_t CPaletteMatcher::NearestSixteen(std::uint8_t r, std::uint8_t g, std
 std::uint16_t CPaletteMatcher::SixteenColour(int k) const {
   const Rgb c = sixteenPalette_[k & 15];
   return static_cast<std::uint16_t>(((c.r & 0xF8) << 8) | ((c.g & 0xFC) << 3) | (c.b >> 3));
+}
+
+std::unique_ptr<CPaletteMatcher> CPaletteMatcherPool::Take() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!free_.empty()) {
+      std::unique_ptr<CPaletteMatcher> matcher = std::move(free_.back());
+      free_.pop_back();
+      return matcher;
+    }
+  }
+  return std::make_unique<CPaletteMatcher>(original_);
+}
+
+void CPaletteMatcherPool::Give(std::unique_ptr<CPaletteMatcher> matcher) {
+  std::lock_guard<std::mutex> guard(lock_);
+  free_.push_back(std::move(matcher));
 }
 
 }  // namespace tc

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,7 +140,7 @@ class CPaletteMatcher {
   void TakeTargetPalette(const Palette& palette, PaletteKind kind, bool keepSlots, bool fill);
   void RankSourceColours();
   void RankTargetIndices();
-  void TargetChanged() { nearest_.Clear(); }
+  void TargetChanged() { nearest_ = std::make_shared<const NearestCache>(); }
 
   PaletteRules rules_;
   std::vector<std::uint32_t> colourHistogram_;  // 32768 counters, per 15-bit source colour
@@ -155,25 +156,32 @@ class CPaletteMatcher {
   std::array<std::uint16_t, 256> sixteenIndex_{};
   std::array<Rgb, 16> sixteenPalette_{};
   // NearestTarget per 15-bit colour, plus one (0: not yet searched): the search compares only the
-  // top five bits of each component, so one answer per 15-bit colour is exact. Forgotten whenever
-  // the target palette or its kind changes. The conversion's workers share one matcher while
-  // nothing changes it: an entry is one atomic word, and two threads that search the same colour
-  // store the same answer. A copy starts with an empty cache.
-  class NearestCache {
-   public:
+  // top five bits of each component, so one answer per 15-bit colour is exact. A new one whenever
+  // the target palette or its kind changes. The conversion's workers share the answers, through
+  // the run's matcher and through the copies of it they write with (until a copy's target
+  // changes): an entry is one atomic word, and two threads that search the same colour store the
+  // same answer.
+  struct NearestCache {
     NearestCache();
-    NearestCache(const NearestCache&) : NearestCache() {}
-    NearestCache& operator=(const NearestCache&) {
-      Clear();
-      return *this;
-    }
-    std::atomic<std::uint16_t>& operator[](std::size_t colour) const { return entries_[colour]; }
-    void Clear();
-
-   private:
-    std::unique_ptr<std::atomic<std::uint16_t>[]> entries_;
+    std::unique_ptr<std::atomic<std::uint16_t>[]> entries;
   };
-  NearestCache nearest_;
+  std::shared_ptr<const NearestCache> nearest_;
+};
+
+// Copies of a run's matcher for its workers, each reused member after member, so a worker's
+// writers can keep their statistics in a matcher of their own. Take gives a copy of the matcher as
+// it was when the pool was made, but for the statistics a previous user left in it, which every
+// writer that reads them starts afresh. Nothing may change the original while the pool is used.
+class CPaletteMatcherPool {
+ public:
+  explicit CPaletteMatcherPool(const CPaletteMatcher& original) : original_(original) {}
+  std::unique_ptr<CPaletteMatcher> Take();
+  void Give(std::unique_ptr<CPaletteMatcher> matcher);
+
+ private:
+  const CPaletteMatcher& original_;
+  std::mutex lock_;
+  std::vector<std::unique_ptr<CPaletteMatcher>> free_;
 };
 
 }  // namespace tc

@@ -49,6 +49,12 @@ PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n);
 // file was written and false when the image cannot give that output (nothing is written then and
 // the refusal in Diagnostics() says why); a file that cannot be created raises FileError. No writer reads past the
 // attached image: a level the image does not hold completely is not written.
+// A texture output a writer made and left to its caller to write.
+struct HeldTexture {
+  std::string path;
+  ByteBuffer bytes;
+};
+
 class CTextureFile {
  public:
   explicit CTextureFile(Flavour flavour = Flavour::Forward) : CTextureFile(TextureRules::For(flavour)) {}
@@ -58,6 +64,10 @@ class CTextureFile {
   // it. The image itself is never changed: remapped pixels live in this object.
   void Attach(Bytes image, const std::string& name, std::size_t sizeLimit = 0);
   void SetPalette(CPaletteMatcher* palette);
+  // When set, the writers keep their outputs here, in the order they make them, instead of
+  // writing them (a worker writing ahead of the run), and take each one as written; the caller
+  // then writes them with WriteHeldTexture.
+  void HoldOutputs(std::vector<HeldTexture>* held) { held_ = held; }
 
   TextureKind Kind() const { return kind_; }
   // The depth of a flat image, told by its name.
@@ -114,6 +124,7 @@ class CTextureFile {
   bool skyFill_ = false;
   ByteBuffer mapped_;
   CPaletteMatcher* palette_ = nullptr;
+  std::vector<HeldTexture>* held_ = nullptr;
   // WriteFlat8's statistics not yet counted: the source pixels it mapped, and the table it mapped
   // them with; and whether the matcher's statistics are to be cleared first.
   struct PendingCount {
@@ -150,5 +161,9 @@ struct TextureLayout {
 TextureLayout ReadTextureLayout(Bytes image, const std::string& name);
 // One level in true colour: 8-bit through the palette, 4-bit through its own table, 16-bit as is.
 RgbaImage DecodeTextureLevel(const TextureLayout& layout, std::size_t level, const Palette& palette);
+
+// Writes an output a writer held, as the writer would have: a file that cannot be created raises
+// FileError.
+void WriteHeldTexture(const HeldTexture& held);
 
 }  // namespace tc

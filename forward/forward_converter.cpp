@@ -191,25 +191,44 @@ void CForwardConverter::MatchSkyPalette() {
 }
 
 void CForwardConverter::ConvertSprites() {
-  for (std::size_t i = 0; i < archive.Count(); ++i) {
-    const std::string name = archive.EntryName(i);
-    if (!ContainsAfterStart(name, ".srb")) continue;
-    CSpriteFile sprite(Flavour::Forward);
-    sprite.Attach(archive.EntryData(i), name);
-    if (sprite.Refused()) {
-      RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
-      Advance(1);
-      continue;
-    }
-    sprite.palette = &paletteMatcher_;
-    const std::string pmpPath = targetFolder + name.substr(0, name.find(".srb")) + ".pmp";
-    // A span file that cannot be created is registered all the same: packing then names it.
-    sprite.WritePmp(pmpPath);
-    TakeNotes(sprite.Diagnostics());
-    spriteWidths[name] = sprite.ScaledSize().first;
-    RegisterOutput(pmpPath);
-    Advance(1);
-  }
+  // Each sprite is read and its span file made ahead of the run by a worker; the run writes it
+  // and records its width in the member's turn.
+  struct SpriteJob {
+    std::string name;
+    CSpriteFile sprite{Flavour::Forward};
+    ByteBuffer pmp;
+  };
+  std::vector<std::size_t> members;
+  for (std::size_t i = 0; i < archive.Count(); ++i)
+    if (ContainsAfterStart(archive.EntryName(i), ".srb")) members.push_back(i);
+  ForEachInOrder<std::unique_ptr<SpriteJob>>(
+      members.size(),
+      [&](std::size_t k) {
+        auto job = std::make_unique<SpriteJob>();
+        job->name = archive.EntryName(members[k]);
+        job->sprite.Attach(archive.EntryData(members[k]), job->name);
+        if (!job->sprite.Refused()) {
+          job->sprite.palette = &paletteMatcher_;
+          job->pmp = job->sprite.BuildPmp();
+        }
+        return job;
+      },
+      [&](std::size_t, std::unique_ptr<SpriteJob>& job) {
+        const std::string& name = job->name;
+        CSpriteFile& sprite = job->sprite;
+        if (sprite.Refused()) {
+          RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
+          Advance(1);
+          return;
+        }
+        const std::string pmpPath = targetFolder + name.substr(0, name.find(".srb")) + ".pmp";
+        // A span file that cannot be created is registered all the same: packing then names it.
+        WriteWholeFile(pmpPath, job->pmp);
+        TakeNotes(sprite.Diagnostics());
+        spriteWidths[name] = sprite.ScaledSize().first;
+        RegisterOutput(pmpPath);
+        Advance(1);
+      });
 }
 
 struct CForwardConverter::ObjectJob {
@@ -333,47 +352,85 @@ void CForwardConverter::FinishObject(ObjectJob& job) {
 }
 
 void CForwardConverter::ConvertTextures() {
-  // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has written
-  // nothing: it is named and refused rather than registered and failing the packing unexplained.
-  for (std::size_t i = 0; i < archive.Count(); ++i) {
-    const std::string name = archive.EntryName(i);
-    if (!ContainsAfterStart(name, ".mip")) continue;
-    const Bytes bytes = archive.EntryData(i);
-    CTextureFile texture(Flavour::Forward);
-    if (options_.fourBitTextures) {
-      const std::string base = name.substr(0, name.size() - 3);
-      const std::string mip = base + "mip", mi4 = base + "mi4";
-      bool written = false;
-      std::string member = name;
-      if (const auto existing = archive.FindEntryData(mi4)) {
-        // The archive's own 4-bit version is used, with its levels regenerated.
-        member = mi4;
-        texture.Attach(*existing, mi4, bytes.size());
-        written = texture.RebuildFlat4(targetFolder + mi4);
-      } else {
-        texture.Attach(bytes, mip, bytes.size());
-        texture.SetPalette(&paletteMatcher_);
-        written = texture.WriteFlat8(targetFolder + mip) && texture.WriteFlat4(targetFolder + mi4);
-        DeleteFile(targetFolder + mip);
-        // A texture named after the track was also extracted and registered as an own file: its
-        // 4-bit form takes its place, instead of the deleted file failing the packing of the track.
-        UnregisterOutput(targetFolder + mip);
-      }
-      if (written)
-        RegisterOutput(targetFolder + mi4);
-      else
-        RefuseMember(member, texture.Diagnostics(), "no texture written");
-    } else {
-      texture.Attach(bytes, name, bytes.size());
-      texture.SetPalette(&paletteMatcher_);
-      if (texture.WriteFlat8(targetFolder + name))
-        RegisterOutput(targetFolder + name);
-      else
-        RefuseMember(name, texture.Diagnostics(), "no texture written");
-    }
-    if (texture.Diagnostics().Count(DiagnosticNote::Kind::Refused) == 0) TakeNotes(texture.Diagnostics());
-    Advance(2);
-  }
+  // What a worker made of one texture member ahead of the run; the run writes its files and
+  // decides in the member's turn. Each worker writes with its own copy of the run's matcher: the
+  // writers keep a texture's colour statistics in it, and every texture starts them afresh, so no
+  // texture's output depends on the one before (and nothing after the textures reads them).
+  struct TextureJob {
+    std::string name;
+    std::string member;  // the member the output comes from, for a refusal
+    CTextureFile texture{Flavour::Forward};
+    std::vector<HeldTexture> files;
+    bool written = false;
+    bool deletesMip = false;  // the 8-bit file was only a step to the 4-bit one
+  };
+  std::vector<std::size_t> members;
+  for (std::size_t i = 0; i < archive.Count(); ++i)
+    if (ContainsAfterStart(archive.EntryName(i), ".mip")) members.push_back(i);
+  CPaletteMatcherPool palettes(paletteMatcher_);
+  ForEachInOrder<std::unique_ptr<TextureJob>>(
+      members.size(),
+      [&](std::size_t k) {
+        auto job = std::make_unique<TextureJob>();
+        job->name = archive.EntryName(members[k]);
+        const std::string& name = job->name;
+        std::unique_ptr<CPaletteMatcher> palette = palettes.Take();
+        job->member = name;
+        const Bytes bytes = archive.EntryData(members[k]);
+        CTextureFile& texture = job->texture;
+        texture.HoldOutputs(&job->files);
+        if (options_.fourBitTextures) {
+          const std::string base = name.substr(0, name.size() - 3);
+          const std::string mip = base + "mip", mi4 = base + "mi4";
+          if (const auto existing = archive.FindEntryData(mi4)) {
+            // The archive's own 4-bit version is used, with its levels regenerated.
+            job->member = mi4;
+            texture.Attach(*existing, mi4, bytes.size());
+            job->written = texture.RebuildFlat4(targetFolder + mi4);
+          } else {
+            texture.Attach(bytes, mip, bytes.size());
+            texture.SetPalette(palette.get());
+            job->written = texture.WriteFlat8(targetFolder + mip) && texture.WriteFlat4(targetFolder + mi4);
+            job->deletesMip = true;
+          }
+        } else {
+          texture.Attach(bytes, name, bytes.size());
+          texture.SetPalette(palette.get());
+          job->written = texture.WriteFlat8(targetFolder + name);
+        }
+        texture.SetPalette(nullptr);
+        palettes.Give(std::move(palette));
+        return job;
+      },
+      [&](std::size_t, std::unique_ptr<TextureJob>& job) {
+        for (const HeldTexture& file : job->files) WriteHeldTexture(file);
+        const std::string& name = job->name;
+        const CDiagnostics& notes = job->texture.Diagnostics();
+        // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has written
+        // nothing: it is named and refused rather than registered and failing the packing
+        // unexplained.
+        if (options_.fourBitTextures) {
+          const std::string mi4 = name.substr(0, name.size() - 3) + "mi4";
+          if (job->deletesMip) {
+            const std::string mip = name.substr(0, name.size() - 3) + "mip";
+            DeleteFile(targetFolder + mip);
+            // A texture named after the track was also extracted and registered as an own file:
+            // its 4-bit form takes its place, instead of the deleted file failing the packing of
+            // the track.
+            UnregisterOutput(targetFolder + mip);
+          }
+          if (job->written)
+            RegisterOutput(targetFolder + mi4);
+          else
+            RefuseMember(job->member, notes, "no texture written");
+        } else if (job->written) {
+          RegisterOutput(targetFolder + name);
+        } else {
+          RefuseMember(name, notes, "no texture written");
+        }
+        if (notes.Count(DiagnosticNote::Kind::Refused) == 0) TakeNotes(notes);
+        Advance(2);
+      });
 }
 
 void CForwardConverter::CopySkyObject() {

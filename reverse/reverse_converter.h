@@ -3,11 +3,13 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "convert/converter_base.h"
 #include "convert/run_options.h"
 #include "formats/palette_matcher.h"
+#include "formats/texture_file.h"
 #include "platform/user.h"
 #include "reverse/reverse_settings.h"
 
@@ -59,7 +61,13 @@ class CReverseConverter : public CConverterBase {
 
   void MatchPalette(const std::string& name, Bytes sunny);
   void ConvertDiagram(std::size_t index, const std::string& picture, std::uint8_t colour);
-  void ConvertTexture(std::size_t index);
+  // One texture's held outputs written and registered, or the member refused: per output, the
+  // files its writer held and whether it reported the output written.
+  struct HeldOutput {
+    std::span<const HeldTexture> files;
+    bool written;
+  };
+  void FinishTexture(const std::string& name, const CTextureFile& texture, HeldOutput mipOutput, HeldOutput mi4Output);
   void Advance(int n);
 
   ReverseOptions options_;

@@ -2,6 +2,7 @@
 // member, each straight from the loaded archive image.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "formats/object_run.h"
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
+#include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/ordered_work.h"
 #include "platform/text.h"
@@ -98,30 +100,64 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
 }
 
 void CReverseConverter::ConvertTextures() {
+  // Each texture is written ahead of the run by a worker with its own copy of the run's matcher
+  // (the writers keep a texture's colour statistics there, and every texture starts them afresh,
+  // so no output depends on the texture before); the run writes the files and decides in the
+  // member's turn.
+  struct TextureJob {
+    std::string name;
+    CTextureFile texture{Flavour::Reverse};
+    std::vector<HeldTexture> files;
+    std::size_t mipFiles = 0;  // how many of the files the 8-bit writer made
+    bool mipWritten = false;
+    bool mi4Written = false;
+  };
+  std::vector<std::size_t> members;
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
-    if (!ContainsAfterStart(name, ".mip") && !ContainsAfterStart(name, ".mi4") && !ContainsAfterStart(name, ".m16"))
-      continue;
-    ConvertTexture(i);
-    Advance(1);
+    if (ContainsAfterStart(name, ".mip") || ContainsAfterStart(name, ".mi4") || ContainsAfterStart(name, ".m16"))
+      members.push_back(i);
   }
+  CPaletteMatcherPool palettes(paletteMatcher_);
+  ForEachInOrder<std::unique_ptr<TextureJob>>(
+      members.size(),
+      [&](std::size_t k) {
+        auto job = std::make_unique<TextureJob>();
+        job->name = archive.EntryName(members[k]);
+        const std::string base = targetFolder + job->name.substr(0, job->name.size() - 3);
+        std::unique_ptr<CPaletteMatcher> palette = palettes.Take();
+        CTextureFile& texture = job->texture;
+        texture.HoldOutputs(&job->files);
+        texture.Attach(archive.EntryData(members[k]), job->name);
+        texture.SetPalette(palette.get());
+        job->mipWritten = texture.WriteTargetMip(base + "mip");
+        job->mipFiles = job->files.size();
+        job->mi4Written = texture.WriteTargetMi4(base + "mi4");
+        texture.SetPalette(nullptr);
+        palettes.Give(std::move(palette));
+        return job;
+      },
+      [&](std::size_t, std::unique_ptr<TextureJob>& job) {
+        const std::span<const HeldTexture> files(job->files);
+        FinishTexture(job->name, job->texture, {files.first(job->mipFiles), job->mipWritten},
+                      {files.subspan(job->mipFiles), job->mi4Written});
+        Advance(1);
+      });
 }
 
-void CReverseConverter::ConvertTexture(std::size_t index) {
-  const std::string name = archive.EntryName(index);
+void CReverseConverter::FinishTexture(const std::string& name, const CTextureFile& texture, HeldOutput mipOutput,
+                                      HeldOutput mi4Output) {
   const std::string base = name.substr(0, name.size() - 3);
   const std::string mip = targetFolder + base + "mip";
   const std::string mi4 = targetFolder + base + "mi4";
-  CTextureFile texture(Flavour::Reverse);
-  texture.Attach(archive.EntryData(index), name);
-  texture.SetPalette(&paletteMatcher_);
+  const bool mipWritten = mipOutput.written, mi4Written = mi4Output.written;
+  for (const HeldTexture& file : mipOutput.files) WriteHeldTexture(file);
+  if (mipWritten) RegisterOutput(mip);
+  for (const HeldTexture& file : mi4Output.files) WriteHeldTexture(file);
+  if (mi4Written) RegisterOutput(mi4);
   // A texture its writer refuses as damaged writes nothing and is named and refused, rather than
   // registered and failing the packing of the whole track unexplained. A member one of whose two
   // outputs was written is refused all the same: the track would miss the other.
-  const bool mipWritten = texture.WriteTargetMip(mip);
-  if (mipWritten) RegisterOutput(mip);
-  const bool mi4Written = texture.WriteTargetMi4(mi4);
-  if (mi4Written) RegisterOutput(mi4);
   if (!mipWritten || !mi4Written)
     RefuseMember(name, texture.Diagnostics(), "no texture written");
   else
@@ -133,25 +169,44 @@ void CReverseConverter::ConvertTexture(std::size_t index) {
 }
 
 void CReverseConverter::ConvertSprites() {
+  // Each sprite is read and its sprite file made ahead of the run by a worker; the run writes it
+  // in the member's turn.
+  struct SpriteJob {
+    std::string name;
+    CSpriteFile sprite{Flavour::Reverse};
+    ByteBuffer srb;
+  };
+  std::vector<std::size_t> members;
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
-    if (!ContainsAfterStart(name, ".pmp") && !ContainsAfterStart(name, ".pm4") && !ContainsAfterStart(name, ".p16"))
-      continue;
-    CSpriteFile sprite(Flavour::Reverse);
-    sprite.Attach(archive.EntryData(i), name);
-    sprite.palette = &paletteMatcher_;
-    const std::string path = targetFolder + name.substr(0, name.size() - 3) + "srb";
-    if (sprite.Refused()) {
-      RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
-    } else if (sprite.WriteSrb(path, EntryValue(i))) {
-      TakeNotes(sprite.Diagnostics());
-      RegisterOutput(path);
-    } else {
-      // A sprite file that cannot be created fails the run with its name.
-      FailOutput(path);
-    }
-    Advance(1);
+    if (ContainsAfterStart(name, ".pmp") || ContainsAfterStart(name, ".pm4") || ContainsAfterStart(name, ".p16"))
+      members.push_back(i);
   }
+  ForEachInOrder<std::unique_ptr<SpriteJob>>(
+      members.size(),
+      [&](std::size_t k) {
+        auto job = std::make_unique<SpriteJob>();
+        job->name = archive.EntryName(members[k]);
+        job->sprite.Attach(archive.EntryData(members[k]), job->name);
+        job->sprite.palette = &paletteMatcher_;
+        if (!job->sprite.Refused()) job->srb = job->sprite.BuildSrb(EntryValue(members[k]));
+        return job;
+      },
+      [&](std::size_t, std::unique_ptr<SpriteJob>& job) {
+        const std::string& name = job->name;
+        CSpriteFile& sprite = job->sprite;
+        const std::string path = targetFolder + name.substr(0, name.size() - 3) + "srb";
+        if (sprite.Refused()) {
+          RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
+        } else if (WriteWholeFile(path, job->srb)) {
+          TakeNotes(sprite.Diagnostics());
+          RegisterOutput(path);
+        } else {
+          // A sprite file that cannot be created fails the run with its name.
+          FailOutput(path);
+        }
+        Advance(1);
+      });
 }
 
 }  // namespace tc

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "tests/support/palette_builder.h"
 #include "tests/support/platform_recording.h"
@@ -111,6 +112,31 @@ TEST(PaletteNearest, AnAnswerGivenOnceFollowsEveryLaterChangeOfTheTarget) {
   other[5] = red;
   ASSERT_TRUE(m.SetTargetPalette(PaletteImage(other), PaletteKind::Tarrock, true));
   EXPECT_EQ(m.NearestTarget(red), 5);
+}
+
+// The conversion's workers write with copies of the run's matcher (a pool of them), which share
+// its answers: a copy whose target changes must answer for its own target, and leave the
+// original's answers alone.
+TEST(PaletteNearest, CopiesShareAnswersUntilTheirTargetChanges) {
+  const Rgb red{200, 40, 40};
+  auto original = WithTarget(FilledPalette(kWhite), PaletteKind::Belvane);
+  CPaletteMatcherPool pool(original);
+  std::unique_ptr<CPaletteMatcher> copy = pool.Take();
+  EXPECT_EQ(copy->NearestTarget(red), 16);  // asked first through the copy
+  EXPECT_EQ(original.NearestTarget(red), 16);
+  Palette other = FilledPalette(kWhite);
+  other[5] = red;
+  ASSERT_TRUE(copy->SetTargetPalette(PaletteImage(other), PaletteKind::Tarrock, true));
+  EXPECT_EQ(copy->NearestTarget(red), 5);
+  EXPECT_EQ(original.NearestTarget(red), 16);
+  // A copy given back is taken again as it was left; a second one is a fresh copy.
+  CPaletteMatcher* given = copy.get();
+  pool.Give(std::move(copy));
+  std::unique_ptr<CPaletteMatcher> again = pool.Take();
+  EXPECT_EQ(again.get(), given);
+  std::unique_ptr<CPaletteMatcher> fresh = pool.Take();
+  EXPECT_NE(fresh.get(), given);
+  EXPECT_EQ(fresh->NearestTarget(red), 16);
 }
 
 TEST(PaletteNearest, InRangeNeverLeavesItsRange) {
