@@ -5,9 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "formats/object_file.h"
+#include "formats/object_output.h"
+#include "platform/ordered_work.h"
 
 namespace tc {
 
@@ -64,5 +69,48 @@ class CDeferredObjectRun final : public IObjectRun {
   const IObjectRun& run_;
   std::vector<Effect> kept_;
 };
+
+// What a worker made of one object member ahead of the run; a driver's job adds what it decides by.
+struct ObjectJob {
+  std::size_t index = 0;  // the member
+  // What the object did to the run while a worker read it, and the files it wrote.
+  std::optional<CDeferredObjectRun> run;
+  std::vector<HeldObjectFile> files;
+  // It wants external object numbers, which only the run gives out in order: read again in its turn.
+  bool readAgain = false;
+};
+
+// The object members read and written on several threads, with all they do to the run done in
+// member order. read(job, run, held) reads and writes member job.index with `run` standing for
+// the run and the files kept in `held` (nullptr: written at once). A worker calls it with a
+// stand-in and held files; the run then replays what the object did to the stand-in and writes
+// the held files with write(job). An object that wants external numbers is read again by the run
+// itself in its turn. finish(job) then does the rest, in member order.
+template <class Job, class Read, class Write, class Finish>
+void ReadObjectsInOrder(IObjectRun& run, const std::vector<std::size_t>& members, Read read, Write write,
+                        Finish finish) {
+  ForEachInOrder<std::unique_ptr<Job>>(
+      members.size(),
+      [&](std::size_t k) {
+        auto job = std::make_unique<Job>();
+        job->index = members[k];
+        job->run.emplace(run);
+        CDeferredExternalNumbers deferred;
+        read(*job, *job->run, &job->files);
+        job->readAgain = deferred.Wanted();
+        return job;
+      },
+      [&](std::size_t k, std::unique_ptr<Job>& job) {
+        if (job->readAgain) {
+          job = std::make_unique<Job>();
+          job->index = members[k];
+          read(*job, run, nullptr);
+        } else {
+          job->run->Replay(run);
+          write(*job);
+        }
+        finish(*job);
+      });
+}
 
 }  // namespace tc

@@ -231,8 +231,7 @@ void CForwardConverter::ConvertSprites() {
       });
 }
 
-struct CForwardConverter::ObjectJob {
-  std::size_t index = 0;
+struct CForwardConverter::ObjectJob : tc::ObjectJob {
   std::string name;
   bool trackObject = false;
   // The object while it is read and written; a worker frees it before the run takes the job, so
@@ -241,11 +240,6 @@ struct CForwardConverter::ObjectJob {
   ObjectHeader header = ObjectHeader::Unreadable;
   bool hasObjectToWrite = false;
   CDiagnostics notes;  // the object's
-  // What the object did to the run while a worker read it, and the files it wrote.
-  std::optional<CDeferredObjectRun> run;
-  std::vector<HeldObjectFile> files;
-  // It wants external object numbers, which only the run gives out in order: read again in its turn.
-  bool readAgain = false;
 };
 
 void CForwardConverter::ConvertSceneryObjects() { ConvertObjects(false); }
@@ -258,31 +252,16 @@ void CForwardConverter::ConvertObjects(bool trackObjects) {
     const std::string name = archive.EntryName(i);
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
-  ForEachInOrder<std::unique_ptr<ObjectJob>>(
-      members.size(),
-      [&](std::size_t k) {
-        auto job = std::make_unique<ObjectJob>();
-        job->index = members[k];
-        job->trackObject = trackObjects;
-        job->run.emplace(*this);
-        CDeferredExternalNumbers deferred;
-        ReadObject(*job, *job->run, &job->files);
-        job->readAgain = deferred.Wanted();
-        return job;
+  ReadObjectsInOrder<ObjectJob>(
+      *this, members,
+      [&](ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) {
+        job.trackObject = trackObjects;
+        ReadObject(job, run, held);
       },
-      [&](std::size_t, std::unique_ptr<ObjectJob>& job) {
-        if (job->readAgain) {
-          const std::size_t index = job->index;
-          job = std::make_unique<ObjectJob>();
-          job->index = index;
-          job->trackObject = trackObjects;
-          ReadObject(*job, *this, nullptr);
-        } else {
-          job->run->Replay(*this);
-          for (const HeldObjectFile& file : job->files) WriteHeldObjectFile(file);
-        }
-        FinishObject(*job);
-      });
+      [](const ObjectJob& job) {
+        for (const HeldObjectFile& file : job.files) WriteHeldObjectFile(file);
+      },
+      [&](ObjectJob& job) { FinishObject(job); });
 }
 
 void CForwardConverter::ReadObject(ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) const {

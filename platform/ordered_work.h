@@ -58,7 +58,7 @@ void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
     bool ready = false;
   };
   const std::size_t window = 4 * workers;
-  std::vector<Slot> slots(window);
+  std::vector<Slot> results(window);
   std::mutex lock;
   std::condition_variable readyChanged, roomChanged;
   std::size_t next = 0, taken = 0;
@@ -82,7 +82,7 @@ void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
       }
       {
         std::lock_guard<std::mutex> guard(lock);
-        Slot& slot = slots[i % window];
+        Slot& slot = results[i % window];
         slot.result = std::move(result);
         slot.error = error;
         slot.ready = true;
@@ -124,7 +124,7 @@ void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
     Slot slot;
     {
       std::unique_lock<std::mutex> guard(lock);
-      Slot& waiting = slots[i % window];
+      Slot& waiting = results[i % window];
       readyChanged.wait(guard, [&] { return waiting.ready; });
       slot = std::move(waiting);
       waiting = Slot{};

@@ -23,15 +23,9 @@ namespace {
 
 // One object member, read and written ahead of the run by a worker, then finished by the run in
 // its turn.
-struct ObjectJob {
-  std::size_t index = 0;
+struct ReverseObjectJob : ObjectJob {
   std::string name;
   std::string path;
-  // What the object did to the run while a worker read it, and the file it made.
-  std::optional<CDeferredObjectRun> run;
-  std::vector<HeldObjectFile> files;
-  // It wants external object numbers, which only the run gives out in order: read again in its turn.
-  bool readAgain = false;
   // What the run decides by, taken from the object before a worker frees it, so the model's many
   // small blocks are released by the thread that made them.
   bool hasRoot = false;
@@ -50,50 +44,35 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
     const std::string name = archive.EntryName(i);
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
-  const auto read = [&](ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) {
-    job.name = archive.EntryName(job.index);
-    job.path = targetFolder + (trackObjects ? job.name : archive.IndexFileName(job.name));
-    CObjectFile object(Flavour::Reverse);
-    object.ReadHeader(archive.EntryData(job.index), job.name, &run);
-    object.Prepare();
-    job.hasRoot = object.root != nullptr;
-    // Trees are converted only on request: left out on purpose.
-    job.treeLeftOut = object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !options_.convertTrees;
-    if (job.hasRoot && !job.treeLeftOut)
-      job.written = WriteReverse(object, job.path, options_.convertTrees, {&paletteMatcher_, false, held});
-    job.notes = std::move(object.diagnostics);
-  };
-  ForEachInOrder<std::unique_ptr<ObjectJob>>(
-      members.size(),
-      [&](std::size_t k) {
-        auto job = std::make_unique<ObjectJob>();
-        job->index = members[k];
-        job->run.emplace(*this);
-        CDeferredExternalNumbers deferred;
-        read(*job, *job->run, &job->files);
-        job->readAgain = deferred.Wanted();
-        return job;
+  ReadObjectsInOrder<ReverseObjectJob>(
+      *this, members,
+      [&](ReverseObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) {
+        job.name = archive.EntryName(job.index);
+        job.path = targetFolder + (trackObjects ? job.name : archive.IndexFileName(job.name));
+        CObjectFile object(Flavour::Reverse);
+        object.ReadHeader(archive.EntryData(job.index), job.name, &run);
+        object.Prepare();
+        job.hasRoot = object.root != nullptr;
+        // Trees are converted only on request: left out on purpose.
+        job.treeLeftOut = object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !options_.convertTrees;
+        if (job.hasRoot && !job.treeLeftOut)
+          job.written = WriteReverse(object, job.path, options_.convertTrees, {&paletteMatcher_, false, held});
+        job.notes = std::move(object.diagnostics);
       },
-      [&](std::size_t, std::unique_ptr<ObjectJob>& job) {
-        if (job->readAgain) {
-          const std::size_t index = job->index;
-          job = std::make_unique<ObjectJob>();
-          job->index = index;
-          read(*job, *this, nullptr);
-        } else {
-          job->run->Replay(*this);
-          for (const HeldObjectFile& file : job->files) job->written = job->written && WriteHeldReverseObject(file);
-        }
-        if (!job->hasRoot) {
+      [](ReverseObjectJob& job) {
+        for (const HeldObjectFile& file : job.files) job.written = job.written && WriteHeldReverseObject(file);
+      },
+      [&](ReverseObjectJob& job) {
+        if (!job.hasRoot) {
           // Nothing could be read from it: refused, with why the reader stopped.
-          RefuseMember(job->name, job->notes, "no records to translate");
-        } else if (job->treeLeftOut) {
-          diagnostics.LeftOut(job->name, "an object with sprites (a tree), converted only with trees");
-        } else if (job->written) {
-          TakeNotes(job->notes);
-          RegisterOutput(job->path);
+          RefuseMember(job.name, job.notes, "no records to translate");
+        } else if (job.treeLeftOut) {
+          diagnostics.LeftOut(job.name, "an object with sprites (a tree), converted only with trees");
+        } else if (job.written) {
+          TakeNotes(job.notes);
+          RegisterOutput(job.path);
         } else {
-          FailOutput(job->path);
+          FailOutput(job.path);
         }
         Advance(1);
       });
