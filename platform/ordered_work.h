@@ -63,13 +63,21 @@ void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
   std::condition_variable readyChanged, roomChanged;
   std::size_t next = 0, taken = 0;
   bool stop = false;
+  // Who sleeps, so that a thread wakes another only when one is waiting (each wake is a system call).
+  std::size_t awaited = n;  // the result the calling thread waits for; n: none
+  std::size_t blocked = 0;  // workers waiting for room in the window
 
   auto body = [&] {
     for (;;) {
       std::size_t i;
       {
         std::unique_lock<std::mutex> guard(lock);
-        roomChanged.wait(guard, [&] { return stop || next >= n || next < taken + window; });
+        const auto mayGo = [&] { return stop || next >= n || next < taken + window; };
+        if (!mayGo()) {
+          ++blocked;
+          roomChanged.wait(guard, mayGo);
+          --blocked;
+        }
         if (stop || next >= n) return;
         i = next++;
       }
@@ -80,14 +88,16 @@ void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
       } catch (...) {
         error = std::current_exception();
       }
+      bool wake;
       {
         std::lock_guard<std::mutex> guard(lock);
         Slot& slot = results[i % window];
         slot.result = std::move(result);
         slot.error = error;
         slot.ready = true;
+        wake = awaited == i;
       }
-      readyChanged.notify_all();
+      if (wake) readyChanged.notify_one();
     }
   };
 
@@ -122,15 +132,21 @@ void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
   }
   for (std::size_t i = 0; i < n; ++i) {
     Slot slot;
+    bool wake;
     {
       std::unique_lock<std::mutex> guard(lock);
       Slot& waiting = results[i % window];
-      readyChanged.wait(guard, [&] { return waiting.ready; });
+      if (!waiting.ready) {
+        awaited = i;
+        readyChanged.wait(guard, [&] { return waiting.ready; });
+        awaited = n;
+      }
       slot = std::move(waiting);
       waiting = Slot{};
       ++taken;
+      wake = blocked > 0;
     }
-    roomChanged.notify_all();
+    if (wake) roomChanged.notify_one();
     if (slot.error) std::rethrow_exception(slot.error);
     take(i, *slot.result);
   }
