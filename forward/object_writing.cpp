@@ -19,9 +19,11 @@ std::size_t OutputCapacity(std::uint64_t claimedSize, std::size_t presentSize, s
 
 void AppendVertex(CObjectOutput& out, const CObjectVertex& v, std::int32_t divisor) {
   std::uint8_t record[kBlv2VertexSize] = {};
-  StoreU32(record + kVertexXField, static_cast<std::uint32_t>(v.x / divisor));
-  StoreU32(record + kVertexYField, static_cast<std::uint32_t>(v.y / divisor));
-  StoreU32(record + kVertexZField, static_cast<std::uint32_t>(v.z / divisor));
+  // Only horizons are divided: the other objects skip the three divisions per vertex.
+  const auto scaled = [divisor](std::int32_t c) { return static_cast<std::uint32_t>(divisor == 1 ? c : c / divisor); };
+  StoreU32(record + kVertexXField, scaled(v.x));
+  StoreU32(record + kVertexYField, scaled(v.y));
+  StoreU32(record + kVertexZField, scaled(v.z));
   StoreU16(record + kVertexUField, static_cast<std::uint16_t>(v.u));
   StoreU16(record + kVertexVField, static_cast<std::uint16_t>(v.v));
   out.Append(record, sizeof record);
