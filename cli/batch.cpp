@@ -1,7 +1,9 @@
 #include "cli/batch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <thread>
 
 #include "cli/commands.h"
@@ -113,7 +115,19 @@ std::vector<std::string> GivenOptions(const CLI::App& command, std::initializer_
   return out;
 }
 
-int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::vector<std::string>& options, int jobs) {
+int ThreadsPerTrack(int cores, int jobs, std::size_t tracks) {
+  const std::size_t atOnce =
+      std::max<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), tracks), 1);
+  return std::max(1, static_cast<int>(static_cast<std::size_t>(std::max(cores, 1)) / atOnce));
+}
+
+int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::vector<std::string>& givenOptions,
+             int jobs) {
+  std::vector<std::string> options = givenOptions;
+  if (std::find(options.begin(), options.end(), "--threads") == options.end()) {
+    options.push_back("--threads");
+    options.push_back(std::to_string(ThreadsPerTrack(DefaultJobs(), jobs, plan.tracks.size())));
+  }
   const std::string program = OwnExecutable();
   const std::string scratch = MakeTempFolder("trackconv-batch-");
   if (program.empty() || scratch.empty()) {

@@ -39,6 +39,9 @@ std::vector<std::string> GivenOptions(const CLI::App& command, std::initializer_
 // Runs `trackconv <subcommand> <track> <game> <options...>` for every track. Exit code 1 when
 // any failed.
 int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::vector<std::string>& options, int jobs);
+// The threads each conversion of a batch converts its members on, unless told: the cores shared
+// among the conversions that run at once, at least one each.
+int ThreadsPerTrack(int cores, int jobs, std::size_t tracks);
 
 // The default -j: the number of cores.
 int DefaultJobs();

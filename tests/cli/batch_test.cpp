@@ -1,4 +1,6 @@
 // Several tracks in one command, and the folder checks that come before anything is written.
+#include "cli/batch.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +27,26 @@ std::string ReadText(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The conversions of a batch that run at once share the cores for their members.
+TEST(Batch, EachConversionGetsItsShareOfTheCores) {
+  struct Case {
+    int cores, jobs;
+    std::size_t tracks;
+    int threads;
+  };
+  const Case cases[] = {
+      {16, 16, 3, 5},  // three tracks at once, however many jobs were allowed
+      {16, 4, 10, 4},  // four at once
+      {8, 16, 20, 1},  // more conversions than cores: one thread each
+      {15, 2, 2, 7},   // rounded down
+      {4, 0, 5, 4},    // no jobs given counts as one at a time
+      {0, 3, 3, 1},    // no cores known
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tc::cli::ThreadsPerTrack(c.cores, c.jobs, c.tracks), c.threads)
+        << c.cores << " cores, " << c.jobs << " jobs, " << c.tracks << " tracks";
 }
 
 TEST(Batch, ThreeTracksOneDamagedTwoConvertedAndTheCalendarHoldsBothOnce) {
