@@ -17,11 +17,10 @@ namespace tc {
 
 class CPaletteMatcher;
 
-// An object file a writer finished and left to its caller to write: the path and the bytes, in
-// the pieces the writer writes them in.
+// An object file a writer finished and left to its caller to write.
 struct HeldObjectFile {
   std::string path;
-  std::vector<ByteBuffer> pieces;
+  ByteBuffer bytes;
 };
 
 // What the caller decides for a writer.

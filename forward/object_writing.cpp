@@ -74,14 +74,16 @@ void AppendSectionLookup(CObjectOutput& out, std::uint32_t big, const std::vecto
 bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const std::uint32_t (&nameCounts)[3],
                      Bytes nameBytes) {
   ByteBuffer head;
-  head.reserve(kBlv2HeaderSize + nameBytes.size() + 4);
+  head.reserve(kBlv2HeaderSize + nameBytes.size() + 4 + (out.options.held ? out.Data().size() : 0));
   PutU32(head, out.Length() + 4);
   PutU32(head, out.RecordOffset());
   for (std::uint32_t count : nameCounts) PutU32(head, count);
   PutBytes(head, nameBytes);
   PutU32(head, 0);  // the data block's leading zero word
   if (out.options.held) {
-    out.options.held->push_back({path, {std::move(head), ByteBuffer(out.Data().begin(), out.Data().end())}});
+    // Held whole: the header and the records in one buffer.
+    head.insert(head.end(), out.Data().begin(), out.Data().end());
+    out.options.held->push_back({path, std::move(head)});
     return true;
   }
   CFile file;
@@ -95,7 +97,7 @@ bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const st
 bool WriteHeldObjectFile(const HeldObjectFile& held) {
   CFile file;
   if (!file.Open(held.path, CFile::Mode::Write)) return false;
-  for (const ByteBuffer& piece : held.pieces) file.Write(piece);
+  file.Write(held.bytes);
   file.Close();
   return true;
 }

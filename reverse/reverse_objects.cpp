@@ -122,7 +122,7 @@ bool WriteObjectFile(const std::string& path, Bytes bytes) {
 // The file written, or kept for the caller when it asks for that.
 bool FinishObjectFile(const std::string& path, ByteBuffer bytes, const ObjectWriteOptions& options) {
   if (!options.held) return WriteObjectFile(path, bytes);
-  options.held->push_back({path, {std::move(bytes)}});
+  options.held->push_back({path, std::move(bytes)});
   return true;
 }
 
@@ -157,13 +157,7 @@ bool WriteT2Layout(const CObjectFile& object, const std::string& path, const Obj
 
 }  // namespace
 
-bool WriteHeldReverseObject(const HeldObjectFile& held) {
-  // The writer holds each file as one piece, written with one write.
-  if (held.pieces.size() == 1) return WriteObjectFile(held.path, held.pieces.front());
-  ByteBuffer bytes;
-  for (const ByteBuffer& piece : held.pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
-  return WriteObjectFile(held.path, bytes);
-}
+bool WriteHeldReverseObject(const HeldObjectFile& held) { return WriteObjectFile(held.path, held.bytes); }
 
 bool WriteReverse(const CObjectFile& object, const std::string& path, bool convertTrees,
                   const ObjectWriteOptions& options) {
