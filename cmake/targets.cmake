@@ -22,6 +22,7 @@ tc_module(platform
     platform/file_lock.cpp
     platform/folder_index_posix.cpp
     platform/fs.cpp
+    platform/large_buffer_posix.cpp
     platform/paths.cpp
     platform/process.cpp
     platform/staged_run_posix.cpp
@@ -31,6 +32,7 @@ tc_module(platform
     platform/file_win32.cpp
     platform/folder_index_win32.cpp
     platform/fs_win32.cpp
+    platform/large_buffer_win32.cpp
     platform/paths_win32.cpp
     platform/process_win32.cpp
     platform/staged_run_win32.cpp
@@ -43,6 +45,7 @@ tc_module(platform
     tests/platform/byte_cursor_test.cpp
     tests/platform/ordered_work_test.cpp
     tests/platform/file_failures_test.cpp
+    tests/platform/large_buffer_test.cpp
     tests/platform/path_names_test.cpp
     tests/platform/paths_test.cpp
     tests/platform/profile_test.cpp

@@ -123,17 +123,21 @@ std::optional<ByteBuffer> BuildArchiveImage(const std::vector<ArchiveMember>& me
 
 CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnostics* notes) {
   Clear();
-  ByteBuffer image;
+  CLargeBuffer image;
   if (!ReadWholeFile(path, image)) return LoadResult::CannotOpen;
   // A staged run keeps as many bytes of its new files in memory as the source it reads.
   AllowStagedMemory(image.size());
-  return LoadImage(std::move(image), notes, LastComponent(path));
+  return Adopt(std::move(image), notes, LastComponent(path));
 }
 
-CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, CDiagnostics* notes, const std::string& name) {
+CTrackArchive::LoadResult CTrackArchive::LoadImage(Bytes image, CDiagnostics* notes, const std::string& name) {
   Clear();
+  return Adopt(CLargeBuffer::CopyOf(image), notes, name);
+}
+
+CTrackArchive::LoadResult CTrackArchive::Adopt(CLargeBuffer image, CDiagnostics* notes, const std::string& name) {
   // A damaged archive is refused whole: nothing of it is used.
-  const ArchiveDirectory dir = ParseArchiveDirectory(image);
+  const ArchiveDirectory dir = ParseArchiveDirectory(image.View());
   if (!dir.Whole()) {
     if (notes) notes->Refuse(name, dir.damage, dir.damageOffset);
     return LoadResult::Damaged;
@@ -146,7 +150,7 @@ CTrackArchive::LoadResult CTrackArchive::LoadImage(ByteBuffer image, CDiagnostic
 
 void CTrackArchive::Clear() {
   // Releases the memory too: a cleared archive no longer holds the source image.
-  ByteBuffer().swap(image_);
+  image_.Release();
   count_ = 0;
   firstByName_.clear();
 }

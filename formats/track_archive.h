@@ -11,6 +11,7 @@
 
 #include "formats/diagnostics.h"
 #include "platform/bytes.h"
+#include "platform/large_buffer.h"
 #include "platform/user.h"
 
 namespace tc {
@@ -73,8 +74,9 @@ class CTrackArchive {
   // file makes the archive Damaged (refused in `notes`, with what is wrong and where) and leaves
   // it empty.
   LoadResult Load(const std::string& path, CDiagnostics* notes = nullptr);
-  // The same checks on an image already in memory (tests, fuzzing); `name` stamps the notes.
-  LoadResult LoadImage(ByteBuffer image, CDiagnostics* notes = nullptr, const std::string& name = {});
+  // The same checks on a copy of an image already in memory (tests, fuzzing); `name` stamps the
+  // notes.
+  LoadResult LoadImage(Bytes image, CDiagnostics* notes = nullptr, const std::string& name = {});
   void Clear();
 
   std::size_t Count() const { return count_; }
@@ -82,7 +84,7 @@ class CTrackArchive {
   std::uint32_t EntrySize(std::size_t index) const;
   std::uint32_t EntryOffset(std::size_t index) const;
   Bytes EntryData(std::size_t index) const;
-  Bytes Image() const { return image_; }
+  Bytes Image() const { return image_.View(); }
 
   // Lower-cases every name; where folderName and archiveName differ, also replaces the first
   // occurrence of folderName in a name by archiveName when a "." follows it.
@@ -101,10 +103,11 @@ class CTrackArchive {
   static bool Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier);
 
  private:
+  LoadResult Adopt(CLargeBuffer image, CDiagnostics* notes, const std::string& name);
   void IndexNames();
   std::uint8_t* EntryPtr(std::size_t index) { return image_.data() + 2 + kArchiveEntrySize * index; }
   const std::uint8_t* EntryPtr(std::size_t index) const { return image_.data() + 2 + kArchiveEntrySize * index; }
-  ByteBuffer image_;
+  CLargeBuffer image_;
   std::size_t count_ = 0;
   // The first entry of each lower-case name, so a look-up does not scan the directory; rebuilt
   // whenever the names change.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/bytes.h"
+#include "platform/large_buffer.h"
 
 namespace tc {
 
@@ -113,6 +114,8 @@ class CFile {
 // Whole-file helpers. ReadWholeFile: false when the file cannot be opened. WriteWholeFile:
 // false when it cannot be created; a write error throws FileError.
 bool ReadWholeFile(const std::string& path, ByteBuffer& out);
+// The same into a large buffer, never zero-filled first (a source archive of hundreds of MB).
+bool ReadWholeFile(const std::string& path, CLargeBuffer& out);
 bool WriteWholeFile(const std::string& path, Bytes bytes);
 
 }  // namespace tc

@@ -79,6 +79,16 @@ bool ReadWholeFile(const std::string& path, ByteBuffer& out) {
   return true;
 }
 
+bool ReadWholeFile(const std::string& path, CLargeBuffer& out) {
+  CFile f;
+  if (!f.Open(path, CFile::Mode::Read)) return false;
+  CLargeBuffer bytes(static_cast<std::size_t>(f.Length()));
+  // A file that has shrunk since its length was taken is what could be read of it.
+  bytes.Shrink(f.Read(bytes.data(), bytes.size()));
+  out = std::move(bytes);
+  return true;
+}
+
 bool WriteWholeFile(const std::string& path, Bytes bytes) {
   CFile f;
   if (!f.Open(path, CFile::Mode::Write)) return false;
