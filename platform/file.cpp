@@ -94,6 +94,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
       return false;
     }
     if (mode != Mode::ReadWrite) NoteCreated(os);
+    startWriteback_ = IsStagedPath(os);
   }
   struct stat st {};
   const bool statted = ::fstat(fd_, &st) == 0;
@@ -150,6 +151,16 @@ void CFile::Write(const void* buffer, std::size_t n) {
     if (r == 0) Fail("write error");
     done += static_cast<std::size_t>(r);
   }
+  if (startWriteback_ && (notStarted_ += n) >= kWritebackStep) StartWriteback();
+}
+
+void CFile::StartWriteback() {
+  // Only a start: the pages go to the disk while the run goes on, and an error there is the
+  // commit's sync's to report.
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  notStarted_ = 0;
 }
 
 void CFile::Seek(std::uint64_t position) {
@@ -175,6 +186,9 @@ std::uint64_t CFile::Length() const {
 
 void CFile::Close() {
   stored_.reset();
+  if (fd_ >= 0 && startWriteback_ && notStarted_ > 0) StartWriteback();
+  startWriteback_ = false;
+  notStarted_ = 0;
   if (fd_ >= 0) {
     // A file system that reports a lost write only at close still fails the run.
     if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));

@@ -103,12 +103,18 @@ class CFile {
   std::size_t ReadStored(void* buffer, std::size_t n);
   // False when the file has just gone to the disk, where the write is to be done.
   bool WriteStored(const void* buffer, std::size_t n);
+  static constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
+  void StartWriteback();
 
   int fd_ = -1;
   std::shared_ptr<staged_files::File> stored_;
   std::uint64_t storedAt_ = 0;
   std::string path_;
   bool failWrites_ = false;
+  // A file of the staging folder written on the disk: its writing to the disk is started every
+  // few MiB (POSIX), so the commit's sync finds most of it done. Bytes written since the last start:
+  bool startWriteback_ = false;
+  std::uint64_t notStarted_ = 0;
 };
 
 // Whole-file helpers. ReadWholeFile: false when the file cannot be opened. WriteWholeFile:
