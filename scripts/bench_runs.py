@@ -5,7 +5,9 @@ below build-bench/tracks), each mode's run is paired with a `cp -r` of the same 
 two interleaved, several rounds each, all on one core. Every run gets a fresh copy of the target
 game folder, so each does the same work. Prints per size and mode the median seconds, the median of
 the paired ratios to cp, the median CPU seconds (user + system: less disturbed by other work on the
-machine than the wall time) and the peak resident memory (from wait4); at the end the slope of
+machine than the wall time), the peak resident memory (from wait4), and the floor of a durable copy:
+a `cp -r` of the same folder whose files and folders are then flushed to the disk (os.fsync each,
+as a run's commit does), with the median of the paired ratios to it; at the end the slope of
 log(time) over log(bytes) per mode.
 """
 
@@ -62,12 +64,14 @@ def make_track(trackconv, cache, game, scale):
 
 
 def one_round(trackconv, sample, mode, scratch):
-    """One run of the mode and one cp -r of its track folder; returns both timings."""
+    """One run of the mode, one cp -r of its track folder and one cp -r with its flush; returns
+    the three timings."""
     _, game, words, flags = mode
     track_name, game_name = LAYOUT[game]
     track = os.path.join(sample, track_name)
     target = os.path.join(scratch, "game")
     copy = os.path.join(scratch, "copy")
+    synced = os.path.join(scratch, "synced")
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     shutil.copytree(os.path.join(sample, game_name), target, symlinks=True)
@@ -77,8 +81,30 @@ def one_round(trackconv, sample, mode, scratch):
     copied = run(["cp", "-r", track, copy])
     if copied[1] != 0:
         sys.exit(f"bench-runs: cp -r {track} failed")
+    copied_and_synced = copy_and_sync(track, synced)
     shutil.rmtree(scratch, ignore_errors=True)
-    return converted, copied
+    return converted, copied, copied_and_synced
+
+
+def copy_and_sync(track, copy):
+    """cp -r of the track folder, then every copied file and folder flushed to the disk (the
+    folders after their files, the folder the copy went into last); returns the seconds."""
+    start = time.perf_counter()
+    _, code, _, _ = run(["cp", "-r", track, copy])
+    if code != 0:
+        sys.exit(f"bench-runs: cp -r {track} failed")
+    for base, _, files in os.walk(copy, topdown=False):
+        for name in files:
+            fd = os.open(os.path.join(base, name), os.O_RDONLY)
+            os.fsync(fd)
+            os.close(fd)
+        fd = os.open(base, os.O_RDONLY | os.O_DIRECTORY)
+        os.fsync(fd)
+        os.close(fd)
+    fd = os.open(os.path.dirname(copy), os.O_RDONLY | os.O_DIRECTORY)
+    os.fsync(fd)
+    os.close(fd)
+    return time.perf_counter() - start
 
 
 def slope(points):
@@ -107,9 +133,10 @@ def main():
     os.makedirs(cache, exist_ok=True)
 
     where = f"on core {core}" if core is not None else "on any core"
-    print(f"{rounds} rounds per size and mode {where}; medians; ratio = median of paired ratios to cp -r")
+    print(f"{rounds} rounds per size and mode {where}; medians; ratio = median of paired ratios to cp -r "
+          "(x cp+sync: to cp -r with every copied file and folder flushed to the disk)")
     print(f"{'size':>5} {'archive MB':>10} {'mode':<14} {'seconds':>8} {'cp s':>7} {'x cp':>6} "
-          f"{'cpu s':>7} {'peak MB':>8} {'RSS goal':>8}")
+          f"{'cpu s':>7} {'peak MB':>8} {'RSS goal':>8} {'cp+sync s':>9} {'x cp+sync':>9}")
     series = {m[0]: [] for m in MODES}
     cpu_series = {m[0]: [] for m in MODES}
     for scale in scales:
@@ -120,11 +147,14 @@ def main():
             archive = max(os.path.getsize(os.path.join(track, f)) for f in os.listdir(track))
             one_round(trackconv, sample, mode, scratch)  # warms the page cache; not counted
             times, cps, ratios, cpus, peak = [], [], [], [], 0
+            synced, synced_ratios = [], []
             for _ in range(rounds):
-                converted, copied = one_round(trackconv, sample, mode, scratch)
+                converted, copied, copied_and_synced = one_round(trackconv, sample, mode, scratch)
                 times.append(converted[0])
                 cps.append(copied[0])
                 ratios.append(converted[0] / copied[0])
+                synced.append(copied_and_synced)
+                synced_ratios.append(converted[0] / copied_and_synced)
                 cpus.append(converted[3])
                 peak = max(peak, converted[2])
             seconds = statistics.median(times)
@@ -133,7 +163,7 @@ def main():
             goal = 2 * archive / 1e6 + 64 * 1.048576
             print(f"{scale:>4}x {archive / 1e6:>10.1f} {name:<14} {seconds:>8.3f} {statistics.median(cps):>7.3f} "
                   f"{statistics.median(ratios):>6.2f} {statistics.median(cpus):>7.3f} {peak * 1024 / 1e6:>8.1f} "
-                  f"{goal:>8.1f}", flush=True)
+                  f"{goal:>8.1f} {statistics.median(synced):>9.3f} {statistics.median(synced_ratios):>9.2f}", flush=True)
     if len(scales) > 1:
         print("slope of log(time) over log(bytes), least squares over all sizes (first to last size); "
               "same for CPU time:")
