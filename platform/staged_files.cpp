@@ -17,6 +17,11 @@ namespace tc::staged_files {
 
 namespace {
 
+// Kept files take their bytes from blocks of this size; a file larger than kOwnBlock gets a block
+// of its own, so the end of a shared block left too small for it is not lost.
+constexpr std::size_t kBlockSize = std::size_t{32} << 20;
+constexpr std::size_t kOwnBlock = std::size_t{1} << 20;
+
 struct Store {
   std::string stage;                               // without a trailing separator
   std::string stageKey;                            // its key, with a trailing separator
@@ -25,6 +30,7 @@ struct Store {
   std::uint64_t budget = kMemoryBudget;            // what they may take
   std::intptr_t scratch = -1;                      // made when first needed
   std::uint64_t scratchEnd = 0;
+  std::shared_ptr<Block> block;  // the one new files take their bytes from
 };
 
 thread_local Store store;
@@ -45,7 +51,7 @@ void Forget(const std::string& key, const File* only = nullptr) {
   const auto kept = store.files.find(key);
   if (kept == store.files.end() || (only && kept->second.get() != only)) return;
   kept->second->kept = false;
-  if (!kept->second->scratched) store.bytes -= kept->second->bytes.size();
+  if (!kept->second->scratched) store.bytes -= kept->second->size;
   store.files.erase(kept);
 }
 
@@ -57,8 +63,11 @@ bool ToScratchEnd(File& file) {
   if (!View(file, holder, bytes)) return false;
   if (!bytes.empty() && !staging::WriteScratch(store.scratch, store.scratchEnd, bytes.data(), bytes.size()))
     return false;
-  if (!file.scratched && file.kept) store.bytes -= file.bytes.size();
-  ByteBuffer().swap(file.bytes);
+  if (!file.scratched && file.kept) store.bytes -= file.size;
+  if (file.block) file.block->Give(file.data, file.room);
+  file.block.reset();
+  file.data = nullptr;
+  file.size = file.room = 0;
   file.scratched = true;
   file.scratchAt = store.scratchEnd;
   file.scratchSize = bytes.size();
@@ -66,14 +75,104 @@ bool ToScratchEnd(File& file) {
   return true;
 }
 
+// Room for `need` bytes in the file: further into its block where it lies at the end of what the
+// block has given out (the usual case: a file is written whole before the next one), else a new
+// place (twice as large for a file that grows), its bytes copied there and its old room given
+// back. Throws std::bad_alloc when there is no memory.
+void MakeRoom(File& file, std::size_t need) {
+  Block* block = file.block.get();
+  if (block) {
+    const auto offset = static_cast<std::size_t>(file.data - block->memory.data());
+    if (offset + file.room == block->used && need <= block->memory.size() - offset) {
+      block->used = offset + need;
+      file.room = need;
+      return;
+    }
+  }
+  const std::size_t room = std::max(need, 2 * file.room);
+  std::shared_ptr<Block> into;
+  std::uint8_t* data = nullptr;
+  if (room > kOwnBlock) {
+    into = std::make_shared<Block>(room);
+    data = into->Take(room);
+  } else {
+    if (store.block) data = store.block->Take(room);
+    if (!data) {
+      store.block = std::make_shared<Block>(kBlockSize);
+      data = store.block->Take(room);
+    }
+    into = store.block;
+  }
+  if (file.size > 0) std::memcpy(data, file.data, file.size);
+  if (block) block->Give(file.data, file.room);
+  file.block = std::move(into);
+  file.data = data;
+  file.room = room;
+}
+
 }  // namespace
+
+std::uint8_t* Block::Take(std::size_t n) {
+  const auto fit = holesBySize.lower_bound(n);
+  if (fit != holesBySize.end()) {
+    const std::size_t length = fit->first, offset = fit->second;
+    holesBySize.erase(fit);
+    holes.erase(offset);
+    if (length > n) {
+      holes.emplace(offset + n, length - n);
+      holesBySize.emplace(length - n, offset + n);
+    }
+    return memory.data() + offset;
+  }
+  if (memory.size() - used < n) return nullptr;
+  used += n;
+  return memory.data() + used - n;
+}
+
+void Block::Give(std::uint8_t* at, std::size_t n) {
+  if (n == 0) return;
+  std::size_t offset = static_cast<std::size_t>(at - memory.data());
+  const auto drop = [&](std::map<std::size_t, std::size_t>::iterator hole) {
+    const auto range = holesBySize.equal_range(hole->second);
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second == hole->first) {
+        holesBySize.erase(it);
+        break;
+      }
+    return holes.erase(hole);
+  };
+  // Joined with the free places on either side, and with the free end.
+  auto next = holes.lower_bound(offset);
+  if (next != holes.begin()) {
+    const auto before = std::prev(next);
+    if (before->first + before->second == offset) {
+      offset = before->first;
+      n += before->second;
+      next = drop(before);
+    }
+  }
+  if (next != holes.end() && offset + n == next->first) {
+    n += next->second;
+    drop(next);
+  }
+  if (offset + n == used) {
+    used = offset;
+    return;
+  }
+  holes.emplace(offset, n);
+  holesBySize.emplace(n, offset);
+}
+
+File::~File() {
+  if (block && !scratched) block->Give(data, room);
+}
 
 bool ReadAt(const File& file, std::uint64_t at, void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
   if (at >= file.Size()) return true;
   got = static_cast<std::size_t>(std::min<std::uint64_t>(n, file.Size() - at));
   if (!file.scratched) {
-    std::memcpy(buffer, file.bytes.data() + at, got);
+    std::memcpy(buffer, file.data + at, got);
     return true;
   }
   return store.scratch >= 0 &&
@@ -84,14 +183,14 @@ bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n) {
   const auto* p = static_cast<const std::uint8_t*>(buffer);
   const std::uint64_t end = at + n;
   if (!file.scratched) {
-    ByteBuffer& bytes = file.bytes;
-    const std::uint64_t grow = end > bytes.size() ? end - bytes.size() : 0;
+    const std::uint64_t grow = end > file.size ? end - file.size : 0;
     if (!file.kept || store.bytes + grow <= store.budget) {
-      const std::size_t from = static_cast<std::size_t>(at);
-      if (from > bytes.size()) bytes.resize(from);
-      const std::size_t overlap = std::min(n, bytes.size() - from);
-      if (overlap > 0) std::memcpy(bytes.data() + from, p, overlap);
-      bytes.insert(bytes.end(), p + overlap, p + n);
+      const auto from = static_cast<std::size_t>(at);
+      const auto to = static_cast<std::size_t>(end);
+      if (to > file.room) MakeRoom(file, to);
+      if (from > file.size) std::memset(file.data + file.size, 0, from - file.size);
+      if (n > 0) std::memcpy(file.data + from, p, n);
+      file.size = std::max(file.size, to);
       if (file.kept) store.bytes += grow;
       return true;
     }
@@ -108,7 +207,7 @@ bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n) {
 
 bool Contents(const File& file, ByteBuffer& out) {
   if (!file.scratched) {
-    out = file.bytes;
+    out.assign(file.data, file.data + file.size);
     return true;
   }
   out.resize(static_cast<std::size_t>(file.scratchSize));
@@ -118,7 +217,7 @@ bool Contents(const File& file, ByteBuffer& out) {
 
 bool View(const File& file, ByteBuffer& holder, Bytes& bytes) {
   if (!file.scratched) {
-    bytes = file.bytes;
+    bytes = file.InMemory();
     return true;
   }
   if (!Contents(file, holder)) return false;
@@ -178,6 +277,18 @@ std::vector<FilePtr> All() {
   for (const auto& entry : store.files) all.push_back(entry.second);
   std::sort(all.begin(), all.end(), [](const FilePtr& a, const FilePtr& b) { return a->path < b->path; });
   return all;
+}
+
+std::uint64_t BlockBytes() {
+  std::vector<const Block*> blocks;
+  for (const auto& entry : store.files)
+    if (entry.second->block) blocks.push_back(entry.second->block.get());
+  if (store.block) blocks.push_back(store.block.get());
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  std::uint64_t bytes = 0;
+  for (const Block* block : blocks) bytes += block->used;
+  return bytes;
 }
 
 void AddFound(const std::string& resolvedFolder, const std::string& pattern, std::vector<FoundFile>& found) {

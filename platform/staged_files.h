@@ -10,23 +10,51 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/bytes.h"
 #include "platform/fs.h"
+#include "platform/large_buffer.h"
 
 namespace tc::staged_files {
 
+// The memory the kept files take their bytes from: a few large buffers (on huge pages where the
+// system has them) instead of an allocation of fresh pages per file, each page faulted in on its
+// first write. A file gone gives its room back for the next ones (a run deletes many of its files
+// soon after writing them: the 4-bit mode's 8-bit steps); a block goes when its last file does.
+struct Block {
+  explicit Block(std::size_t size) : memory(size) {}
+  // Room for n bytes: the smallest free place it fits, else after all given out; nullptr when
+  // neither has room.
+  std::uint8_t* Take(std::size_t n);
+  void Give(std::uint8_t* at, std::size_t n);
+
+  CLargeBuffer memory;
+  std::size_t used = 0;                                 // given out below this, apart from the holes
+  std::map<std::size_t, std::size_t> holes;             // offset, length; never next to another or to `used`
+  std::multimap<std::size_t, std::size_t> holesBySize;  // length, offset
+};
+
 struct File {
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
   std::string path;  // resolved, as created
-  ByteBuffer bytes;  // in memory, unless scratched
+  // In memory, unless scratched: `size` bytes at `data`, with room for `room`, inside `block`.
+  std::shared_ptr<Block> block;
+  std::uint8_t* data = nullptr;
+  std::size_t size = 0, room = 0;
   bool kept = true;  // false once deleted or written out (an open file keeps its bytes)
   // Beyond the budget the bytes are in the run's scratch file instead.
   bool scratched = false;
   std::uint64_t scratchAt = 0, scratchSize = 0;
-  std::uint64_t Size() const { return scratched ? scratchSize : bytes.size(); }
+  std::uint64_t Size() const { return scratched ? scratchSize : size; }
+  Bytes InMemory() const { return Bytes(data, size); }
 };
 using FilePtr = std::shared_ptr<File>;
 
@@ -69,6 +97,9 @@ std::vector<FilePtr> InFolder(const std::string& resolvedFolder);
 bool AnyBelow(const std::string& resolvedFolder);
 // Every file kept, in the order of their paths.
 std::vector<FilePtr> All();
+// The memory the blocks of the kept files take: what they have given out, free places between
+// files included.
+std::uint64_t BlockBytes();
 
 // Adds the kept files of a resolved folder whose names match the pattern to a folder search.
 void AddFound(const std::string& resolvedFolder, const std::string& pattern, std::vector<FoundFile>& found);

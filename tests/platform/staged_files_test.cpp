@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -184,6 +185,103 @@ TEST(StagedFiles, TheBudgetGrowsToTheSourceTheRunHoldsForThatRunOnly) {
     for (const auto& file : staged_files::All()) scratched += file->scratched ? 1 : 0;
     EXPECT_EQ(scratched, c.scratched);
   }
+}
+
+// Kept files share large blocks of memory: files written in turn in pieces (each growing after the
+// other has taken the room behind it, one past the size that gets a block of its own), a write past
+// the end, more files than one block holds, and a file deleted while open all read back as written,
+// in the run and after its commit.
+TEST(StagedFiles, FilesWrittenInPiecesAndInTurnReadBackAsWritten) {
+  StagedTrack s;
+  std::map<std::string, ByteBuffer> expected;
+  const auto piece = [](std::size_t n, int seed) {
+    ByteBuffer bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + seed) % 253);
+    return bytes;
+  };
+  {
+    CFileFailureScope failures;
+    CStagedRun run;
+    std::string message;
+    ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+    {
+      CFile a, b;
+      ASSERT_TRUE(a.Open(s.Track("a.pcx"), CFile::Mode::Write));
+      ASSERT_TRUE(b.Open(s.Track("b.pcx"), CFile::Mode::Write));
+      int seed = 0;
+      for (const std::size_t n : {std::size_t{12}, std::size_t{3000}, std::size_t{70000}, std::size_t{600000},
+                                  std::size_t{900000}, std::size_t{1}}) {
+        for (auto* f : {&a, &b}) {
+          const ByteBuffer bytes = piece(n, ++seed);
+          f->Write(bytes);
+          PutBytes(expected[f == &a ? "a.pcx" : "b.pcx"], bytes);
+        }
+      }
+    }
+    {
+      // Past the end: the bytes between read as zeros.
+      CFile f;
+      ASSERT_TRUE(f.Open(s.Track("gap.pcx"), CFile::Mode::Write));
+      f.Write(piece(10, 1));
+      f.Seek(5000);
+      f.Write(piece(20, 2));
+      expected["gap.pcx"] = piece(10, 1);
+      expected["gap.pcx"].resize(5000, 0);
+      PutBytes(expected["gap.pcx"], piece(20, 2));
+    }
+    for (int i = 0; i < 45; ++i) {
+      const std::string name = "m" + std::to_string(i) + ".pcx";
+      expected[name] = piece(1000000 - 999 * i, i);
+      ASSERT_TRUE(WriteWholeFile(s.Track(name), expected[name]));
+    }
+    {
+      CFile open;
+      ASSERT_TRUE(open.Open(s.Track("m3.pcx"), CFile::Mode::Read));
+      ASSERT_TRUE(DeleteFile(s.Track("m3.pcx")));
+      ASSERT_TRUE(WriteWholeFile(s.Track("after.pcx"), piece(200000, 9)));
+      expected["after.pcx"] = piece(200000, 9);
+      ByteBuffer back(expected["m3.pcx"].size() + 1);
+      back.resize(open.Read(back.data(), back.size()));
+      EXPECT_TRUE(back == expected["m3.pcx"]) << "an open file keeps its bytes";
+      expected.erase("m3.pcx");
+    }
+    for (const auto& [name, bytes] : expected)
+      EXPECT_TRUE(s.Text(s.Track(name)) == std::string(bytes.begin(), bytes.end())) << name;
+    EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+    ASSERT_TRUE(run.Commit(message)) << message;
+  }
+  for (const auto& [name, bytes] : expected)
+    EXPECT_TRUE(test::ReadTestFile(s.Track(name)) == std::vector<unsigned char>(bytes.begin(), bytes.end())) << name;
+  EXPECT_FALSE(test::TestFileExists(s.Track("m3.pcx")));
+}
+
+// A file deleted soon after it was written (as the 4-bit mode's 8-bit step is, right after the
+// 4-bit file written behind it) gives its room back: a long run of them takes about the memory of
+// the files kept, not of every one that passed.
+TEST(StagedFiles, ARunOfPassingFilesReusesTheirRoom) {
+  StagedTrack s;
+  CFileFailureScope failures;
+  CStagedRun run;
+  std::string message;
+  ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+  const auto stays = [](std::size_t i) { return ByteBuffer(15000 + (i % 5) * 1000, static_cast<std::uint8_t>(i)); };
+  std::uint64_t kept = 0, passed = 0;
+  for (std::size_t i = 0; i < 300; ++i) {
+    const std::size_t passing = 40000 + (i % 7) * 3000 + (i % 3) * 11;
+    ASSERT_TRUE(WriteWholeFile(s.Track(std::to_string(i) + ".mip"), ByteBuffer(passing, 0xFF)));
+    ASSERT_TRUE(WriteWholeFile(s.Track(std::to_string(i) + ".mi4"), stays(i)));
+    ASSERT_TRUE(DeleteFile(s.Track(std::to_string(i) + ".mip")));
+    kept += stays(i).size();
+    passed += passing;
+  }
+  // What is left between them is a small part of what passed (each written without the reuse).
+  EXPECT_LT(staged_files::BlockBytes(), kept + passed / 10);
+  for (std::size_t i = 0; i < 300; ++i) {
+    ByteBuffer back;
+    ASSERT_TRUE(ReadWholeFile(s.Track(std::to_string(i) + ".mi4"), back));
+    EXPECT_TRUE(back == stays(i)) << i;
+  }
+  EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
 }
 
 // Beyond their budget of memory the kept files go to the run's scratch file: they read back, grow
