@@ -287,8 +287,10 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     return false;
   }
   out.Write(directory.data(), directory.size());
-  // Members are copied through one buffer, so small ones are written together.
+  // Members are copied through one buffer, so small ones are written together; a large one kept in
+  // memory is written from there.
   constexpr std::size_t kChunk = std::size_t{1} << 20;
+  constexpr std::size_t kWrittenFromMemory = std::size_t{64} << 10;
   std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunk]);
   std::size_t filled = 0;
   bool resized = false;
@@ -305,7 +307,16 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     // Read what the planned size allows (less when the file has shrunk since).
     const std::uint64_t want = std::min(sizes[i], capacity - position);
     std::uint64_t got = 0;
-    while (got < want) {
+    Bytes held;
+    const bool fromMemory = want >= kWrittenFromMemory && f->ViewInMemory(held);
+    if (fromMemory) {
+      const Bytes part = held.first(static_cast<std::size_t>(std::min<std::uint64_t>(want, held.size())));
+      if (filled) out.Write(chunk.get(), filled);
+      filled = 0;
+      out.Write(part);
+      got = part.size();
+    }
+    while (!fromMemory && got < want) {
       if (filled == kChunk) {
         out.Write(chunk.get(), filled);
         filled = 0;

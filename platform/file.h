@@ -88,6 +88,11 @@ class CFile {
 
   // Reads up to n bytes; returns the count read (short only at the end of the file).
   std::size_t Read(void* buffer, std::size_t n);
+  // For a file of the staged run kept in memory: its bytes from the position on, without a read
+  // into a buffer of the caller's (the view lasts while the file is open and unchanged); the
+  // position does not move. False for every other file, which is read; a read fault fails it as a
+  // read would.
+  bool ViewInMemory(Bytes& bytes);
   void Write(const void* buffer, std::size_t n);
   void Write(Bytes bytes) { Write(bytes.data(), bytes.size()); }
   void Seek(std::uint64_t position);

@@ -58,6 +58,14 @@ std::size_t CFile::ReadStored(void* buffer, std::size_t n) {
   return got;
 }
 
+bool CFile::ViewInMemory(Bytes& bytes) {
+  if (!stored_ || stored_->scratched) return false;
+  if (InjectedFault(FileOp::Read, path_)) Fail("read error");
+  const Bytes all = stored_->InMemory();
+  bytes = storedAt_ < all.size() ? all.subspan(static_cast<std::size_t>(storedAt_)) : Bytes{};
+  return true;
+}
+
 bool CFile::WriteStored(const void* buffer, std::size_t n) {
   if (storedAt_ + n > staged_files::kMemoryLimit) {
     // Too large to keep: the file goes to its place on the disk, and this write and the rest

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/file.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/platform_recording.h"
@@ -63,33 +65,53 @@ TEST(TrackArchivePack, LaysOutDirectoryAndDataInListOrder) {
 
 // More members than are held open at once, and members larger than the copy buffer or empty:
 // every member comes back whole, in order, at the offset after the one before.
+// Members on the disk, and members a staged run keeps in memory (a large one written from there,
+// a small one copied with its neighbours), come out the same.
 TEST(TrackArchivePack, ManyAndLargeMembersRoundTrip) {
-  TempFolder t;
-  RecordingNotifier n;
-  std::vector<std::string> files;
-  std::vector<ByteBuffer> contents;
-  for (std::size_t i = 0; i < 90; ++i) {
-    const std::size_t size = i == 3 ? (std::size_t{5} << 19) + 7 : i % 10 == 0 ? 0 : 100 + i * 37;
-    ByteBuffer bytes(size);
-    for (std::size_t j = 0; j < size; ++j) bytes[j] = static_cast<std::uint8_t>(i * 31 + j * 7);
-    files.push_back(WriteTestFile(t / Format("m%zu.bin", i), std::vector<unsigned char>(bytes.begin(), bytes.end())));
-    contents.push_back(std::move(bytes));
+  for (const bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "kept in memory" : "on the disk");
+    TempFolder t;
+    RecordingNotifier n;
+    std::filesystem::create_directories(std::filesystem::path(t / "game/tracks/brambel"));
+    CFileFailureScope failures;
+    CStagedRun run;
+    std::string message;
+    if (staged) {
+      ASSERT_TRUE(run.Begin(t / "game/tracks/brambel", message)) << message;
+    }
+    const std::string folder = staged ? t / "game/tracks/brambel/" : t / "";
+    std::vector<std::string> files;
+    std::vector<ByteBuffer> contents;
+    for (std::size_t i = 0; i < 94; ++i) {
+      const std::size_t sizes[] = {(std::size_t{5} << 19) + 7, (std::size_t{64} << 10) - 1, std::size_t{64} << 10,
+                                   (std::size_t{64} << 10) + 1, 200000};
+      const std::size_t size = i % 23 == 3 ? sizes[i / 23] : i % 10 == 0 ? 0 : 100 + i * 37;
+      ByteBuffer bytes(size);
+      for (std::size_t j = 0; j < size; ++j) bytes[j] = static_cast<std::uint8_t>(i * 31 + j * 7);
+      files.push_back(folder + Format("m%zu.bin", i));
+      ASSERT_TRUE(WriteWholeFile(files.back(), bytes));
+      contents.push_back(std::move(bytes));
+    }
+    ASSERT_TRUE(CTrackArchive::Pack(files, folder + "out.dat", n));
+    CTrackArchive archive;
+    ASSERT_EQ(archive.Load(folder + "out.dat"), CTrackArchive::LoadResult::Loaded);
+    ASSERT_EQ(archive.Count(), files.size());
+    std::uint32_t offset = static_cast<std::uint32_t>(ArchiveHeaderSize(files.size()));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(archive.EntryName(i), Format("m%zu.bin", i));
+      EXPECT_EQ(archive.EntryOffset(i), offset);
+      const Bytes data = archive.EntryData(i);
+      EXPECT_TRUE(std::equal(data.begin(), data.end(), contents[i].begin(), contents[i].end()));
+      offset += archive.EntrySize(i);
+    }
+    EXPECT_EQ(archive.Image().size(), offset);
+    EXPECT_TRUE(n.messages.empty());
+    if (staged) {
+      ASSERT_TRUE(run.Commit(message)) << message;
+    }
+    EXPECT_EQ(test::ReadTestFile(folder + "out.dat").size(), offset);
   }
-  ASSERT_TRUE(CTrackArchive::Pack(files, t / "out.dat", n));
-  CTrackArchive archive;
-  ASSERT_EQ(archive.Load(t / "out.dat"), CTrackArchive::LoadResult::Loaded);
-  ASSERT_EQ(archive.Count(), files.size());
-  std::uint32_t offset = static_cast<std::uint32_t>(ArchiveHeaderSize(files.size()));
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(archive.EntryName(i), Format("m%zu.bin", i));
-    EXPECT_EQ(archive.EntryOffset(i), offset);
-    const Bytes data = archive.EntryData(i);
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), contents[i].begin(), contents[i].end()));
-    offset += archive.EntrySize(i);
-  }
-  EXPECT_EQ(test::ReadTestFile(t / "out.dat").size(), offset);
-  EXPECT_TRUE(n.messages.empty());
 }
 
 TEST(TrackArchivePack, FailuresShowTheirMessageAndWriteNothing) {
