@@ -88,6 +88,11 @@ class CFile {
 
   // Reads up to n bytes; returns the count read (short only at the end of the file).
   std::size_t Read(void* buffer, std::size_t n);
+  // Reads up to n bytes from the start of the file, as Seek(0) and Read would. A large file on the
+  // disk is read in a few pieces at once (POSIX), each on a thread of its own, so copying it from
+  // the system's cache and faulting in the buffer's pages are shared out; a piece that comes out
+  // short (the file has shrunk) ends the bytes read there.
+  std::size_t ReadFromStart(void* buffer, std::size_t n);
   // For a file of the staged run kept in memory: its bytes from the position on, without a read
   // into a buffer of the caller's (the view lasts while the file is open and unchanged); the
   // position does not move. False for every other file, which is read; a read fault fails it as a

@@ -84,7 +84,7 @@ bool ReadWholeFile(const std::string& path, CLargeBuffer& out) {
   if (!f.Open(path, CFile::Mode::Read)) return false;
   CLargeBuffer bytes(static_cast<std::size_t>(f.Length()));
   // A file that has shrunk since its length was taken is what could be read of it.
-  bytes.Shrink(f.Read(bytes.data(), bytes.size()));
+  bytes.Shrink(f.ReadFromStart(bytes.data(), bytes.size()));
   out = std::move(bytes);
   return true;
 }

@@ -126,6 +126,11 @@ bool CFile::Open(const std::string& path, Mode mode) {
   return true;
 }
 
+std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
+  Seek(0);
+  return Read(buffer, n);
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
   if (stored_) return ReadStored(buffer, n);

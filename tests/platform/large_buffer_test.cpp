@@ -1,13 +1,17 @@
 // A source read whole into a large buffer holds exactly the file's bytes and their length, on
-// either side of the size where the buffer moves to huge pages, and a read error still raises.
+// either side of the size where the buffer moves to huge pages and of the size read in pieces at
+// once, and a read error still raises.
 #include "platform/large_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/ordered_work.h"
 #include "tests/support/platform_recording.h"
 
 namespace tc {
@@ -43,6 +47,37 @@ TEST(LargeBuffer, ReadWholeFileGetsEveryByteAndTheLength) {
   EXPECT_FALSE(ReadWholeFile(temp / "missing.dat", none));
   TestFileFaults().failOperation = [](FileOp op, const std::string&) { return op == FileOp::Read; };
   EXPECT_THROW(ReadWholeFile(temp / "track.dat", none), FileError);
+  TestFileFaults().failOperation = nullptr;
+}
+
+// A large file is read in pieces at once; one that shrinks after its length was taken (a source
+// cut short under the run) gives the bytes still there and their count, on one thread or several.
+TEST(LargeBuffer, ALargeFileReadInPiecesAlsoWhenItShrinksMeanwhile) {
+  test::TempFolder temp;
+  constexpr std::size_t kPiece = std::size_t{16} << 20;
+  const std::vector<unsigned char> bytes = Pattern(3 * kPiece + 12345);
+  for (const unsigned workers : {4u, 1u}) {
+    SetWorkerLimit(workers);
+    for (const std::size_t left : {bytes.size(), kPiece + kPiece / 2, std::size_t{100}, std::size_t{0}}) {
+      SCOPED_TRACE(std::to_string(workers) + " workers, " + std::to_string(left) + " bytes left");
+      const std::string path = test::WriteTestFile(temp / "track.dat", bytes);
+      CFile f;
+      ASSERT_TRUE(f.Open(path, CFile::Mode::Read));
+      const auto length = static_cast<std::size_t>(f.Length());
+      std::filesystem::resize_file(path, left);
+      std::vector<unsigned char> read(length + 1, 0xEE);
+      ASSERT_EQ(f.ReadFromStart(read.data(), length), left);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(left), read.begin()));
+      EXPECT_EQ(read[length], 0xEE) << "written past the bytes asked for";
+      EXPECT_EQ(f.Read(read.data(), 1), 0u) << "the position is at the end of what was read";
+    }
+  }
+  SetWorkerLimit(0);
+  CFile f;
+  ASSERT_TRUE(f.Open(test::WriteTestFile(temp / "track.dat", bytes), CFile::Mode::Read));
+  std::vector<unsigned char> read(bytes.size());
+  TestFileFaults().failOperation = [](FileOp op, const std::string&) { return op == FileOp::Read; };
+  EXPECT_THROW(f.ReadFromStart(read.data(), read.size()), FileError);
   TestFileFaults().failOperation = nullptr;
 }
 
