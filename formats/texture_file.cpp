@@ -129,7 +129,7 @@ bool CTextureFile::Emit(const std::string& path, Bytes out) {
   return true;
 }
 
-void WriteHeldTexture(const HeldTexture& held) { WriteOutput(held.path, held.bytes); }
+void WriteHeldTexture(HeldTexture&& held) { WriteOutput(held.path, std::move(held.bytes)); }
 
 bool CTextureFile::NeedPalette() { return palette_ != nullptr || Refuse("no palette set"); }
 

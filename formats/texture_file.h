@@ -164,6 +164,6 @@ RgbaImage DecodeTextureLevel(const TextureLayout& layout, std::size_t level, con
 
 // Writes an output a writer held, as the writer would have: a file that cannot be created raises
 // FileError.
-void WriteHeldTexture(const HeldTexture& held);
+void WriteHeldTexture(HeldTexture&& held);
 
 }  // namespace tc

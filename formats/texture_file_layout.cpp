@@ -158,4 +158,11 @@ void WriteOutput(const std::string& path, Bytes bytes) {
   f.Close();
 }
 
+void WriteOutput(const std::string& path, ByteBuffer&& bytes) {
+  CFile f;
+  if (!f.Open(path, CFile::Mode::Write)) throw FileError(path, "cannot create");
+  f.WriteAll(std::move(bytes));
+  f.Close();
+}
+
 }  // namespace tc::texture

@@ -74,5 +74,7 @@ void PutSixteenColours(ByteBuffer& out, const CPaletteMatcher& palette);
 // Creates or truncates the file and writes the bytes with one write; a file that cannot be
 // created raises FileError like a failed write.
 void WriteOutput(const std::string& path, Bytes bytes);
+// The same, a buffer the staged run may keep instead of a copy.
+void WriteOutput(const std::string& path, ByteBuffer&& bytes);
 
 }  // namespace tc::texture

@@ -223,7 +223,7 @@ void CForwardConverter::ConvertSprites() {
         }
         const std::string pmpPath = targetFolder + name.substr(0, name.find(".srb")) + ".pmp";
         // A span file that cannot be created is registered all the same: packing then names it.
-        WriteWholeFile(pmpPath, job->pmp);
+        WriteWholeFile(pmpPath, std::move(job->pmp));
         TakeNotes(sprite.Diagnostics());
         spriteWidths[name] = sprite.ScaledSize().first;
         RegisterOutput(pmpPath);
@@ -258,8 +258,8 @@ void CForwardConverter::ConvertObjects(bool trackObjects) {
         job.trackObject = trackObjects;
         ReadObject(job, run, held);
       },
-      [](const ObjectJob& job) {
-        for (const HeldObjectFile& file : job.files) WriteHeldObjectFile(file);
+      [](ObjectJob& job) {
+        for (HeldObjectFile& file : job.files) WriteHeldObjectFile(std::move(file));
       },
       [&](ObjectJob& job) { FinishObject(job); });
 }
@@ -382,7 +382,7 @@ void CForwardConverter::ConvertTextures() {
         return job;
       },
       [&](std::size_t, std::unique_ptr<TextureJob>& job) {
-        for (const HeldTexture& file : job->files) WriteHeldTexture(file);
+        for (HeldTexture& file : job->files) WriteHeldTexture(std::move(file));
         const std::string& name = job->name;
         const CDiagnostics& notes = job->texture.Diagnostics();
         // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has written

@@ -94,10 +94,10 @@ bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const st
   return true;
 }
 
-bool WriteHeldObjectFile(const HeldObjectFile& held) {
+bool WriteHeldObjectFile(HeldObjectFile&& held) {
   CFile file;
   if (!file.Open(held.path, CFile::Mode::Write)) return false;
-  file.Write(held.bytes);
+  file.WriteAll(std::move(held.bytes));
   file.Close();
   return true;
 }

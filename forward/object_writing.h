@@ -48,6 +48,6 @@ void AppendSectionLookup(CObjectOutput& out, std::uint32_t big, const std::vecto
 bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const std::uint32_t (&nameCounts)[3],
                      Bytes nameBytes);
 // Writes a file that WriteObjectFile held, as it would have written it.
-bool WriteHeldObjectFile(const HeldObjectFile& held);
+bool WriteHeldObjectFile(HeldObjectFile&& held);
 
 }  // namespace tc

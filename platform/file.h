@@ -100,6 +100,9 @@ class CFile {
   bool ViewInMemory(Bytes& bytes);
   void Write(const void* buffer, std::size_t n);
   void Write(Bytes bytes) { Write(bytes.data(), bytes.size()); }
+  // Write for the whole contents of a file just created: a file the staged run keeps in memory
+  // takes the buffer over instead of a copy of it (the same checks, faults and caps apply).
+  void WriteAll(ByteBuffer&& bytes);
   void Seek(std::uint64_t position);
   std::uint64_t Position() const;
   std::uint64_t Length() const;
@@ -107,6 +110,8 @@ class CFile {
 
  private:
   [[noreturn]] void Fail(const char* what, const std::string& message = "");
+  // What every write of n bytes passes first: an injected fault, and the run's output cap.
+  void CountWrite(std::size_t n);
   // A file of the staging folder kept in memory (file_stored.cpp). OnDisk: not one of those.
   enum class Stored { OnDisk, Opened, Failed };
   Stored OpenStored(const std::string& resolved, Mode mode);
@@ -133,5 +138,7 @@ bool ReadWholeFile(const std::string& path, ByteBuffer& out);
 // The same into a large buffer, never zero-filled first (a source archive of hundreds of MB).
 bool ReadWholeFile(const std::string& path, CLargeBuffer& out);
 bool WriteWholeFile(const std::string& path, Bytes bytes);
+// The same, the bytes written with WriteAll.
+bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes);
 
 }  // namespace tc

@@ -89,6 +89,14 @@ bool ReadWholeFile(const std::string& path, CLargeBuffer& out) {
   return true;
 }
 
+bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes) {
+  CFile f;
+  if (!f.Open(path, CFile::Mode::Write)) return false;
+  f.WriteAll(std::move(bytes));
+  f.Close();
+  return true;
+}
+
 bool WriteWholeFile(const std::string& path, Bytes bytes) {
   CFile f;
   if (!f.Open(path, CFile::Mode::Write)) return false;

@@ -66,6 +66,24 @@ bool CFile::ViewInMemory(Bytes& bytes) {
   return true;
 }
 
+void CFile::CountWrite(std::size_t n) {
+  if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
+  RunFileState& runState = CurrentRunFileState();
+  runState.bytes += n;
+  if (runState.maxBytes && runState.bytes > runState.maxBytes)
+    Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
+}
+
+void CFile::WriteAll(ByteBuffer&& bytes) {
+  if (!stored_ || storedAt_ != 0 || bytes.empty() || !staged_files::CanAdopt(*stored_, bytes.size())) {
+    Write(bytes);
+    return;
+  }
+  CountWrite(bytes.size());
+  storedAt_ = bytes.size();
+  staged_files::Adopt(*stored_, std::move(bytes));
+}
+
 bool CFile::WriteStored(const void* buffer, std::size_t n) {
   if (storedAt_ + n > staged_files::kMemoryLimit) {
     // Too large to keep: the file goes to its place on the disk, and this write and the rest

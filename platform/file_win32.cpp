@@ -148,10 +148,7 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
-  if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
-  auto& run = CurrentRunFileState();
-  run.bytes += n;
-  if (run.maxBytes && run.bytes > run.maxBytes) Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
+  CountWrite(n);
   if (stored_ && WriteStored(buffer, n)) return;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;

@@ -66,6 +66,7 @@ bool ToScratchEnd(File& file) {
   if (!file.scratched && file.kept) store.bytes -= file.size;
   if (file.block) file.block->Give(file.data, file.room);
   file.block.reset();
+  ByteBuffer().swap(file.owned);
   file.data = nullptr;
   file.size = file.room = 0;
   file.scratched = true;
@@ -105,6 +106,7 @@ void MakeRoom(File& file, std::size_t need) {
   }
   if (file.size > 0) std::memcpy(data, file.data, file.size);
   if (block) block->Give(file.data, file.room);
+  ByteBuffer().swap(file.owned);
   file.block = std::move(into);
   file.data = data;
   file.room = room;
@@ -203,6 +205,19 @@ bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n) {
   file.scratchSize = std::max(file.scratchSize, end);
   store.scratchEnd = std::max(store.scratchEnd, file.scratchAt + file.scratchSize);
   return true;
+}
+
+bool CanAdopt(const File& file, std::size_t n) {
+  return !file.scratched && file.size == 0 && n <= kMemoryLimit && (!file.kept || store.bytes + n <= store.budget);
+}
+
+void Adopt(File& file, ByteBuffer&& bytes) {
+  if (file.block) file.block->Give(file.data, file.room);
+  file.block.reset();
+  file.owned = std::move(bytes);
+  file.data = file.owned.data();
+  file.size = file.room = file.owned.size();
+  if (file.kept) store.bytes += file.size;
 }
 
 bool Contents(const File& file, ByteBuffer& out) {

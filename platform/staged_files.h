@@ -47,6 +47,7 @@ struct File {
   std::string path;  // resolved, as created
   // In memory, unless scratched: `size` bytes at `data`, with room for `room`, inside `block`.
   std::shared_ptr<Block> block;
+  ByteBuffer owned;  // or, without a block, the buffer the file took over whole (Adopt)
   std::uint8_t* data = nullptr;
   std::size_t size = 0, room = 0;
   bool kept = true;  // false once deleted or written out (an open file keeps its bytes)
@@ -75,6 +76,11 @@ bool ReadAt(const File& file, std::uint64_t at, void* buffer, std::size_t n, std
 // Writes n bytes at `at` (past the end leaves zeros between); false when the scratch file cannot
 // take them.
 bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n);
+// Whether an empty kept file can take over a buffer of n bytes as its contents (in memory, within
+// the budget and the size a kept file may have).
+bool CanAdopt(const File& file, std::size_t n);
+// Makes the buffer the contents of such a file, without copying it.
+void Adopt(File& file, ByteBuffer&& bytes);
 bool Contents(const File& file, ByteBuffer& out);
 // The file's bytes without a copy of those in memory (holder takes those read from the scratch
 // file); the view lasts while the file and holder are unchanged.

@@ -64,7 +64,7 @@ class CReverseConverter : public CConverterBase {
   // One texture's held outputs written and registered, or the member refused: per output, the
   // files its writer held and whether it reported the output written.
   struct HeldOutput {
-    std::span<const HeldTexture> files;
+    std::span<HeldTexture> files;
     bool written;
   };
   void FinishTexture(const std::string& name, const CTextureFile& texture, HeldOutput mipOutput, HeldOutput mi4Output);

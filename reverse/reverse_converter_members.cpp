@@ -60,7 +60,7 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
         job.notes = std::move(object.diagnostics);
       },
       [](ReverseObjectJob& job) {
-        for (const HeldObjectFile& file : job.files) job.written = job.written && WriteHeldReverseObject(file);
+        for (HeldObjectFile& file : job.files) job.written = job.written && WriteHeldReverseObject(std::move(file));
       },
       [&](ReverseObjectJob& job) {
         if (!job.hasRoot) {
@@ -117,7 +117,7 @@ void CReverseConverter::ConvertTextures() {
         return job;
       },
       [&](std::size_t, std::unique_ptr<TextureJob>& job) {
-        const std::span<const HeldTexture> files(job->files);
+        const std::span<HeldTexture> files(job->files);
         FinishTexture(job->name, job->texture, {files.first(job->mipFiles), job->mipWritten},
                       {files.subspan(job->mipFiles), job->mi4Written});
         Advance(1);
@@ -130,9 +130,9 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
   const std::string mip = targetFolder + base + "mip";
   const std::string mi4 = targetFolder + base + "mi4";
   const bool mipWritten = mipOutput.written, mi4Written = mi4Output.written;
-  for (const HeldTexture& file : mipOutput.files) WriteHeldTexture(file);
+  for (HeldTexture& file : mipOutput.files) WriteHeldTexture(std::move(file));
   if (mipWritten) RegisterOutput(mip);
-  for (const HeldTexture& file : mi4Output.files) WriteHeldTexture(file);
+  for (HeldTexture& file : mi4Output.files) WriteHeldTexture(std::move(file));
   if (mi4Written) RegisterOutput(mi4);
   // A texture its writer refuses as damaged writes nothing and is named and refused, rather than
   // registered and failing the packing of the whole track unexplained. A member one of whose two

@@ -105,11 +105,11 @@ namespace {
 
 // Creates the file and writes it with one write. A write error leaves no half-written object
 // behind to be packed: the file is removed before the error goes on to the driver.
-bool WriteObjectFile(const std::string& path, Bytes bytes) {
+bool WriteObjectFile(const std::string& path, ByteBuffer&& bytes) {
   CFile file;
   if (!file.Open(path, CFile::Mode::Write)) return false;
   try {
-    file.Write(bytes);
+    file.WriteAll(std::move(bytes));
     file.Close();
   } catch (const FileError&) {
     file.Close();
@@ -121,7 +121,7 @@ bool WriteObjectFile(const std::string& path, Bytes bytes) {
 
 // The file written, or kept for the caller when it asks for that.
 bool FinishObjectFile(const std::string& path, ByteBuffer bytes, const ObjectWriteOptions& options) {
-  if (!options.held) return WriteObjectFile(path, bytes);
+  if (!options.held) return WriteObjectFile(path, std::move(bytes));
   options.held->push_back({path, std::move(bytes)});
   return true;
 }
@@ -157,7 +157,7 @@ bool WriteT2Layout(const CObjectFile& object, const std::string& path, const Obj
 
 }  // namespace
 
-bool WriteHeldReverseObject(const HeldObjectFile& held) { return WriteObjectFile(held.path, held.bytes); }
+bool WriteHeldReverseObject(HeldObjectFile&& held) { return WriteObjectFile(held.path, std::move(held.bytes)); }
 
 bool WriteReverse(const CObjectFile& object, const std::string& path, bool convertTrees,
                   const ObjectWriteOptions& options) {

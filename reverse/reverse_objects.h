@@ -18,6 +18,6 @@ bool WriteReverse(const CObjectFile& object, const std::string& path, bool conve
                   const ObjectWriteOptions& options = {});
 // Writes a file that WriteReverse held, as WriteReverse would have: false when it cannot be
 // created; a write error removes it and raises FileError.
-bool WriteHeldReverseObject(const HeldObjectFile& held);
+bool WriteHeldReverseObject(HeldObjectFile&& held);
 
 }  // namespace tc

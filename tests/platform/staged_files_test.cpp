@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -284,48 +285,104 @@ TEST(StagedFiles, ARunOfPassingFilesReusesTheirRoom) {
   EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
 }
 
-// Beyond their budget of memory the kept files go to the run's scratch file: they read back, grow
-// and are committed as the others are, and deleted ones give their room back.
-TEST(StagedFiles, BeyondTheBudgetKeptFilesGoToTheScratchFileAndStillCommit) {
+// A file written whole from a buffer it may take over (WriteWholeFile of a buffer moved in) keeps
+// that buffer instead of a copy, and is then a file like any other: read, overwritten, grown,
+// deleted and committed.
+TEST(StagedFiles, AFileThatTookOverItsBufferIsAFileLikeAnyOther) {
   StagedTrack s;
-  ByteBuffer member(1 << 20);
-  for (std::size_t i = 0; i < member.size(); ++i) member[i] = static_cast<std::uint8_t>(i % 251);
-  const std::size_t fit = static_cast<std::size_t>(staged_files::kMemoryBudget / member.size());
-  const auto name = [&](std::size_t i) { return std::to_string(i) + ".pcx"; };
-  const std::string tail = "tail";
-  ByteBuffer expected = member;
-  expected.insert(expected.end(), tail.begin(), tail.end());
+  const auto piece = [](std::size_t n, int seed) {
+    ByteBuffer bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 13 + seed) % 251);
+    return bytes;
+  };
+  std::map<std::string, ByteBuffer> expected;
   {
     CFileFailureScope failures;
     CStagedRun run;
     std::string message;
     ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
-    for (std::size_t i = 0; i < 2 * fit; ++i) {
-      ASSERT_TRUE(WriteWholeFile(s.Track("passing.pcx"), member));
-      ASSERT_TRUE(DeleteFile(s.Track("passing.pcx")));
+    const std::uint64_t blocks = staged_files::BlockBytes();
+    for (const char* name : {"whole.mip", "grown.mip", "changed.mip", "gone.mip"}) {
+      expected[name] = piece(300000, static_cast<int>(expected.size()));
+      ASSERT_TRUE(WriteWholeFile(s.Track(name), ByteBuffer(expected[name])));
     }
-    for (std::size_t i = 0; i < fit + 3; ++i) ASSERT_TRUE(WriteWholeFile(s.Track(name(i)), member));
-    EXPECT_FALSE(test::TestFileExists(s.Staged(name(fit + 1))));
-    EXPECT_EQ(FindFiles(s.Track(""), name(fit + 1)).at(0).size, member.size());
+    EXPECT_EQ(staged_files::BlockBytes(), blocks) << "the buffers were taken over, not copied";
     {
-      // Grown after a later file: it moves to the end of the scratch file first.
       CFile f;
-      ASSERT_TRUE(f.Open(s.Track(name(fit + 1)), CFile::Mode::ReadWrite));
-      f.Seek(member.size());
-      f.Write(Bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size()));
+      ASSERT_TRUE(f.Open(s.Track("grown.mip"), CFile::Mode::ReadWrite));
+      f.Seek(300000);
+      f.Write(piece(5000, 7));
+      PutBytes(expected["grown.mip"], piece(5000, 7));
     }
-    for (const std::size_t i : {std::size_t{0}, fit - 1, fit, fit + 1, fit + 2}) {
+    {
+      CFile f;
+      ASSERT_TRUE(f.Open(s.Track("changed.mip"), CFile::Mode::ReadWrite));
+      f.Seek(100);
+      f.Write(piece(50, 8));
+      std::copy_n(piece(50, 8).begin(), 50, expected["changed.mip"].begin() + 100);
+    }
+    ASSERT_TRUE(DeleteFile(s.Track("gone.mip")));
+    expected.erase("gone.mip");
+    for (const auto& [name, bytes] : expected) {
       ByteBuffer back;
-      ASSERT_TRUE(ReadWholeFile(s.Track(name(i)), back));
-      EXPECT_TRUE(back == (i == fit + 1 ? expected : member)) << name(i);
+      ASSERT_TRUE(ReadWholeFile(s.Track(name), back));
+      EXPECT_TRUE(back == bytes) << name;
     }
     EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
     ASSERT_TRUE(run.Commit(message)) << message;
   }
-  EXPECT_TRUE(test::ReadTestFile(s.Track(name(fit + 1))) ==
-              std::vector<unsigned char>(expected.begin(), expected.end()));
-  EXPECT_TRUE(test::ReadTestFile(s.Track(name(fit + 2))) == std::vector<unsigned char>(member.begin(), member.end()));
-  EXPECT_FALSE(test::TestFileExists(s.Track("passing.pcx")));
+  for (const auto& [name, bytes] : expected)
+    EXPECT_TRUE(test::ReadTestFile(s.Track(name)) == std::vector<unsigned char>(bytes.begin(), bytes.end())) << name;
+  EXPECT_FALSE(test::TestFileExists(s.Track("gone.mip")));
+}
+
+// Beyond their budget of memory the kept files go to the run's scratch file: they read back, grow
+// and are committed as the others are, and deleted ones give their room back.
+TEST(StagedFiles, BeyondTheBudgetKeptFilesGoToTheScratchFileAndStillCommit) {
+  for (const bool takenOver : {false, true}) {
+    SCOPED_TRACE(takenOver ? "buffers taken over" : "buffers copied");
+    StagedTrack s;
+    ByteBuffer member(1 << 20);
+    for (std::size_t i = 0; i < member.size(); ++i) member[i] = static_cast<std::uint8_t>(i % 251);
+    const std::size_t fit = static_cast<std::size_t>(staged_files::kMemoryBudget / member.size());
+    const auto name = [&](std::size_t i) { return std::to_string(i) + ".pcx"; };
+    const std::string tail = "tail";
+    ByteBuffer expected = member;
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    {
+      CFileFailureScope failures;
+      CStagedRun run;
+      std::string message;
+      ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+      for (std::size_t i = 0; i < 2 * fit; ++i) {
+        ASSERT_TRUE(WriteWholeFile(s.Track("passing.pcx"), member));
+        ASSERT_TRUE(DeleteFile(s.Track("passing.pcx")));
+      }
+      for (std::size_t i = 0; i < fit + 3; ++i)
+        ASSERT_TRUE(takenOver ? WriteWholeFile(s.Track(name(i)), ByteBuffer(member))
+                              : WriteWholeFile(s.Track(name(i)), member));
+      EXPECT_FALSE(test::TestFileExists(s.Staged(name(fit + 1))));
+      EXPECT_EQ(FindFiles(s.Track(""), name(fit + 1)).at(0).size, member.size());
+      {
+        // Grown after a later file: it moves to the end of the scratch file first.
+        CFile f;
+        ASSERT_TRUE(f.Open(s.Track(name(fit + 1)), CFile::Mode::ReadWrite));
+        f.Seek(member.size());
+        f.Write(Bytes(reinterpret_cast<const std::uint8_t*>(tail.data()), tail.size()));
+      }
+      for (const std::size_t i : {std::size_t{0}, fit - 1, fit, fit + 1, fit + 2}) {
+        ByteBuffer back;
+        ASSERT_TRUE(ReadWholeFile(s.Track(name(i)), back));
+        EXPECT_TRUE(back == (i == fit + 1 ? expected : member)) << name(i);
+      }
+      EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+      ASSERT_TRUE(run.Commit(message)) << message;
+    }
+    EXPECT_TRUE(test::ReadTestFile(s.Track(name(fit + 1))) ==
+                std::vector<unsigned char>(expected.begin(), expected.end()));
+    EXPECT_TRUE(test::ReadTestFile(s.Track(name(fit + 2))) == std::vector<unsigned char>(member.begin(), member.end()));
+    EXPECT_FALSE(test::TestFileExists(s.Track("passing.pcx")));
+  }
 }
 
 }  // namespace
