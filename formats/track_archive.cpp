@@ -286,6 +286,7 @@ bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::strin
     notifier.ShowMessage(Format(messages::kFailedToOpenForWriting, outputPath.c_str()));
     return false;
   }
+  out.Reserve(capacity);
   out.Write(directory.data(), directory.size());
   // Members are copied through one buffer, so small ones are written together; a large one kept in
   // memory is written from there.

@@ -103,6 +103,10 @@ class CFile {
   // Write for the whole contents of a file just created: a file the staged run keeps in memory
   // takes the buffer over instead of a copy of it (the same checks, faults and caps apply).
   void WriteAll(ByteBuffer&& bytes);
+  // Tells a file just created how large it will be: one the staged run would keep in memory gets
+  // its room at once, or, too large to keep, goes to the disk before the first write, instead of
+  // growing in steps that are copied.
+  void Reserve(std::uint64_t size);
   void Seek(std::uint64_t position);
   std::uint64_t Position() const;
   std::uint64_t Length() const;
@@ -118,6 +122,8 @@ class CFile {
   std::size_t ReadStored(void* buffer, std::size_t n);
   // False when the file has just gone to the disk, where the write is to be done.
   bool WriteStored(const void* buffer, std::size_t n);
+  // Writes a kept file out to its place on the disk and goes on with it there.
+  void StoredToDisk();
   static constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
   void StartWriteback();
 

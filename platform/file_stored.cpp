@@ -84,15 +84,27 @@ void CFile::WriteAll(ByteBuffer&& bytes) {
   staged_files::Adopt(*stored_, std::move(bytes));
 }
 
+void CFile::StoredToDisk() {
+  const staged_files::FilePtr file = std::move(stored_);
+  const std::uint64_t at = storedAt_;
+  if (!staged_files::WriteOut(file, false)) Fail("write error");
+  if (!Open(file->path, Mode::ReadWrite)) Fail("write error");
+  Seek(at);
+}
+
+void CFile::Reserve(std::uint64_t size) {
+  if (!stored_ || stored_->Size() != 0) return;
+  if (size > staged_files::kMemoryLimit)
+    StoredToDisk();
+  else
+    staged_files::Reserve(*stored_, static_cast<std::size_t>(size));
+}
+
 bool CFile::WriteStored(const void* buffer, std::size_t n) {
   if (storedAt_ + n > staged_files::kMemoryLimit) {
     // Too large to keep: the file goes to its place on the disk, and this write and the rest
     // follow it there.
-    const staged_files::FilePtr file = std::move(stored_);
-    const std::uint64_t at = storedAt_;
-    if (!staged_files::WriteOut(file, false)) Fail("write error");
-    if (!Open(file->path, Mode::ReadWrite)) Fail("write error");
-    Seek(at);
+    StoredToDisk();
     return false;
   }
   if (!staged_files::WriteAt(*stored_, storedAt_, buffer, n)) Fail("write error");

@@ -211,6 +211,10 @@ bool CanAdopt(const File& file, std::size_t n) {
   return !file.scratched && file.size == 0 && n <= kMemoryLimit && (!file.kept || store.bytes + n <= store.budget);
 }
 
+void Reserve(File& file, std::size_t n) {
+  if (!file.scratched && n > file.room) MakeRoom(file, n);
+}
+
 void Adopt(File& file, ByteBuffer&& bytes) {
   if (file.block) file.block->Give(file.data, file.room);
   file.block.reset();

@@ -79,6 +79,8 @@ bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n);
 // Whether an empty kept file can take over a buffer of n bytes as its contents (in memory, within
 // the budget and the size a kept file may have).
 bool CanAdopt(const File& file, std::size_t n);
+// Room for n bytes in a file in memory, for a file whose size is known before it is written.
+void Reserve(File& file, std::size_t n);
 // Makes the buffer the contents of such a file, without copying it.
 void Adopt(File& file, ByteBuffer&& bytes);
 bool Contents(const File& file, ByteBuffer& out);

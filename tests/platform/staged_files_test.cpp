@@ -336,6 +336,37 @@ TEST(StagedFiles, AFileThatTookOverItsBufferIsAFileLikeAnyOther) {
   EXPECT_FALSE(test::TestFileExists(s.Track("gone.mip")));
 }
 
+// A file told its size before it is written gets its room at once, or goes to the disk at once when
+// it is too large to keep; either way it holds what was written.
+TEST(StagedFiles, AFileToldItsSizeTakesItsRoomOnceOrGoesToTheDiskAtOnce) {
+  StagedTrack s;
+  CFileFailureScope failures;
+  CStagedRun run;
+  std::string message;
+  ASSERT_TRUE(run.Begin(s.t / "game/tracks/brambel", message)) << message;
+  const std::size_t small = 3 << 20, large = staged_files::kMemoryLimit + 1;
+  for (const std::size_t size : {small, large}) {
+    const std::string name = std::to_string(size) + ".dat";
+    ByteBuffer bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 241);
+    const std::uint64_t before = staged_files::BlockBytes();
+    CFile f;
+    ASSERT_TRUE(f.Open(s.Track(name), CFile::Mode::Write));
+    f.Reserve(size);
+    EXPECT_EQ(test::TestFileExists(s.Staged(name)), size == large) << name;
+    const std::uint64_t reserved = staged_files::BlockBytes();
+    for (std::size_t at = 0; at < size; at += 100000)
+      f.Write(bytes.data() + at, std::min<std::size_t>(100000, size - at));
+    f.Close();
+    EXPECT_EQ(staged_files::BlockBytes(), reserved) << name << ": no room taken after the first";
+    EXPECT_EQ(reserved - before, size == small ? size : 0) << name;
+    ByteBuffer back;
+    ASSERT_TRUE(ReadWholeFile(s.Track(name), back));
+    EXPECT_TRUE(back == bytes) << name;
+  }
+  EXPECT_EQ(UnreportedFileFailure(), std::nullopt);
+}
+
 // Beyond their budget of memory the kept files go to the run's scratch file: they read back, grow
 // and are committed as the others are, and deleted ones give their room back.
 TEST(StagedFiles, BeyondTheBudgetKeptFilesGoToTheScratchFileAndStillCommit) {
