@@ -159,10 +159,7 @@ void WriteOutput(const std::string& path, Bytes bytes) {
 }
 
 void WriteOutput(const std::string& path, ByteBuffer&& bytes) {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Write)) throw FileError(path, "cannot create");
-  f.WriteAll(std::move(bytes));
-  f.Close();
+  if (!WriteWholeFile(path, std::move(bytes))) throw FileError(path, "cannot create");
 }
 
 }  // namespace tc::texture

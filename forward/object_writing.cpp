@@ -94,12 +94,6 @@ bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const st
   return true;
 }
 
-bool WriteHeldObjectFile(HeldObjectFile&& held) {
-  CFile file;
-  if (!file.Open(held.path, CFile::Mode::Write)) return false;
-  file.WriteAll(std::move(held.bytes));
-  file.Close();
-  return true;
-}
+bool WriteHeldObjectFile(HeldObjectFile&& held) { return WriteWholeFile(held.path, std::move(held.bytes)); }
 
 }  // namespace tc
