@@ -86,6 +86,7 @@ tc_module(convert
     convert/converter_base.cpp
     convert/patch_installer.cpp
     convert/patch_installer_archive.cpp
+    convert/run_files.cpp
   DEPS archive
   SUPPORT
     tests/support/patch_builder.cpp
@@ -249,6 +250,7 @@ tc_module(reverse
     tests/reverse/reverse_converter_safety_test.cpp
     tests/reverse/reverse_converter_sample_test.cpp
     tests/reverse/reverse_converter_test.cpp
+    tests/reverse/run_cancel_test.cpp
   POSIX_TESTS
     tests/reverse/reverse_converter_safety_posix_test.cpp
   TEST_DEPS tc_samples)

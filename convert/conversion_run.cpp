@@ -26,6 +26,8 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
   std::optional<CFolderIndexRun> folderIndex(std::in_place);
   bool converted = run.convert();
   if (options.notes) options.notes->Append(run.converter->diagnostics);
+  const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
+  if (converted && cancelled()) converted = false;
   if (converted) {
     if (options.display) {
       options.display->SetStatus(messages::kPatching);
@@ -45,7 +47,8 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
   }
   run.converter.reset();
   folderIndex.reset();
-  if (!converted) return false;
+  // A run stopped by then ends without its commit; once the commit has begun it finishes.
+  if (!converted || cancelled()) return false;
   if (const auto failure = UnreportedFileFailure()) message = *failure;
   if (message.empty() && staged.Commit(message)) return true;
   notifier.ShowMessage(message);

@@ -40,8 +40,11 @@ bool CConverterBase::RunSteps(const std::function<bool()>& prepare, std::initial
   if (!prepare()) return false;
   CreateFolder(WithoutTrailingSep(targetFolder));
   try {
+    // A stopped run ends between two steps without a message: its caller says it was cancelled.
     for (const ConversionStep& step : steps)
-      if (!step()) return false;
+      if (Cancelled() || !step()) return false;
+  } catch (const RunCancelled&) {
+    return false;
   } catch (const FileError& e) {
     Notifier().ShowMessage(FileErrorMessage(e));
     return false;

@@ -2,6 +2,7 @@
 // list of files to pack, and the operations on embedded default files and outputs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "convert/run_files.h"
 #include "formats/diagnostics.h"
 #include "formats/flavour.h"
 #include "formats/object_run.h"
@@ -29,7 +31,12 @@ struct ConverterServices {
   INotifier* notifier = nullptr;
   const ResourceTable* resources = nullptr;
   IProfile* profile = nullptr;  // may be absent
+  CRunFiles* files = nullptr;   // may be absent: the files as they are (DirectFiles)
 };
+
+// Thrown on the run's thread at the next member once the user has stopped the run: the whole run is
+// abandoned, and RunSteps ends it without a message.
+struct RunCancelled {};
 
 // One step of a conversion. A step that returns false has shown why, and the run ends there; a
 // step without a result always lets the run go on.
@@ -110,6 +117,15 @@ class CConverterBase : public IObjectRun {
   std::optional<std::int32_t> RecordedSpriteWidth(const std::string& member) const override;
   void ShowMessage(const std::string& text) override { Notifier().ShowMessage(text); }
 
+  // Every file the conversion reads or writes goes through this view of the run.
+  CRunFiles& Files() const { return services_.files ? *services_.files : DirectFiles(); }
+  // True once the user has asked the run to stop; the steps and member loops end there.
+  bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+  // Called by the member loops as each member is done: throws RunCancelled once stopped.
+  void StopIfCancelled() const {
+    if (Cancelled()) throw RunCancelled{};
+  }
+
   Flavour flavour() const { return flavour_; }
   INotifier& Notifier() { return *services_.notifier; }
   const ConverterServices& Services() const { return services_; }
@@ -131,6 +147,9 @@ class CConverterBase : public IObjectRun {
   bool skipDamaged = false;
 
  protected:
+  // The run's stop flag (RunOptions::cancel), set by the driver with its options.
+  const std::atomic<bool>* cancel_ = nullptr;
+
   // A whole conversion, as both drivers run it: `prepare` derives the names and folders (false
   // after a message: nothing is written), the target folder is created (one level only; an
   // existing folder is fine, a missing one makes the first write fail), then the steps run in

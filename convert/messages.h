@@ -19,6 +19,8 @@ inline constexpr char kFailedToFindResource[] = "Failed to find resource %u";
 inline constexpr char kTrackAlreadyInCalendar[] = "Track already in Calendar";
 
 // Our own texts, for what the programs left unsaid.
+// The last line of a run the user stopped.
+inline constexpr char kConversionCancelled[] = "Conversion Cancelled";
 inline constexpr char kNotEnoughMemory[] = "Not enough memory to convert %s";
 inline constexpr char kNoTrackFolderName[] = "No track folder name in %s";
 inline constexpr char kTargetIsSource[] = "The target track folder %s is the source track folder";

@@ -1,6 +1,7 @@
 // What a conversion run takes in both directions; each direction's options add its own choices.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "formats/diagnostics.h"
@@ -27,6 +28,9 @@ struct RunOptions {
   // Leave members the readers refuse out (each named in a message) instead of failing the run.
   bool skipDamaged = false;
   CDiagnostics* notes = nullptr;  // may be absent: receives every note of the run's readers
+  // May be absent: set (from any thread) to stop the run at its next step or member, before the
+  // commit; the game folder then stays as it was. Once the commit has begun it finishes.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 }  // namespace tc

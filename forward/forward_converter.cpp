@@ -57,6 +57,7 @@ CForwardConverter::CForwardConverter(ConverterServices services)
 bool CForwardConverter::PrepareFolders(const ForwardOptions& options) {
   options_ = options;
   skipDamaged = options.skipDamaged;
+  cancel_ = options.cancel;
   return DeriveNamesAndFolders();
 }
 
@@ -457,6 +458,7 @@ void CForwardConverter::TranslateSettingsAndRecords() {
 
 void CForwardConverter::Advance(int n) {
   if (options_.progress) options_.progress->Advance(n);
+  StopIfCancelled();
 }
 
 bool RunForwardConversion(const ForwardOptions& options, ConverterServices services) {

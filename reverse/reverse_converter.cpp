@@ -82,6 +82,7 @@ bool CReverseConverter::Convert(const ReverseOptions& options) {
 bool CReverseConverter::PrepareFolders(const ReverseOptions& options) {
   options_ = options;
   skipDamaged = options.skipDamaged;
+  cancel_ = options.cancel;
   return DeriveNamesAndFolders();
 }
 
@@ -211,6 +212,7 @@ void CReverseConverter::ConvertCalendarSettingsAndRecords() {
 
 void CReverseConverter::Advance(int n) {
   if (options_.progress) options_.progress->Advance(n);
+  StopIfCancelled();
 }
 
 bool RunReverseConversion(const ReverseOptions& options, ConverterServices services) {

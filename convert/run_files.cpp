@@ -1,0 +1,108 @@
+#include "convert/run_files.h"
+
+#include "platform/file.h"
+#include "platform/messages.h"
+#include "platform/staged_run.h"
+#include "platform/text.h"
+
+namespace tc {
+
+namespace {
+Status Reading(const std::string& path) {
+  return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+}
+Status Writing(const std::string& path) {
+  return Status::Failed(Format(messages::kFailedToOpenForWriting, path.c_str()));
+}
+}  // namespace
+
+Expected<ByteBuffer> CRunFiles::Read(const std::string& path) {
+  ByteBuffer bytes;
+  try {
+    if (!ReadWholeFile(path, bytes)) return FileExists(path) ? Reading(path) : Status::NotFound();
+  } catch (const FileError& e) {
+    return Status::Failed(FileErrorMessage(e));
+  }
+  return bytes;
+}
+
+Expected<CLargeBuffer> CRunFiles::ReadLarge(const std::string& path) {
+  CLargeBuffer bytes;
+  try {
+    if (!ReadWholeFile(path, bytes)) return FileExists(path) ? Reading(path) : Status::NotFound();
+  } catch (const FileError& e) {
+    return Status::Failed(FileErrorMessage(e));
+  }
+  return bytes;
+}
+
+Status CRunFiles::Write(const std::string& path, Bytes bytes) {
+  try {
+    if (!WriteWholeFile(path, bytes)) return Writing(path);
+  } catch (const FileError& e) {
+    return Status::Failed(FileErrorMessage(e));
+  }
+  return Status::Ok();
+}
+
+Status CRunFiles::Write(const std::string& path, ByteBuffer&& bytes) {
+  try {
+    if (!WriteWholeFile(path, std::move(bytes))) return Writing(path);
+  } catch (const FileError& e) {
+    return Status::Failed(FileErrorMessage(e));
+  }
+  return Status::Ok();
+}
+
+Status CRunFiles::WriteParts(const std::string& path, const std::vector<Bytes>& parts) {
+  try {
+    CFile f;
+    if (!f.Open(path, CFile::Mode::Write)) return Writing(path);
+    std::uint64_t total = 0;
+    for (const Bytes part : parts) total += part.size();
+    f.Reserve(total);
+    for (const Bytes part : parts) f.Write(part);
+    f.Close();
+  } catch (const FileError& e) {
+    return Status::Failed(FileErrorMessage(e));
+  }
+  return Status::Ok();
+}
+
+Status CRunFiles::Copy(const std::string& src, const std::string& dst) {
+  if (tc::CopyFile(src, dst)) return Status::Ok();
+  return FileExists(src) ? Writing(dst) : Status::NotFound();
+}
+
+Status CRunFiles::Delete(const std::string& path) {
+  if (tc::DeleteFile(path)) return Status::Ok();
+  return FileExists(path) ? Status::Failed(Format(messages::kFailedToDelete, path.c_str())) : Status::NotFound();
+}
+
+Status CRunFiles::ClearReadOnly(const std::string& path) {
+  if (tc::ClearReadOnly(path)) return Status::Ok();
+  return Status::Failed(Format(messages::kFailedToChangeAttributes, path.c_str()));
+}
+
+Status CRunFiles::CreateFolder(const std::string& path) {
+  if (tc::FolderExists(path) || tc::CreateFolder(path)) return Status::Ok();
+  return Writing(path);
+}
+
+Status CRunFiles::ReplaceGameFile(const std::string& path, Bytes bytes) {
+  if (tc::ReplaceGameFile(path, bytes)) return Status::Ok();
+  return Writing(path);
+}
+
+bool CRunFiles::FileExists(const std::string& path) { return tc::FileExists(path); }
+bool CRunFiles::FolderExists(const std::string& path) { return tc::FolderExists(path); }
+std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
+  return FindFiles(folder, pattern);
+}
+
+CRunFiles& DirectFiles() {
+  static CRunFiles files;
+  return files;
+}
+
+}  // namespace tc

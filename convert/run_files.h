@@ -1,0 +1,55 @@
+// The run's view of the files: every file a conversion reads or writes goes through the one
+// CRunFiles its run gives it, from any thread. A path names the folder the user knows (the
+// target track folder, never its hidden stage); the view resolves letter case, sends what the
+// run writes into the target to the run's stage, keeps the run's caps and records every failure.
+// Results are Status / Expected: NotFound is the quiet "no such file", Failed carries the text
+// the run shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/fs.h"
+#include "platform/large_buffer.h"
+#include "platform/status.h"
+
+namespace tc {
+
+class CRunFiles {
+ public:
+  virtual ~CRunFiles() = default;
+
+  // The whole file. NotFound when there is no such file; Failed ("Failed To Open … For Reading")
+  // when it is there but cannot be read whole.
+  virtual Expected<ByteBuffer> Read(const std::string& path);
+  // The same into a large buffer that is never zero-filled first (a source archive).
+  virtual Expected<CLargeBuffer> ReadLarge(const std::string& path);
+  // Creates or replaces the file with the bytes. Failed ("Failed To Open … For Writing") when it
+  // cannot be created, ("Disk full writing …") when a write fails or a cap of the run is reached.
+  virtual Status Write(const std::string& path, Bytes bytes);
+  virtual Status Write(const std::string& path, ByteBuffer&& bytes);
+  // The same for a file made of several pieces in order (an archive: its directory, then each
+  // member from where it is), without joining them first.
+  virtual Status WriteParts(const std::string& path, const std::vector<Bytes>& parts);
+  // Copies src over dst (dst takes src's read-only attribute). NotFound when src is not there.
+  virtual Status Copy(const std::string& src, const std::string& dst);
+  // NotFound when there is no such file.
+  virtual Status Delete(const std::string& path);
+  virtual Status ClearReadOnly(const std::string& path);
+  // One folder level; Ok when it exists already.
+  virtual Status CreateFolder(const std::string& path);
+  // Replaces a file of the game folder (the calendar): a synced temporary beside it renamed over
+  // it, at the run's commit when a run is staged.
+  virtual Status ReplaceGameFile(const std::string& path, Bytes bytes);
+
+  virtual bool FileExists(const std::string& path);
+  virtual bool FolderExists(const std::string& path);
+  // Entries of the folder whose names match the pattern, sorted case-insensitively.
+  virtual std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern);
+};
+
+// The view outside any run (tools, tests of a single codec): the files as they are.
+CRunFiles& DirectFiles();
+
+}  // namespace tc
