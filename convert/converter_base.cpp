@@ -99,6 +99,13 @@ bool CConverterBase::ExtractEntry(std::size_t entryIndex, bool registerOutput) {
   return WriteOutputFile(archive.EntryName(entryIndex), archive.EntryData(entryIndex), registerOutput);
 }
 
+Status CConverterBase::AddOutput(const std::string& name, ByteBuffer&& bytes) {
+  const std::string path = targetFolder + name;
+  Status written = Files().Write(path, std::move(bytes));
+  if (written) RegisterOutput(path);
+  return written;
+}
+
 void CConverterBase::RegisterOutput(const std::string& path) {
   if (registered_.insert(ToLower(path)).second) outputFiles.push_back(path);
 }

@@ -73,6 +73,9 @@ class CConverterBase : public IObjectRun {
   // registered). true: overwrite-and-register mode.
   bool WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput);
   bool ExtractEntry(std::size_t entryIndex, bool registerOutput);
+  // A file the run made for the new archive (name: its file name in the target track folder),
+  // packed in the order the outputs were added; an output of the same name is replaced in place.
+  Status AddOutput(const std::string& name, ByteBuffer&& bytes);
   void RegisterOutput(const std::string& path) override;
   bool IsRegistered(const std::string& path) const;
   // Takes a path (compared without regard to case) off the output list again.
