@@ -52,7 +52,7 @@ class CForwardConverter : public CConverterBase {
   void LowerEntryNames();
   // The members named after the track (except objects), with the track geometry of the ".trk".
   void ExtractOwnFiles();
-  void ReadTrackGeometry(const std::string& trackFilePath);
+  void ReadTrackGeometry(const std::string& name, Bytes trackFile);
   // The sky picture's palette mapped onto the Belvane palette; every writer after it uses the map.
   void MatchSkyPalette();
   void ConvertSprites();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/step_files.h"
 #include "formats/object_file.h"
 #include "formats/object_run.h"
 #include "formats/sprite_file.h"
@@ -130,9 +131,9 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
   const std::string mip = targetFolder + base + "mip";
   const std::string mi4 = targetFolder + base + "mi4";
   const bool mipWritten = mipOutput.written, mi4Written = mi4Output.written;
-  for (HeldTexture& file : mipOutput.files) WriteHeldTexture(std::move(file));
+  for (HeldTexture& file : mipOutput.files) WriteTextureOutput(Files(), std::move(file));
   if (mipWritten) RegisterOutput(mip);
-  for (HeldTexture& file : mi4Output.files) WriteHeldTexture(std::move(file));
+  for (HeldTexture& file : mi4Output.files) WriteTextureOutput(Files(), std::move(file));
   if (mi4Written) RegisterOutput(mi4);
   // A texture its writer refuses as damaged writes nothing and is named and refused, rather than
   // registered and failing the packing of the whole track unexplained. A member one of whose two
@@ -143,8 +144,8 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
     TakeNotes(texture.Diagnostics());
   if (!StartsWith(name, "skyindex")) return;
   // The cloud texture is the sky texture of this run, never an older file of that name.
-  if (mipWritten && CopyFile(mip, targetFolder + "cldindex.mip")) RegisterOutput(targetFolder + "cldindex.mip");
-  if (mi4Written && CopyFile(mi4, targetFolder + "cldindex.mi4")) RegisterOutput(targetFolder + "cldindex.mi4");
+  if (mipWritten && Files().Copy(mip, targetFolder + "cldindex.mip")) RegisterOutput(targetFolder + "cldindex.mip");
+  if (mi4Written && Files().Copy(mi4, targetFolder + "cldindex.mi4")) RegisterOutput(targetFolder + "cldindex.mi4");
 }
 
 void CReverseConverter::ConvertSprites() {
@@ -177,7 +178,7 @@ void CReverseConverter::ConvertSprites() {
         const std::string path = targetFolder + name.substr(0, name.size() - 3) + "srb";
         if (sprite.Refused()) {
           RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
-        } else if (WriteWholeFile(path, job->srb)) {
+        } else if (WriteStepFile(Files(), path, std::move(job->srb))) {
           TakeNotes(sprite.Diagnostics());
           RegisterOutput(path);
         } else {
