@@ -9,11 +9,11 @@
 #include "convert/step_files.h"
 #include "formats/image_files.h"
 #include "formats/object_file.h"
+#include "formats/object_run.h"
 #include "formats/palette_matcher.h"
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
-#include "forward/object_writing.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"
@@ -240,12 +240,14 @@ void CForwardConverter::ConvertSprites() {
       });
 }
 
+namespace {
+// The scenery object that is also the sky.
+constexpr char kHorizonObject[] = "horiz.3do";
+}  // namespace
+
 struct CForwardConverter::ObjectJob : tc::ObjectJob {
   std::string name;
   bool trackObject = false;
-  // The object while it is read and written; a worker frees it before the run takes the job, so
-  // the model's many small blocks are released by the thread that made them.
-  std::optional<CObjectFile> object{std::in_place, Flavour::Forward};
   ObjectHeader header = ObjectHeader::Unreadable;
   bool hasObjectToWrite = false;
   CDiagnostics notes;  // the object's
@@ -262,44 +264,54 @@ void CForwardConverter::ConvertObjects(bool trackObjects) {
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
   ReadObjectsInOrder<ObjectJob>(
-      *this, members,
-      [&](ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) {
+      members,
+      [&](ObjectJob& job, ExternalNumbers numbers) {
         job.trackObject = trackObjects;
-        ReadObject(job, run, held);
-      },
-      [](ObjectJob& job) {
-        for (HeldObjectFile& file : job.files) WriteHeldObjectFile(std::move(file));
+        ReadObject(job, numbers);
       },
       [&](ObjectJob& job) { FinishObject(job); });
 }
 
-void CForwardConverter::ReadObject(ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) const {
+// The object is made and freed here, so on a worker the model's many small blocks are released by
+// the thread that made them.
+void CForwardConverter::ReadObject(ObjectJob& job, ExternalNumbers numbers) const {
   job.name = archive.EntryName(job.index);
-  CObjectFile& object = *job.object;
-  job.header = object.ReadHeader(archive.EntryData(job.index), job.name, &run);
-  struct Done {
-    ObjectJob& job;
-    ~Done() {
-      job.hasObjectToWrite = HasObjectToWrite(*job.object);
-      job.notes = std::move(job.object->diagnostics);
-      job.object.reset();
-    }
-  } done{job};
+  CObjectFile object(Flavour::Forward);
+  job.header = object.ReadHeader(archive.EntryData(job.index), job.name, this);
   // Only scenery objects in the stock-car layout are translated; BLV2 and version-4 ones are left
   // out on purpose (the target game has its own). A track object of either layout is written.
   if (job.trackObject) {
     object.SetTrackGeometry(trackGeometry_.Span());
-    object.Prepare();
+    object.Prepare(numbers);
   } else if (job.header == ObjectHeader::T2) {
-    object.Prepare();
-  } else {
+    object.Prepare(numbers);
+  }
+  job.hasObjectToWrite = HasObjectToWrite(object);  // never for an object left unprepared
+  job.result =
+      ObjectProduced(object, job.hasObjectToWrite
+                                 ? WriteTranslated(object, job.name, {&paletteMatcher_, options_.peopleTextures}).result
+                                 : ObjectResult{});
+  job.notes = std::move(object.diagnostics);
+}
+
+// A file that cannot be created is registered all the same, so packing names it; a write that
+// fails ends the run, as every file error does.
+void CForwardConverter::AddObjectFile(ObjectResult::File& file) {
+  const std::string path = targetFolder + file.name;
+  const bool horizon = EqualsNoCase(file.name, kHorizonObject);
+  std::optional<ByteBuffer> copy;
+  if (horizon) copy = file.bytes;
+  const Status added = AddOutput(file.name, std::move(file.bytes));
+  if (added) {
+    if (horizon) horizon_ = std::move(copy);
     return;
   }
-  if (!HasObjectToWrite(object)) return;
-  WriteTranslated(object, targetFolder + job.name, {&paletteMatcher_, options_.peopleTextures, held});
+  if (!CannotBeCreated(added, path)) throw FileError(path, "file error", added.message());
+  RegisterOutput(path);
 }
 
 void CForwardConverter::FinishObject(ObjectJob& job) {
+  ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) { AddObjectFile(file); });
   const std::string& name = job.name;
   if (job.trackObject) {
     // A track object with nothing to translate (unreadable, version 4, or without records) is
@@ -312,8 +324,6 @@ void CForwardConverter::FinishObject(ObjectJob& job) {
       return;
     }
     TakeNotes(job.notes);
-    // A file that could not be created is registered, so packing names it.
-    RegisterOutput(targetFolder + name);
     Advance(1);
     return;
   }
@@ -324,7 +334,6 @@ void CForwardConverter::FinishObject(ObjectJob& job) {
         break;
       }
       TakeNotes(job.notes);
-      RegisterOutput(targetFolder + name);
       break;
     case ObjectHeader::Blv2:
       diagnostics.LeftOut(name, "a scenery object already in the Belvane layout");
@@ -422,10 +431,17 @@ void CForwardConverter::ConvertTextures() {
 }
 
 void CForwardConverter::CopySkyObject() {
-  // The horizon object among the scenery objects is also the sky; registered even when the copy failed, so a
-  // track without a horizon fails at packing with the missing file's name.
-  CopyFile(targetFolder + "horiz.3do", targetFolder + "sky.3do");
-  RegisterOutput(targetFolder + "sky.3do");
+  // The horizon object among the scenery objects is also the sky; registered even when it could
+  // not be made, so a track without a horizon fails at packing with the missing file's name. A
+  // run that made no horizon copies the one the target folder may hold.
+  const std::string sky = "sky.3do";
+  if (horizon_) {
+    if (!AddOutput(sky, std::move(*horizon_))) RegisterOutput(targetFolder + sky);
+    horizon_.reset();
+    return;
+  }
+  (void)Files().Copy(targetFolder + kHorizonObject, targetFolder + sky);
+  RegisterOutput(targetFolder + sky);
 }
 
 void CForwardConverter::ConvertRacingLines() {

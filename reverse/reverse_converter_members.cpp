@@ -26,12 +26,11 @@ namespace {
 // its turn.
 struct ReverseObjectJob : ObjectJob {
   std::string name;
-  std::string path;
+  std::string file;  // its name in the target track folder
   // What the run decides by, taken from the object before a worker frees it, so the model's many
   // small blocks are released by the thread that made them.
   bool hasRoot = false;
   bool treeLeftOut = false;
-  bool written = false;
   CDiagnostics notes;
 };
 
@@ -46,34 +45,43 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
   ReadObjectsInOrder<ReverseObjectJob>(
-      *this, members,
-      [&](ReverseObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) {
+      members,
+      [&](ReverseObjectJob& job, ExternalNumbers numbers) {
         job.name = archive.EntryName(job.index);
-        job.path = targetFolder + (trackObjects ? job.name : archive.IndexFileName(job.name));
+        job.file = trackObjects ? job.name : archive.IndexFileName(job.name);
         CObjectFile object(Flavour::Reverse);
-        object.ReadHeader(archive.EntryData(job.index), job.name, &run);
-        object.Prepare();
+        object.ReadHeader(archive.EntryData(job.index), job.name, this);
+        object.Prepare(numbers);
         job.hasRoot = object.root != nullptr;
         // Trees are converted only on request: left out on purpose.
         job.treeLeftOut = object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !options_.convertTrees;
-        if (job.hasRoot && !job.treeLeftOut)
-          job.written = WriteReverse(object, job.path, options_.convertTrees, {&paletteMatcher_, false, held});
+        job.result = ObjectProduced(
+            object, job.hasRoot && !job.treeLeftOut
+                        ? WriteReverse(object, job.file, options_.convertTrees, {&paletteMatcher_, false})
+                        : ObjectResult{});
         job.notes = std::move(object.diagnostics);
       },
-      [](ReverseObjectJob& job) {
-        for (HeldObjectFile& file : job.files) job.written = job.written && WriteHeldReverseObject(std::move(file));
-      },
       [&](ReverseObjectJob& job) {
+        // A file that cannot be created fails the run once the members are done; a write that
+        // fails removes what was written and ends the run, as every file error does.
+        const std::string path = targetFolder + job.file;
+        bool written = false;
+        ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) {
+          const Status added = AddOutput(file.name, std::move(file.bytes));
+          written = added.ok();
+          if (written || CannotBeCreated(added, targetFolder + file.name)) return;
+          (void)Files().Delete(targetFolder + file.name);
+          throw FileError(targetFolder + file.name, "file error", added.message());
+        });
         if (!job.hasRoot) {
           // Nothing could be read from it: refused, with why the reader stopped.
           RefuseMember(job.name, job.notes, "no records to translate");
         } else if (job.treeLeftOut) {
           diagnostics.LeftOut(job.name, "an object with sprites (a tree), converted only with trees");
-        } else if (job.written) {
+        } else if (written) {
           TakeNotes(job.notes);
-          RegisterOutput(job.path);
         } else {
-          FailOutput(job.path);
+          FailOutput(path);
         }
         Advance(1);
       });
