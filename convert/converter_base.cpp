@@ -6,7 +6,6 @@
 
 #include "convert/messages.h"
 #include "platform/file.h"
-#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -34,10 +33,7 @@ CConverterBase::~CConverterBase() {
   for (const auto& path : outputFiles) DeleteFile(path);
 }
 
-bool CConverterBase::RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps) {
-  CFileFailureScope failures;
-  const CFolderIndexRun folderIndex;
-  if (!prepare()) return false;
+bool CConverterBase::RunSteps(std::initializer_list<ConversionStep> steps) {
   CreateFolder(WithoutTrailingSep(targetFolder));
   try {
     // A stopped run ends between two steps without a message: its caller says it was cancelled.
