@@ -7,7 +7,6 @@
 #include "convert/messages.h"
 #include "convert/step_files.h"
 #include "platform/file.h"
-#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -38,10 +37,7 @@ CConverterBase::~CConverterBase() {
   for (const auto& path : outputFiles) (void)Files().Delete(path);
 }
 
-bool CConverterBase::RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps) {
-  CFileFailureScope failures;
-  const CFolderIndexRun folderIndex;
-  if (!prepare()) return false;
+bool CConverterBase::RunSteps(std::initializer_list<ConversionStep> steps) {
   // A folder that cannot be created makes the first write fail, which names it.
   (void)Files().CreateFolder(WithoutTrailingSep(targetFolder));
   try {

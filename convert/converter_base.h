@@ -153,14 +153,14 @@ class CConverterBase : public IObjectSources {
   // The run's stop flag (RunOptions::cancel), set by the driver with its options.
   const std::atomic<bool>* cancel_ = nullptr;
 
-  // A whole conversion, as both drivers run it: `prepare` derives the names and folders (false
-  // after a message: nothing is written), the target folder is created (one level only; an
-  // existing folder is fine, a missing one makes the first write fail), then the steps run in
-  // order. A file error raised while an open file is read or written, or a member too large for
-  // memory, ends the run with its message. Every file failure of the run is noted, also where a
-  // step goes on without a word: a run that leaves one unreported fails instead of completing
-  // over a missing or partial file. Success beeps and pauses. Each folder of the run is read once.
-  bool RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps);
+  // A whole conversion, as both drivers run it once the run wrapper has derived the names and
+  // folders and opened the run's failure notes and folder index: the target folder is created
+  // (one level only; an existing folder is fine, a missing one makes the first write fail), then
+  // the steps run in order. A file error raised while an open file is read or written, or a
+  // member too large for memory, ends the run with its message. A run that leaves a file failure
+  // unreported fails instead of completing over a missing or partial file. Success beeps and
+  // pauses.
+  bool RunSteps(std::initializer_list<ConversionStep> steps);
 
  private:
   void ShowRefusal(const std::string& member, const std::string& reason);

@@ -62,11 +62,11 @@ bool CForwardConverter::PrepareFolders(const ForwardOptions& options) {
   return DeriveNamesAndFolders();
 }
 
-bool CForwardConverter::Convert(const ForwardOptions& options) {
+bool CForwardConverter::Convert() {
   // The source settings are read inside the run's catch, so a read error there cannot escape it.
   // One step a line, in the order they run.
   // clang-format off
-  return RunSteps([&] { return PrepareFolders(options); },
+  return RunSteps(
                   {
                       [&] { ReadSourceSettings(); },
                       [&] { return WriteDefaultPictures(); },
@@ -490,7 +490,7 @@ bool RunForwardConversion(const ForwardOptions& options, ConverterServices servi
   auto converter = std::make_unique<CForwardConverter>(services);
   CForwardConverter& forward = *converter;
   return RunStagedConversion(
-      {std::move(converter), [&] { return forward.PrepareFolders(options); }, [&] { return forward.Convert(options); },
+      {std::move(converter), [&] { return forward.PrepareFolders(options); }, [&] { return forward.Convert(); },
        [&](const std::optional<std::string>& patchFolder) {
          CPatchInstaller installer(Flavour::Forward, forward.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), forward.gameFolder, options.fourBitTextures,

@@ -54,13 +54,10 @@ std::string CReverseConverter::ArchiveNameFor(const std::string& trackName) {
   return trackName;
 }
 
-bool CReverseConverter::Convert(const ReverseOptions& options) {
+bool CReverseConverter::Convert() {
+  paletteMatcher_.ResetMap();
   // The source settings are read inside the run's catch, so a read error there cannot escape it.
-  return RunSteps(
-      [&] {
-        paletteMatcher_.ResetMap();
-        return PrepareFolders(options);
-      },
+  return RunSteps(  // one step a line, in the order they run
       {
           [&] { settings.ReadSourceSettings(); },
           [&] { return WriteDefaultFiles(); },
@@ -227,7 +224,7 @@ bool RunReverseConversion(const ReverseOptions& options, ConverterServices servi
   auto converter = std::make_unique<CReverseConverter>(services);
   CReverseConverter& reverse = *converter;
   return RunStagedConversion(
-      {std::move(converter), [&] { return reverse.PrepareFolders(options); }, [&] { return reverse.Convert(options); },
+      {std::move(converter), [&] { return reverse.PrepareFolders(options); }, [&] { return reverse.Convert(); },
        [&](const std::optional<std::string>& patchFolder) {
          CPatchInstaller installer(Flavour::Reverse, reverse.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), reverse.gameFolder, false, false, "",
