@@ -124,15 +124,14 @@ TEST(ReverseObjectStep, FilesThatCannotBeMadeFailTheRun) {
     (onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
     test::CReverseResources resources;
     test::RecordingNotifier notifier;
-    CReverseConverter converter(ConverterServices{&notifier, &resources.Table(), nullptr});
     ReverseOptions options;
     options.sourceDir = track.sourceDir;
     options.targetDir = track.gameDir;
-    EXPECT_FALSE(converter.Convert(options));
-    const std::string expected = onCreate ? "Failed To Open " + converter.targetFolder + "cedar.3do For Writing"
+    options.patches.source = PatchChoice::Source::None;
+    EXPECT_FALSE(RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr}));
+    const std::string expected = onCreate ? "Failed To Open " + track.targetFolder + "cedar.3do For Writing"
                                           : Format("Disk full writing %s\n", track.Disk("cedar.3do").c_str());
     EXPECT_EQ(notifier.messages, std::vector<std::string>{expected});
-    EXPECT_FALSE(converter.IsRegistered(converter.targetFolder + "cedar.3do"));
     TestFileFaults() = {};
     EXPECT_FALSE(test::TestFileExists(track.Disk("cedar.3do")));
   }
