@@ -169,16 +169,17 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
        [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
        [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 171"}; },
        {"default.st1", "qual.stg"}},
-      {"a default picture that cannot be created",
+      {"a new archive that cannot be created",
        0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
-         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "ldiagram.stp"); };
+         r.track.PlaceSky();
+         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{"Failed To Open " + r.Target("ldiagram.stp") + " For Writing"};
+         return std::vector<std::string>{"Failed To Open " + r.Target("brambel.dat") + " For Writing"};
        },
-       {}},
+       {"default.st1", "qual.stg", "race.stg"}},
       {"a missing source archive",
        0,
        [](ForwardRun&) {},
@@ -190,12 +191,14 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
        0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "mtshot.pcx"); };
+         r.track.PlaceSky();
+         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{Format("Disk full writing %s\n", ResolvePath(r.Target("mtshot.pcx")).c_str())};
+         return std::vector<std::string>{
+             Format("Disk full writing %s\n", ResolvePath(r.Target("brambel.dat")).c_str())};
        },
-       {}},
+       {"default.st1", "qual.stg", "race.stg"}},
       {"a track without a sky to pack",
        0,
        [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
@@ -243,17 +246,16 @@ TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
   }
 }
 
-TEST(ForwardConverter, AnOwnFileThatCannotBeExtractedIsReportedAndTheRunGoesOn) {
+TEST(ForwardConverter, AnOwnFileIsPackedWithoutEverBeingWrittenLoose) {
   FaultGuard guard;
   ForwardRun run;
   run.track.WriteArchive(kOwnFiles);
   run.track.PlaceSky();
   TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.xyz"); };
   ASSERT_TRUE(run.Convert());
-  EXPECT_EQ(run.notifier.messages,
-            std::vector<std::string>{"Failed To Open " + run.Target("brambel.xyz") + " For Writing"});
+  EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
   const auto names = MemberNames(run.Disk("brambel.dat"));
-  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.xyz"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.xyz"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.trk"), 1);
 }
 

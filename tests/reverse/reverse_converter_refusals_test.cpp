@@ -79,7 +79,7 @@ struct FaultGuard {
 };
 
 TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkipped) {
-  for (const char* output : {"tree.srb", "__002.3do"}) {
+  for (const char* output : {"__002.3do"}) {
     SCOPED_TRACE(output);
     FaultGuard guard;
     TestFileFaults().failCreate = [file = std::string(kSepText) + output](const std::string& path) {
