@@ -13,7 +13,6 @@
 #include "platform/staged_run.h"
 #include "platform/text.h"
 #include "reverse/reverse_settings.h"
-#include "reverse/reverse_settings_detail.h"
 
 namespace tc {
 

@@ -163,13 +163,14 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
        [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 157"}; }},
       {"a missing set-up file", 171, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
        [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 171"}; }},
-      {"a default picture that cannot be created", 0,
+      {"a new archive that cannot be created", 0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
-         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "ldiagram.stp"); };
+         r.track.PlaceSky();
+         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{"Failed To Open " + r.Target("ldiagram.stp") + " For Writing"};
+         return std::vector<std::string>{"Failed To Open " + r.Target("brambel.dat") + " For Writing"};
        }},
       {"a missing source archive", 0, [](ForwardRun&) {},
        [](const ForwardRun& r) {
@@ -178,10 +179,12 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
       {"a write error", 0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "mtshot.pcx"); };
+         r.track.PlaceSky();
+         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{Format("Disk full writing %s\n", ResolvePath(r.Target("mtshot.pcx")).c_str())};
+         return std::vector<std::string>{
+             Format("Disk full writing %s\n", ResolvePath(r.Target("brambel.dat")).c_str())};
        }},
       {"a track without a sky to pack", 0, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
        [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Target("sky.3do")}; }},
@@ -227,17 +230,16 @@ TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
   }
 }
 
-TEST(ForwardConverter, AnOwnFileThatCannotBeExtractedIsReportedAndTheRunGoesOn) {
+TEST(ForwardConverter, AnOwnFileIsPackedWithoutEverBeingWrittenLoose) {
   FaultGuard guard;
   ForwardRun run;
   run.track.WriteArchive(kOwnFiles);
   run.track.PlaceSky();
   TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.xyz"); };
   ASSERT_TRUE(run.Run());
-  EXPECT_EQ(run.notifier.messages,
-            std::vector<std::string>{"Failed To Open " + run.Target("brambel.xyz") + " For Writing"});
+  EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
   const auto names = MemberNames(run.Disk("brambel.dat"));
-  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.xyz"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.xyz"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.trk"), 1);
 }
 

@@ -140,28 +140,23 @@ struct FaultGuard {
   ~FaultGuard() { TestFileFaults() = {}; }
 };
 
-TEST(ForwardObjectSteps, ObjectFilesThatCannotBeWrittenFailTheRunWithTheirName) {
-  struct Case {
-    const char* file;  // the output that fails
-    bool onCreate;
-    const char* message;  // followed by the file's path
-  };
-  const Case cases[] = {
-      {"tree.3do", true, "Failed to open "},
-      {"brambel.3do", true, "Failed to open "},
-      {"tree.3do", false, "Disk full writing "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.file << (c.onCreate ? " create" : " write"));
+// The object files are held by the run for the new archive and never written loose: files of
+// their names that could not be created or written in the track folder change nothing.
+TEST(ForwardObjectSteps, ObjectFilesGoIntoTheArchiveWithoutBeingWrittenLoose) {
+  for (const bool onCreate : {true, false}) {
+    SCOPED_TRACE(onCreate ? "create" : "write");
     FaultGuard guard;
-    auto fails = [file = std::string(c.file)](const std::string& path) { return path.ends_with(kSepText + file); };
-    (c.onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
+    auto fails = [](const std::string& path) {
+      return path.ends_with(kSepText + std::string("tree.3do")) ||
+             path.ends_with(kSepText + std::string("brambel.3do"));
+    };
+    (onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
     ObjectRun run;
-    EXPECT_FALSE(run.Convert(
+    EXPECT_TRUE(run.Convert(
         {{"horiz.3do", SmallT2Object()}, {"tree.3do", SmallT2Object()}, {"brambel.3do", SmallBlv2Object()}}));
-    ASSERT_EQ(run.notifier.messages.size(), 1u);
-    EXPECT_TRUE(run.notifier.messages[0].starts_with(c.message)) << run.notifier.messages[0];
-    EXPECT_NE(run.notifier.messages[0].find(c.file), std::string::npos) << run.notifier.messages[0];
+    EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
+    EXPECT_TRUE(run.packed.FindEntryIndex("tree.3do"));
+    EXPECT_TRUE(run.packed.FindEntryIndex("brambel.3do"));
   }
 }
 

@@ -82,7 +82,7 @@ struct FaultGuard {
 };
 
 TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkipped) {
-  for (const char* output : {"tree.srb", "__002.3do"}) {
+  for (const char* output : {"lorash.dat"}) {
     SCOPED_TRACE(output);
     FaultGuard guard;
     TestFileFaults().failCreate = [file = std::string(kSepText) + output](const std::string& path) {

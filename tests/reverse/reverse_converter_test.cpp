@@ -264,34 +264,16 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
   const std::vector<Case> cases = {
       {"a missing embedded file", 139, [](ReverseRun& r) { r.track.WriteArchive(FullTrack()); },
        [](const ReverseRun&) { return Names{"Failed to find resource 139"}; }},
-      {"a default file that cannot be created", 0,
-       [](ReverseRun& r) {
-         r.track.WriteArchive(FullTrack());
-         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "PAGE03.MI4"); };
-       },
-       [](const ReverseRun& r) { return Names{"Failed To Open " + r.Target("PAGE03.MI4") + " For Writing"}; }},
       {"a missing source archive", 0, [](ReverseRun&) {},
        [](const ReverseRun& r) {
          return Names{"Failed To Open " + r.track.sourceDir + kSepText + "cedar.DAT For Reading"};
        }},
-      {"a write error while a member is extracted", 0,
+      {"a write error of the new archive", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "cedar.trk"); };
+         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
        },
-       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("cedar.trk").c_str())}; }},
-      {"a write error of an object", 0,
-       [](ReverseRun& r) {
-         r.track.WriteArchive(FullTrack());
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "__006.3do"); };
-       },
-       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("__006.3do").c_str())}; }},
-      {"a write error of a sprite file", 0,
-       [](ReverseRun& r) {
-         r.track.WriteArchive(FullTrack());
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "tree.srb"); };
-       },
-       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("tree.srb").c_str())}; }},
+       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("cedar.dat").c_str())}; }},
       {"a write error of a diagram picture", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
@@ -323,15 +305,15 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
   }
 }
 
-TEST(ReverseConverter, MemberThatCannotBeExtractedIsReportedAndTheRunGoesOn) {
+TEST(ReverseConverter, AMemberIsPackedWithoutEverBeingWrittenLoose) {
   FaultGuard guard;
   ReverseRun run;
   run.track.WriteArchive(FullTrack());
   TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.trk"); };
   ASSERT_TRUE(run.Run());
-  EXPECT_EQ(run.notifier.messages, Names{"Failed To Open " + run.Target("cedar.trk") + " For Writing"});
+  EXPECT_EQ(run.notifier.messages, Names{});
   const Names names = test::ArchiveMemberNames(run.Disk("cedar.dat"));
-  EXPECT_EQ(std::count(names.begin(), names.end(), "cedar.trk"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "cedar.trk"), 1);
 }
 
 TEST(ReverseConverter, PackingFailureLeavesLinesCalendarSettingsAndRecordsUntouched) {
