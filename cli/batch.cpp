@@ -88,7 +88,13 @@ std::optional<BatchPlan> PlanBatch(const std::vector<std::string>& folders, bool
       return std::nullopt;
     }
   }
-  if (!FileExists(ResolvePath(WithTrailingSep(plan.gameFolder) + kind.program)))
+  // A folder that holds the other game's program, or no tracks folder, is refused by each run with
+  // its cause; one that holds neither game's program but has a tracks folder may well be the game's.
+  const auto holds = [&](const std::string& name, bool folder) {
+    const std::string path = ResolvePath(WithTrailingSep(plan.gameFolder) + name);
+    return folder ? FolderExists(path) : FileExists(path);
+  };
+  if (!holds(kind.program, false) && !holds(kind.otherProgram, false) && holds("tracks", true))
     std::fprintf(stderr, "Warning: %s holds no %s; is it the %s game folder?\n", plan.gameFolder.c_str(), kind.program,
                  kind.targetGame);
   return plan;
