@@ -114,6 +114,37 @@ TEST(Batch, ForwardTracksGetTheBytesOfSingleRunsWithTheSameOptions) {
   }
 }
 
+// A batch prints its outcome lines in the order the tracks were given, whatever order they finish
+// in: the same batch prints the same lines every time (here one damaged track fails at once).
+TEST(Batch, TheSameBatchPrintsTheSameLinesEveryTime) {
+  TempFolder folder;
+  fs::create_directories(folder / "t2");
+  for (const char* name : {"DELTA", "ALPHA", "CHARLIE", "BRAVO"}) {
+    ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(folder / name) + " --name " + name).exitCode, 0);
+    fs::rename(folder / (std::string(name) + "/" + name), folder / ("t2/" + std::string(name)));
+  }
+  fs::resize_file(folder / "t2/CHARLIE/CHARLIE.DAT", 100);
+  const std::string game = folder / "ALPHA/Belvane";
+  std::string first;
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    const Outcome batch = Trackconv(folder, "forward " + Quote(folder / "t2/DELTA") + " " + Quote(folder / "t2/ALPHA") +
+                                                " " + Quote(folder / "t2/CHARLIE") + " " + Quote(folder / "t2/BRAVO") +
+                                                " " + Quote(game) + " -j 4 --no-patches");
+    EXPECT_EQ(batch.exitCode, 1);
+    if (run == 0) {
+      first = batch.out;
+      const auto delta = first.find("/t2/DELTA: Conversion Completed\n"),
+                 alpha = first.find("/t2/ALPHA: Conversion Completed\n"),
+                 charlie = first.find("/t2/CHARLIE: Conversion Failed\n  "),
+                 bravo = first.find("/t2/BRAVO: Conversion Completed\n");
+      EXPECT_TRUE(delta < alpha && alpha < charlie && charlie < bravo && bravo != std::string::npos) << first;
+      EXPECT_TRUE(first.ends_with("4 tracks: 3 converted, 1 failed\n")) << first;
+    }
+    EXPECT_EQ(batch.out, first);
+  }
+}
+
 // A track that converts but fails --check fails the batch, with the check's lines under it.
 TEST(Batch, ATrackWhoseCheckFindsProblemsCountsAsFailed) {
   TempFolder folder;

@@ -133,14 +133,15 @@ bool WaitForStage(const std::string& tracks, pid_t pid) {
 }
 
 TEST(Mistakes, ASignalStopsTheRunAndLeavesTheGameFolderAsItWas) {
+  TempFolder folder;
+  const std::string root = folder / "work";
+  // A scaled sample on one thread runs long enough to be stopped in the middle.
+  ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(root) + " --scale 4").exitCode, 0);
+  const std::string game = root + "/Belvane";
+  const auto before = Snapshot(game);
+  // A stopped run leaves the game folder as it was, so the second signal meets the same folder.
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-    TempFolder folder;
-    const std::string root = folder / "work";
-    // A scaled sample on one thread runs long enough to be stopped in the middle.
-    ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(root) + " --scale 8").exitCode, 0);
-    const std::string game = root + "/Belvane";
-    const auto before = Snapshot(game);
     const pid_t pid = StartTrackconv(folder, {"forward", root + "/Brambel", game, "--no-patches", "--threads", "1"});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForStage(game + "/Tracks", pid));
@@ -154,6 +155,35 @@ TEST(Mistakes, ASignalStopsTheRunAndLeavesTheGameFolderAsItWas) {
     EXPECT_EQ(Snapshot(game), before);
     EXPECT_FALSE(HasRunLeftovers(game));
   }
+}
+
+TEST(Mistakes, ASignalToABatchStopsItsRunningTrackAndSkipsTheRest) {
+  TempFolder folder;
+  fs::create_directories(folder / "t2");
+  for (const char* name : {"ALPHA", "BRAVO", "CHARLIE"}) {
+    // The first track runs long enough to be stopped in the middle.
+    const std::string scale = std::string(name) == "ALPHA" ? " --scale 4" : "";
+    ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(folder / name) + " --name " + name + scale).exitCode, 0);
+    fs::rename(folder / (std::string(name) + "/" + name), folder / ("t2/" + std::string(name)));
+  }
+  const std::string game = folder / "ALPHA/Belvane";
+  const auto before = Snapshot(game);
+  // The signal goes to the batch alone, as a service manager or `kill` sends it, not to its group.
+  const pid_t pid =
+      StartTrackconv(folder, {"forward", "--all", folder / "t2", game, "-j", "1", "--threads", "1", "--no-patches"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForStage(game + "/Tracks", pid));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const auto out = tc::test::ReadTestFile(folder / "stdout.txt"), err = tc::test::ReadTestFile(folder / "stderr.txt");
+  EXPECT_EQ(std::string(out.begin(), out.end()),
+            folder / "t2/ALPHA" + ": Conversion Cancelled\n3 tracks: 0 converted, 0 failed, 3 cancelled\n");
+  EXPECT_EQ(std::string(err.begin(), err.end()), "Conversion Cancelled\n");
+  EXPECT_EQ(Snapshot(game), before);
+  EXPECT_FALSE(HasRunLeftovers(game));
 }
 
 }  // namespace
