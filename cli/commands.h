@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "convert/run_options.h"
 
@@ -23,7 +24,7 @@ struct CommandContext {
 
 void AddForwardCommand(CLI::App& app, CommandContext& context);
 // The "sample" group; each game's sample adds its own subcommand to it.
-CLI::App& AddSampleCommand(CLI::App& app);
+CLI::App& AddSampleCommand(CLI::App& app, CommandContext& context);
 void AddSampleT2Command(CLI::App& sample, CommandContext& context);
 void AddSampleBlv2Command(CLI::App& sample, CommandContext& context);
 // The "--scale K" option both samples take (0, its default, is the small sample).
@@ -66,6 +67,11 @@ struct ReverseArguments : ConversionArguments {
 };
 int RunReverse(const ReverseArguments& args);
 std::string ReverseTargetName(const std::string& trackFolder);
+
+// The message for an argument that holds a double quote, as Windows makes of a quoted path ending
+// in a backslash ("C:\My Games\Brambel\" C:\Games, one argument with the next one in it); empty
+// when there is none.
+std::string StrayQuoteMessage(const std::vector<std::string>& args);
 
 // Creates the folder and every missing folder above it ("created when missing" in the help);
 // false when one cannot be created.

@@ -54,9 +54,20 @@ CLI::Option* AddScaleOption(CLI::App& cmd, int& scale) {
       ->check(CLI::Range(1, kMaxRealisticScale));
 }
 
-CLI::App& AddSampleCommand(CLI::App& app) {
-  auto* cmd = app.add_subcommand("sample", "Write a synthetic sample track of one of the games");
-  cmd->require_subcommand(1);
+CLI::App& AddSampleCommand(CLI::App& app, CommandContext& context) {
+  auto* cmd =
+      app.add_subcommand("sample", "Write a synthetic sample track of one of the games: sample t2 or sample blv2");
+  // Without one of its two kinds the command names them, instead of the library's "a subcommand
+  // is required".
+  cmd->require_subcommand(0, 1);
+  cmd->allow_extras();
+  cmd->callback([&context, cmd] {
+    if (!cmd->get_subcommands().empty()) return;
+    std::fprintf(stderr,
+                 "sample takes the game of the track: trackconv sample t2 <folder> (a Tarrock 2 track) or "
+                 "trackconv sample blv2 <folder> (a Belvane track)\n");
+    context.exitCode = kExitUsage;
+  });
   return *cmd;
 }
 
