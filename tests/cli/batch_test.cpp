@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -228,6 +229,33 @@ TEST(ManPage, NamesEverySubcommandAndOptionOfTheHelp) {
   for (const auto& help : helps)
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
       EXPECT_NE(page.find((*it)[2].str()), std::string::npos) << (*it)[2];
+}
+
+// The bash completion offers every option that each command's --help names, and the two kinds
+// of sample (and nothing else) after "sample".
+TEST(Completion, OffersEveryOptionOfEachCommandsHelp) {
+  TempFolder folder;
+  const std::string completion = std::string(TRACKCONV_SOURCE_DIR) + "/resources/completion/trackconv";
+  const auto offered = [&](const std::string& words) {
+    const std::string out = folder / "completion.txt";
+    const std::string script = "source " + Quote(completion) + "; COMP_WORDS=(" + words +
+                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _trackconv; echo \"${COMPREPLY[*]}\"";
+    EXPECT_EQ(std::system(("bash -c " + Quote(script) + " >" + Quote(out)).c_str()), 0);
+    return " " + ReadText(out).substr(0, ReadText(out).find('\n')) + " ";
+  };
+  const std::regex option(R"(\n  (?:-[a-z],)?(--[a-z][a-z0-9-]*))");
+  for (const char* command : {"forward", "reverse", "check", "list", "extract", "preview", "demo", "sample t2"}) {
+    SCOPED_TRACE(command);
+    const std::string help = Trackconv(folder, std::string(command) + " --help").out;
+    const std::string words = offered(std::string("trackconv ") + command + " --");
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator();
+         ++it, ++options)
+      EXPECT_NE(words.find(" " + (*it)[1].str() + " "), std::string::npos) << (*it)[1] << " not in" << words;
+    EXPECT_GT(options, 0);
+  }
+  EXPECT_EQ(offered("trackconv sample ''"), " t2 blv2 ");
+  EXPECT_EQ(offered("trackconv ''"), " demo sample forward reverse check list extract preview --help --version ");
 }
 
 }  // namespace
