@@ -138,8 +138,10 @@ class ConvertedSamples : public testing::Test {
 };
 TempFolder* ConvertedSamples::work_ = nullptr;
 
-TEST_F(ConvertedSamples, CheckPassesOnEveryConvertedSample) {
-  for (const auto& [track, game] : {std::pair{Forward(), "blv2"}, std::pair{Reverse(), "t2"}}) {
+TEST_F(ConvertedSamples, CheckPassesOnEverySampleAsSourceAndConverted) {
+  for (const auto& [track, game] :
+       {std::pair{Forward(), "blv2"}, std::pair{Reverse(), "t2"}, std::pair{*work_ / "demo/Brambel", "t2"},
+        std::pair{*work_ / "demo/reverse/LORASHHQ", "blv2"}}) {
     SCOPED_TRACE(track);
     const Outcome run = Trackconv(*work_, "check " + Quote(track));
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -183,8 +185,10 @@ TEST_F(ConvertedSamples, CheckReportsEachBrokenTrackWithItsLine) {
   const Case cases[] = {
       {"missing texture", [](const std::string& t) { DropMember(t + "/brambel.dat", "GRASS.MIP"); },
        "SCENERY.3DO: names texture grass, not in the archive (brambel.dat)"},
-      {"missing set-up file", [](const std::string& t) { fs::remove(t + "/qual.stg"); },
-       "qual.stg: missing (track folder)"},
+      {"missing diagram", [](const std::string& t) { DropMember(t + "/brambel.dat", "HDIAGRAM.STP"); },
+       "hdiagram.stp: missing (brambel.dat)"},
+      {"set-up file of the other game's size", [](const std::string& t) { fs::resize_file(t + "/qual.stg", 144); },
+       "qual.stg: a set-up file of 144 bytes, 128 expected (track folder)"},
       {"truncated line file", [](const std::string& t) { fs::resize_file(t + "/race.lp", 100); },
        "race.lp: 52 records of 12 bytes need 628 bytes, 100 present (track folder)"},
       {"object naming an absent object", [](const std::string& t) { DropMember(t + "/brambel.dat", "00000002.3DO"); },
@@ -202,6 +206,27 @@ TEST_F(ConvertedSamples, CheckReportsEachBrokenTrackWithItsLine) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, c.line + "\n" + track + ": 1 problem (blv2 track)\n");
   }
+}
+
+TEST_F(ConvertedSamples, CheckSaysTheCauseOfADamagedArchiveOrARenamedFolder) {
+  TempFolder copy;
+  // An archive cut in half: the damage alone, the game not guessed.
+  const std::string cut = copy / "lorash";
+  fs::copy(Reverse(), cut);
+  fs::resize_file(cut + "/lorash.dat", fs::file_size(cut + "/lorash.dat") / 2);
+  const Outcome damaged = Trackconv(copy, "check " + Quote(cut));
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_TRUE(damaged.out.starts_with("lorash.dat: damaged: ")) << damaged.out;
+  EXPECT_TRUE(damaged.out.ends_with("\n" + cut + ": 1 problem (unknown track)\n")) << damaged.out;
+  // A track folder renamed away from its track's name.
+  const std::string renamed = copy / "brambel-copy";
+  fs::copy(Forward(), renamed);
+  const Outcome run = Trackconv(copy, "check " + Quote(renamed));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("brambel-copy.dat: missing; the folder holds brambel.dat, and a track folder is named after "
+                         "its track: rename the folder to brambel (track folder)\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(Check, AFolderThatDoesNotExistIsAUsageError) {
