@@ -1,6 +1,9 @@
 // trackconv list, extract, check and preview, run on the built tool over the samples and small
 // archives built here.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -297,6 +300,45 @@ TEST(Preview, AContactSheetShowsEveryTextureAndSpriteOfTheSample) {
       Trackconv(folder, "preview " + Quote(layout->archivePath) + " " + Quote(folder / "x.png") + " brambel.3do");
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_FALSE(test::TestFileExists(folder / "x.png"));
+}
+
+// A scaled track on pages of a capped height: every page within the cap, every picture drawn
+// once, and the memory of the run about the archive's plus one page, not the whole sheet's.
+TEST(Preview, AContactSheetOfAScaledTrackComesInPagesOfBoundedHeightAndMemory) {
+  TempFolder folder;
+  ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(folder / "s") + " --scale 4").exitCode, 0);
+  const std::string archive = folder / "s/Brambel/BRAMBEL.DAT";
+  const std::string sheet = folder / "sheet.png", out = folder / "preview.txt";
+  const std::string command = Quote(TRACKCONV_BINARY) + " preview " + Quote(archive) + " " + Quote(sheet) +
+                              " --max-height 512 --tile 32 >" + Quote(out) + " 2>&1";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  const auto printed = ReadTestFile(out);
+  const std::string lines(printed.begin(), printed.end());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+
+  std::size_t pages = 0;
+  for (std::size_t at = 0; (at = lines.find(".png: ", at)) != std::string::npos; ++at) ++pages;
+  EXPECT_GT(pages, 3u) << lines;
+  for (std::size_t page = 1; page <= pages; ++page) {
+    const std::string path = page == 1 ? sheet : folder / ("sheet-" + std::to_string(page) + ".png");
+    SCOPED_TRACE(path);
+    const DecodedPng png = DecodePng(path);
+    EXPECT_GT(png.height, 0);
+    EXPECT_LE(png.height, 512);
+    EXPECT_LE(png.width, 800);
+  }
+  EXPECT_FALSE(test::TestFileExists(folder / ("sheet-" + std::to_string(pages + 1) + ".png")));
+  // ru_maxrss is in KiB: the archive read whole, plus at most 64 MiB for the rest.
+  const long long peak = static_cast<long long>(usage.ru_maxrss) * 1024;
+  EXPECT_LT(peak, static_cast<long long>(fs::file_size(archive)) + (64ll << 20)) << peak;
 }
 
 }  // namespace
