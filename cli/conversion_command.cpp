@@ -35,6 +35,15 @@ CLI::Validator AtLeastOne() {
       "N");
 }
 
+// False after the one line of a mistake found before a run.
+bool ClearToRun(const PreflightResult& preflight) {
+  if (preflight.Clear()) return true;
+  std::fprintf(stderr, "%s\n", preflight.message.c_str());
+  if (preflight.verdict == PreflightResult::Verdict::OtherGameFolder)
+    std::fprintf(stderr, "(--force converts into it all the same)\n");
+  return false;
+}
+
 }  // namespace
 
 int RunOneTrack(const ConversionArguments& args, Flavour direction, const std::string& pcxPalette,
@@ -47,13 +56,7 @@ int RunOneTrack(const ConversionArguments& args, Flavour direction, const std::s
   request.patches = args.patches;
   request.pcxPalette = pcxPalette;
   request.acceptOtherGameFolder = args.force;
-  const PreflightResult preflight = CheckBeforeRun(request);
-  if (!preflight.Clear()) {
-    std::fprintf(stderr, "%s\n", preflight.message.c_str());
-    if (preflight.verdict == PreflightResult::Verdict::OtherGameFolder)
-      std::fprintf(stderr, "(--force converts into it all the same)\n");
-    return kExitUsage;
-  }
+  if (!ClearToRun(CheckBeforeRun(request))) return kExitUsage;
 
   SetWorkerLimit(args.threads);
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
@@ -75,7 +78,7 @@ int RunOneTrack(const ConversionArguments& args, Flavour direction, const std::s
 
 CLI::App* AddConversionCommand(CLI::App& app, CommandContext& context, const ConversionCommand& command,
                                std::shared_ptr<ConversionArguments> args, std::function<int()> runOne) {
-  const GameFolderKind kind = command.kind;
+  const GameFolderKind& kind = command.kind;
   auto* cmd = app.add_subcommand(command.name, command.description);
   auto folders = std::make_shared<std::vector<std::string>>();
   auto all = std::make_shared<bool>(false);
@@ -106,23 +109,32 @@ CLI::App* AddConversionCommand(CLI::App& app, CommandContext& context, const Con
   cmd->add_flag("--quiet", args->quiet, "Draw no progress bar");
   cmd->add_flag("--skip-damaged", args->skipDamaged, "Leave damaged members out (one warning each) instead of failing");
   cmd->add_flag("--verbose", args->verbose, "Print every note about damaged or cut members");
-  cmd->callback([&context, cmd, args, runOne, kind, folders, all, jobs, patchFolder, noPatches, name = command.name] {
-    const auto plan = PlanBatch(*folders, *all, kind);
+  cmd->callback([&context, cmd, args, runOne, command, folders, all, jobs, patchFolder, noPatches] {
+    const auto plan = PlanBatch(*folders, *all, command.kind);
     if (!plan) {
       context.exitCode = kExitUsage;
       return;
     }
-    if (plan->tracks.size() > 1) {
-      context.exitCode = RunBatch(name, *plan, GivenOptions(*cmd, {"--all", "--jobs"}), *jobs);
-      return;
-    }
-    args->trackFolder = plan->tracks.front();
-    args->gameFolder = plan->gameFolder;
     if (!patchFolder->empty()) {
       args->patches = {PatchChoice::Source::Folder, WithTrailingSep(*patchFolder)};
     } else if (*noPatches) {
       args->patches = {PatchChoice::Source::None, {}};
     }
+    if (plan->tracks.size() > 1) {
+      // What every track shares is looked at once, before any conversion starts.
+      PreflightRequest request;
+      request.direction = command.direction;
+      request.gameFolder = plan->gameFolder;
+      request.patches = args->patches;
+      request.pcxPalette = command.palette ? command.palette() : std::string();
+      request.acceptOtherGameFolder = args->force;
+      context.exitCode = ClearToRun(CheckGameFolderAndFiles(request))
+                             ? RunBatch(command.name, *plan, GivenOptions(*cmd, {"--all", "--jobs"}), *jobs)
+                             : kExitUsage;
+      return;
+    }
+    args->trackFolder = plan->tracks.front();
+    args->gameFolder = plan->gameFolder;
     context.exitCode = runOne();
   });
   return cmd;

@@ -22,6 +22,8 @@ struct ConversionCommand {
   Flavour direction;
   GameFolderKind kind;
   const char* defaultPatches;  // where the patches come from without --patches
+  // The palette picture the command was given (reverse only; may be absent).
+  std::function<std::string()> palette;
 };
 
 // Adds the command with the shared options bound to `args`; the command adds its own options to

@@ -45,7 +45,8 @@ void AddForwardCommand(CLI::App& app, CommandContext& context) {
                                   "Convert Tarrock 2 track folders into Belvane tracks",
                                   Flavour::Forward,
                                   {"Tarrock 2", "Belvane", "belvane.exe", "tarrock2.exe", ForwardTargetName},
-                                  "[Directories] Patches of t2toblv2.ini, else the program's own folder"};
+                                  "[Directories] Patches of t2toblv2.ini, else the program's own folder",
+                                  {}};
   auto* cmd = AddConversionCommand(app, context, command, args, [args] { return RunForward(*args); });
   cmd->add_flag("--four-bit", args->fourBit, "Write 4-bit textures for the Rendition edition of Belvane");
   cmd->add_flag("--people", args->people,

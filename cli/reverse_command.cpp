@@ -43,7 +43,8 @@ void AddReverseCommand(CLI::App& app, CommandContext& context) {
                                   "Convert Belvane track folders into Tarrock 2 tracks",
                                   Flavour::Reverse,
                                   {"Belvane", "Tarrock 2", "tarrock2.exe", "belvane.exe", ReverseTargetName},
-                                  "the program's own folder"};
+                                  "the program's own folder",
+                                  [args] { return args->pcxPalette; }};
   auto* cmd = AddConversionCommand(app, context, command, args, [args] { return RunReverse(*args); });
   cmd->add_flag("--trees", args->trees, "Convert trees (objects that use sprites)");
   cmd->add_option("--pcx-palette", args->pcxPalette, "A PCX picture whose palette becomes the target palette");

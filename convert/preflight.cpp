@@ -113,11 +113,16 @@ TrackGame TellTrackGame(const CTrackArchive& archive) { return TellGame(archive)
 
 PreflightResult CheckBeforeRun(const PreflightRequest& request) {
   using Verdict = PreflightResult::Verdict;
+  if (auto m = FoldersGivenWrong(request); !m.empty()) return {Verdict::Refused, m};
+  if (auto m = OtherGamesTrack(request); !m.empty()) return {Verdict::Refused, m};
+  return CheckGameFolderAndFiles(request);
+}
+
+PreflightResult CheckGameFolderAndFiles(const PreflightRequest& request) {
+  using Verdict = PreflightResult::Verdict;
   const bool forward = request.direction == Flavour::Forward;
   const GameNames& target = forward ? kBlv2 : kT2;
   const GameNames& other = forward ? kT2 : kBlv2;
-  if (auto m = FoldersGivenWrong(request); !m.empty()) return {Verdict::Refused, m};
-  if (auto m = OtherGamesTrack(request); !m.empty()) return {Verdict::Refused, m};
   if (!request.acceptOtherGameFolder && Holds(request.gameFolder, other.program) &&
       !Holds(request.gameFolder, target.program))
     return {Verdict::OtherGameFolder,

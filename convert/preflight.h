@@ -43,5 +43,8 @@ struct PreflightResult {
 
 // The first mistake found, in the order a user would fix them.
 PreflightResult CheckBeforeRun(const PreflightRequest& request);
+// The part that is the same for every track of a batch: the game folder, the patch folder and
+// the palette picture (request.trackFolder is not looked at).
+PreflightResult CheckGameFolderAndFiles(const PreflightRequest& request);
 
 }  // namespace tc

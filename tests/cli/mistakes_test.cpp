@@ -51,6 +51,7 @@ TEST(Mistakes, EachIsNamedByItsCauseAndNothingIsWritten) {
   const std::string t2 = folder / "t2", blv2 = folder / "blv2";
   ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(t2)).exitCode, 0);
   ASSERT_EQ(Trackconv(folder, "sample blv2 " + Quote(blv2)).exitCode, 0);
+  ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(folder / "t2b") + " --name Pellow").exitCode, 0);
   tc::test::WriteTestFile(folder / "picture.pcx", std::string(2000, 'x'));
   const std::string brambel = t2 + "/Brambel", belvane = t2 + "/Belvane";
   const std::string lorash = blv2 + "/LORASHHQ", tarrock = blv2 + "/Tarrock2";
@@ -74,6 +75,10 @@ TEST(Mistakes, EachIsNamedByItsCauseAndNothingIsWritten) {
       {"a game folder without its tracks folder", "forward " + Quote(brambel) + " " + Quote(belvane + "/Tracks"),
        belvane + "/Tracks has no tracks folder: is it the Belvane game folder (the one holding belvane.exe)?\n"},
       {"the other game's folder", "forward " + Quote(brambel) + " " + Quote(tarrock),
+       tarrock + " is a Tarrock 2 game folder (it holds tarrock2.exe), not a Belvane one\n(--force converts into it "
+                 "all the same)\n"},
+      {"a batch into the other game's folder",
+       "forward " + Quote(brambel) + " " + Quote(folder / "t2b/Pellow") + " " + Quote(tarrock),
        tarrock + " is a Tarrock 2 game folder (it holds tarrock2.exe), not a Belvane one\n(--force converts into it "
                  "all the same)\n"},
       {"a patch folder that is not there",
