@@ -2,9 +2,12 @@
 // sample/forward/demo round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "tests/cli/trackconv_runner.h"
@@ -114,6 +117,39 @@ TEST(Trackconv, ForwardConvertsTheSampleAndReportsOnStderr) {
   EXPECT_TRUE(TestFileExists(root + "/Belvane/Tracks/brambel/brambel.dat"));
   EXPECT_FALSE(TestFileExists(root + "/Belvane/tracks"));
   EXPECT_FALSE(TestFileExists(root + "/Belvane/Tracks/brambel/map.pcx"));  // packed, then deleted
+}
+
+// The bytes of every file of a folder, in name order.
+std::string FolderBytes(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  std::string bytes;
+  for (const auto& name : names) {
+    const auto b = ReadTestFile(name);
+    bytes += name + "\n" + std::string(b.begin(), b.end());
+  }
+  return bytes;
+}
+
+TEST(Trackconv, AnEmptyPatchFolderIsTheDefaultOne) {
+  TempFolder folder;
+  const std::string root = folder / "work";
+  ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(root)).exitCode, 0);
+  // The default patch folder of forward: the profile's entry.
+  tc::test::WriteTestFile(folder / "config/t2toblv2.ini", "[Directories]\r\nPatches=" + root + "/patches/\r\n");
+  const std::string run = "forward " + Quote(root + "/Brambel") + " " + Quote(root + "/Belvane") + " --quiet ";
+  const std::string track = root + "/Belvane/Tracks/brambel";
+  std::map<std::string, std::string> outputs;  // by the patch option given
+  for (const std::string& option : {std::string("--patches ''"), std::string(), "--patches " + Quote(root + "/patches"),
+                                    std::string("--no-patches")}) {
+    const Outcome o = Trackconv(folder, run + option);
+    ASSERT_EQ(o.exitCode, 0) << option << ": " << o.err;
+    outputs[option] = FolderBytes(track);
+  }
+  EXPECT_EQ(outputs["--patches ''"], outputs[""]);
+  EXPECT_EQ(outputs["--patches ''"], outputs["--patches " + Quote(root + "/patches")]);
+  EXPECT_NE(outputs["--patches ''"], outputs["--no-patches"]);
 }
 
 TEST(Trackconv, ATrackFolderWithoutArchiveFailsWithItsMessages) {
