@@ -1,5 +1,6 @@
 #include "convert/preflight.h"
 
+#include <algorithm>
 #include <array>
 
 #include "formats/image_files.h"
@@ -49,32 +50,86 @@ struct ToldGame {
   bool byObjects = false;
 };
 
-ToldGame TellGame(const CTrackArchive& archive) {
-  int t2 = 0, blv2 = 0;
-  bool srb = false, pmp = false;
-  for (std::size_t i = 0; i < archive.Count(); ++i) {
-    const std::string name = ToLower(archive.EntryName(i));
-    srb = srb || name.ends_with(".srb");
-    pmp = pmp || name.ends_with(".pmp") || name == "ltshotc.stp";
-    if (!name.ends_with(".3do")) continue;
+// The votes of a track's members for a game: each object by its layout, the sprites by their kind.
+class CGameVote {
+ public:
+  // Whether the next object's bytes are wanted: the layout of a few dozen objects tells the game
+  // as well as that of all of them.
+  bool WantsObject() const { return objects_ < kObjectsLooked; }
+  void Name(const std::string& entryName) {
+    const std::string name = ToLower(entryName);
+    srb_ = srb_ || name.ends_with(".srb");
+    pmp_ = pmp_ || name.ends_with(".pmp") || name == "ltshotc.stp";
+  }
+  void Object(const std::string& name, Bytes bytes) {
+    ++objects_;
     // The header alone tells the layout; nothing of the object is translated.
     CObjectFile object;
-    const ObjectHeader header = object.ReadHeader(archive.EntryData(i), name, nullptr);
-    t2 += header == ObjectHeader::T2;
-    blv2 += header == ObjectHeader::Blv2;
+    const ObjectHeader header = object.ReadHeader(bytes, name, nullptr);
+    t2_ += header == ObjectHeader::T2;
+    blv2_ += header == ObjectHeader::Blv2;
   }
-  if (t2 != blv2) return {t2 > blv2 ? TrackGame::T2 : TrackGame::Blv2, true};
-  if (srb != pmp) return {srb ? TrackGame::T2 : TrackGame::Blv2, false};
-  return {};
+  ToldGame Result() const {
+    if (t2_ != blv2_) return {t2_ > blv2_ ? TrackGame::T2 : TrackGame::Blv2, true};
+    if (srb_ != pmp_) return {srb_ ? TrackGame::T2 : TrackGame::Blv2, false};
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kObjectsLooked = 32;
+  std::size_t objects_ = 0;
+  int t2_ = 0, blv2_ = 0;
+  bool srb_ = false, pmp_ = false;
+};
+
+bool IsObject(const std::string& name) { return ToLower(name).ends_with(".3do"); }
+
+ToldGame TellGame(const CTrackArchive& archive) {
+  CGameVote vote;
+  for (std::size_t i = 0; i < archive.Count(); ++i) {
+    const std::string name = archive.EntryName(i);
+    vote.Name(name);
+    if (IsObject(name) && vote.WantsObject()) vote.Object(name, archive.EntryData(i));
+  }
+  return vote.Result();
+}
+
+// The same from the archive file, reading its directory and the objects looked at only: the
+// whole archive (hundreds of megabytes for a large track) is the run's to read.
+ToldGame TellGameOfFile(const std::string& path) {
+  constexpr std::uint64_t kObjectBytesLooked = 1u << 20;  // a header is told from its start
+  CGameVote vote;
+  try {
+    CFile file;
+    if (!file.Open(path, CFile::Mode::Read)) return {};
+    const std::uint64_t length = file.Length();
+    std::uint8_t count[2] = {};
+    if (file.Read(count, 2) != 2) return {};
+    const std::uint64_t directorySize = ArchiveHeaderSize(static_cast<std::size_t>(count[0] | count[1] << 8));
+    if (directorySize > length) return {};
+    ByteBuffer directory(static_cast<std::size_t>(directorySize));
+    file.Seek(0);
+    if (file.Read(directory.data(), directory.size()) != directory.size()) return {};
+    for (const ArchiveEntry& entry : ParseArchiveDirectory(directory).entries) {
+      vote.Name(entry.name);
+      if (!IsObject(entry.name) || !vote.WantsObject()) continue;
+      if (std::uint64_t{entry.offset} + entry.size > length) continue;
+      ByteBuffer bytes(static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, kObjectBytesLooked)));
+      file.Seek(entry.offset);
+      if (file.Read(bytes.data(), bytes.size()) != bytes.size()) continue;
+      vote.Object(entry.name, bytes);
+    }
+  } catch (const FileError&) {
+    return {};
+  }
+  return vote.Result();
 }
 
 // The source track is the other game's.
 std::string OtherGamesTrack(const PreflightRequest& request) {
   const std::string path = ArchiveOf(request.trackFolder);
   if (!FileExists(path)) return {};
-  CTrackArchive archive;
-  if (archive.Load(path) != CTrackArchive::LoadResult::Loaded) return {};
-  const ToldGame told = TellGame(archive);
+  const ToldGame told = TellGameOfFile(path);
   const TrackGame other = request.direction == Flavour::Forward ? TrackGame::Blv2 : TrackGame::T2;
   if (told.game != other) return {};
   const GameNames& game = other == TrackGame::T2 ? kT2 : kBlv2;
