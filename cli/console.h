@@ -34,10 +34,9 @@ class CConsole : public INotifier, public IProgressSink, public IRunDisplay {
   void RepaintStatus() override;
   void ShowProgress(bool visible) override;
 
+ private:
   // Ends the bar's line, so what follows starts on a fresh line.
   void EndBar();
-
- private:
   // force: draw even when the last drawing is more recent than the redraw interval.
   void DrawBar(bool force = false);
   std::FILE* out_;
