@@ -96,7 +96,10 @@ CLI::App* AddConversionCommand(CLI::App& app, CommandContext& context, const Con
   cmd->add_flag("--check", args->check, Format("Check each converted track as %s would load it", kind.targetGame));
   auto* patches = cmd->add_option(
       "--patches", *patchFolder,
-      Format("Take the patch files from this folder; an empty one is the default, %s", command.defaultPatches));
+      Format(
+          "Take the patch files from this folder, which must exist; --patches \"\" takes the default one, as without "
+          "the option: %s",
+          command.defaultPatches));
   auto* none = cmd->add_flag("--no-patches", *noPatches, "Install no patch files");
   patches->excludes(none);
   cmd->add_flag(
