@@ -122,7 +122,7 @@ void CForwardConverter::CopyTrackPictures() {
   // Silent: without a track picture "map.pcx" keeps the default, and "mtshotc.pcx" is never packed.
   if (auto picture = ReadStepFile(Files(), sourceFolder + "trkshot.pcx"))
     (void)AddOutput("map.pcx", std::move(*picture));
-  (void)Files().Copy(sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
+  CopyStepFile(Files(), sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
 }
 
 void CForwardConverter::WriteTrackScreenshots() {
