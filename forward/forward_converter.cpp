@@ -134,9 +134,8 @@ void CForwardConverter::WriteTrackScreenshots() {
   const StpFrame frames[] = {{136, 30, 320, 240, 1}, {250, 110, 640, 480, 2}};
   const char* const names[] = {"ltshotc.stp", "htshotc.stp"};
   for (int i = 0; i < 2; ++i) {
-    ByteBuffer stp;
-    if (BuildStpFromPcx(*pcx, frames[i], stp, i == 0 ? &diagnostics : nullptr, LastComponent(picture)))
-      (void)AddOutput(names[i], std::move(stp));
+    if (auto stp = BuildStpFromPcx(*pcx, frames[i], i == 0 ? &diagnostics : nullptr, LastComponent(picture)))
+      (void)AddOutput(names[i], std::move(*stp));
   }
 }
 
