@@ -161,8 +161,8 @@ void CForwardConverter::ExtractOwnFiles() {
     // A member named like the new archive would be overwritten by the packing and then deleted as
     // a loose copy, taking the new archive with it: it is left out.
     if (EqualsNoCase(name, archiveName + ".dat")) continue;
-    // A failure has shown its message; the run goes on.
-    if (ExtractEntry(i, true) && ContainsAfterStart(name, ".trk")) ReadTrackGeometry(name, archive.EntryData(i));
+    ExtractEntry(i, true);
+    if (ContainsAfterStart(name, ".trk")) ReadTrackGeometry(name, archive.EntryData(i));
   }
 }
 
