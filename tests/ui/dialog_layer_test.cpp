@@ -10,10 +10,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <stdexcept>
+#include <thread>
 
 #include "tests/ui/support/scripted_host.h"
 #include "ui/framework/modal_host.h"
 #include "ui/framework/run_display.h"
+#include "ui/framework/worker_run.h"
 
 namespace tc::test {
 namespace {
@@ -145,7 +148,6 @@ TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
   CLayerDlg dlg(Ui());
   host.Expect([&](CDialog& d) {
     CStatusDisplay display(d, 9, 12);
-    CProgressBarSink sink(d, 12);
     CProgressCtrl bar = d.ProgressBar(12);
     bar.SetRange(0, 10);
     bar.SetPos(7);
@@ -154,24 +156,15 @@ TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
     EXPECT_EQ(bar.GetPos(), 0);
     bar.StepIt();
     EXPECT_EQ(bar.GetPos(), 1);  // step 1
-
-    sink.SetRange(4);
-    sink.Advance(3);
-    EXPECT_EQ(bar.GetPos(), 4);
-    sink.Advance(3);  // the steps of a run may add up to more than the range
-    EXPECT_EQ(bar.GetPos(), 4);
-    EXPECT_EQ(bar.GetUpper(), 4);
     bar.DeltaPos(-100);
     EXPECT_EQ(bar.GetPos(), 0);
-
-    sink.SetRange(0);
-    sink.Advance(1);
+    bar.SetRange(0, 0);
+    bar.DeltaPos(1);
     EXPECT_EQ(bar.GetPos(), 0);
     auto* qtBar = d.Window()->findChild<QProgressBar*>();
     ASSERT_NE(qtBar, nullptr);
     EXPECT_GT(qtBar->maximum(), qtBar->minimum());  // not Qt's busy indicator
     EXPECT_EQ(qtBar->value(), qtBar->minimum());
-
     display.ShowProgress(false);
     EXPECT_FALSE(d.IsItemVisible(12));
     d.Click(1);
@@ -179,20 +172,103 @@ TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
   dlg.DoModal();
 }
 
-TEST_F(DialogLayer, NotifierShowsMessagesOwnedByTheDialogAndPassesBeepAndPause) {
+// A run's worker sets the bar and the status; the dialog thread shows what it set last, clamped
+// to the range, before each message box the worker waits on.
+TEST_F(DialogLayer, AWorkersProgressAndStatusReachTheDialogBeforeEachMessage) {
   CLayerDlg dlg(Ui());
+  struct Seen {
+    std::string status;
+    bool barVisible;
+    int position, upper;
+  };
+  std::vector<Seen> seen;
+  host.onMessage = [&](const std::string&, CDialog* owner) {
+    ASSERT_NE(owner, nullptr);
+    seen.push_back({owner->GetItemText(9), owner->IsItemVisible(12), owner->ProgressBar(12).GetPos(),
+                    owner->ProgressBar(12).GetUpper()});
+  };
   host.Expect([&](CDialog& d) {
-    CDialogNotifier notifier(d);
-    notifier.ShowMessage("Disk full writing x\n");
-    notifier.Beep();
-    notifier.Pause(500);
+    CWorkerRun run(d, 9, 12);
+    const bool result = run.Run([&] {
+      run.Display().SetStatus("Converting...");
+      run.Display().ShowProgress(true);
+      run.Progress().SetRange(4);
+      for (int i = 0; i < 1000; ++i) run.Progress().Advance(1);  // a run's steps may add up to more
+      run.Notifier().ShowMessage("a");
+      run.Progress().Advance(-10);
+      run.Display().SetStatus("Patching...");
+      run.Notifier().ShowMessage("b");
+      run.Progress().SetRange(0);
+      run.Progress().Advance(1);
+      run.Display().ShowProgress(false);
+      return true;
+    });
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(d.IsItemVisible(12));  // shown once the run has finished
+    EXPECT_EQ(d.ProgressBar(12).GetPos(), 0);
     d.Click(1);
   });
   dlg.DoModal();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].status, "Converting...");
+  EXPECT_TRUE(seen[0].barVisible);
+  EXPECT_EQ(seen[0].position, 4);
+  EXPECT_EQ(seen[0].upper, 4);
+  EXPECT_EQ(seen[1].status, "Patching...");
+  EXPECT_EQ(seen[1].position, 0);
+}
+
+// Message boxes and the beep come from the dialog thread, owned by the dialog, while the worker
+// waits; the pause is the worker's.
+TEST_F(DialogLayer, AWorkersMessagesAreShownByTheDialogThread) {
+  CLayerDlg dlg(Ui());
+  const std::thread::id dialogThread = std::this_thread::get_id();
+  std::vector<bool> onDialogThread;
+  std::vector<CDialog*> owners;
+  host.onMessage = [&](const std::string&, CDialog* owner) {
+    onDialogThread.push_back(std::this_thread::get_id() == dialogThread);
+    owners.push_back(owner);
+  };
+  std::thread::id workerThread;
+  host.Expect([&](CDialog& d) {
+    CWorkerRun run(d, 9, 12);
+    EXPECT_FALSE(run.Run([&] {
+      workerThread = std::this_thread::get_id();
+      run.Notifier().ShowMessage("Disk full writing x\n");
+      run.Notifier().Beep();
+      run.Notifier().Pause(500);
+      return false;
+    }));
+    d.Click(1);
+  });
+  dlg.DoModal();
+  EXPECT_NE(workerThread, dialogThread);
   EXPECT_EQ(host.messages, (std::vector<std::string>{"Disk full writing x\n"}));
   EXPECT_EQ(host.captions, (std::vector<std::string>{"layer"}));
+  EXPECT_EQ(onDialogThread, (std::vector<bool>{true}));
+  EXPECT_EQ(owners, (std::vector<CDialog*>{&dlg}));
   EXPECT_EQ(host.beeps, 1);
   EXPECT_EQ(host.pauses, (std::vector<int>{500}));
+}
+
+TEST_F(DialogLayer, CancelSetsTheRunsFlagAndAThrowingJobFails) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    CWorkerRun cancelled(d, 9, 12);
+    host.onMessage = [&](const std::string&, CDialog*) { cancelled.Cancel(); };
+    bool seen = false;
+    EXPECT_FALSE(cancelled.Run([&] {
+      cancelled.Notifier().ShowMessage("member");
+      seen = cancelled.CancelFlag()->load();
+      return !seen;
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(cancelled.IsCancelled());
+    CWorkerRun throwing(d, 9, 12);
+    EXPECT_FALSE(throwing.Run([]() -> bool { throw std::runtime_error("lost"); }));
+    d.Click(1);
+  });
+  dlg.DoModal();
 }
 
 TEST_F(DialogLayer, AMissingTemplateFailsTheRunWithAMessage) {
@@ -241,6 +317,42 @@ TEST_F(DialogLayer, QtHostRunsModalLoopsUntilTheDialogOrTheMessageBoxEnds) {
   EXPECT_EQ(dlg.option, 0);
   EXPECT_EQ(messageText, "Conversion Completed");
   EXPECT_NE(messageOwner, nullptr);
+}
+
+// The real host's worker loop: the dialog keeps handling events while the worker runs, the
+// worker's message box is shown by the dialog thread with the worker's progress already on the
+// bar, and the loop ends when the worker has finished.
+TEST_F(DialogLayer, QtHostRunsAWorkerWhileTheDialogHandlesEvents) {
+  CQtModalHost qtHost;
+  CLayerDlg dlg({&resources, &qtHost, "layer"});
+  int barWhenAsked = -1;
+  bool messageOnDialogThread = false;
+  const std::thread::id dialogThread = std::this_thread::get_id();
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        messageOnDialogThread = std::this_thread::get_id() == dialogThread;
+        barWhenAsked = dlg.ProgressBar(12).GetPos();
+        box->accept();
+      }
+  });
+  answerer.start(5);
+  bool result = false;
+  QTimer::singleShot(0, [&] {
+    CWorkerRun run(dlg, 9, 12);
+    result = run.Run([&] {
+      run.Progress().SetRange(10);
+      run.Progress().Advance(6);
+      run.Notifier().ShowMessage("half way");
+      return true;
+    });
+    dlg.Click(kIdOk);
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdOk);
+  EXPECT_TRUE(result);
+  EXPECT_TRUE(messageOnDialogThread);
+  EXPECT_EQ(barWhenAsked, 6);
 }
 
 }  // namespace

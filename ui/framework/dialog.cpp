@@ -105,6 +105,8 @@ void CDialog::OnClicked(int id, std::function<void()> handler) { clickHandlers_[
 void CDialog::OnSelChange(int id, std::function<void()> handler) { selChangeHandlers_[id] = std::move(handler); }
 
 void CDialog::Command(int id) {
+  // A disabled control sends nothing; Escape is Cancel whatever the button shows.
+  if (id != kIdCancel && Control(id) && !IsItemEnabled(id)) return;
   const auto handler = clickHandlers_.find(id);
   if (handler != clickHandlers_.end())
     handler->second();
@@ -266,6 +268,15 @@ bool CDialog::IsItemVisible(int id) const {
   return w && !w->isHidden();
 }
 
+void CDialog::EnableItem(int id, bool enabled) {
+  if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+bool CDialog::IsItemEnabled(int id) const {
+  QWidget* w = Control(id);
+  return w && w->isEnabled();
+}
+
 void CDialog::RepaintItem(int id) {
   if (QWidget* w = Control(id)) {
     w->repaint();
@@ -340,5 +351,7 @@ void CDialog::SysCommand(int command) { OnSysCommand(command); }
 void CDialog::MessageBox(const std::string& text) {
   if (ui_.host) ui_.host->MessageBox(text, ui_.programName, this);
 }
+
+bool CDialog::AskYesNo(const std::string& text) { return ui_.host && ui_.host->AskYesNo(text, ui_.programName, this); }
 
 }  // namespace tc

@@ -81,6 +81,9 @@ class CDialog {
   void SetItemText(int id, const std::string& text);
   void ShowItem(int id, bool visible);
   bool IsItemVisible(int id) const;
+  // A disabled control shows greyed and takes no clicks.
+  void EnableItem(int id, bool enabled);
+  bool IsItemEnabled(int id) const;
   void RepaintItem(int id);
   bool IsChecked(int id) const;
   void SetChecked(int id, bool checked);
@@ -109,6 +112,8 @@ class CDialog {
   void SysCommand(int command);
   // A message box owned by this dialog.
   void MessageBox(const std::string& text);
+  // A question owned by this dialog; true for Yes.
+  bool AskYesNo(const std::string& text);
 
  protected:
   // Called after the window and its controls exist; loads the members into the controls.
@@ -145,9 +150,8 @@ class CDialog {
   int result_ = kIdCancel;
 };
 
-// Processes pending paint and window-system events, but no user input, so a conversion that
-// runs on the dialog's thread keeps its window painted without reacting to clicks or keys. A
-// close request that arrives meanwhile is ignored.
+// Processes pending paint and window-system events, but no user input, so a repaint asked for
+// now shows at once. A close request that arrives meanwhile is ignored.
 void KeepPainted();
 
 }  // namespace tc

@@ -9,6 +9,7 @@
 #include "ui/common/about_dlg.h"
 #include "ui/common/choose_path_dlg.h"
 #include "ui/framework/modal_host.h"
+#include "ui/framework/worker_run.h"
 #include "ui/t2toblv2/convert_app.h"
 #include "ui/t2toblv2/convert_dlg.h"
 
@@ -32,8 +33,10 @@ class CGalleryHost : public IModalHost {
     return kIdCancel;
   }
   void MessageBox(const std::string&, const std::string&, CDialog*) override {}
+  bool AskYesNo(const std::string&, const std::string&, CDialog*) override { return false; }
   void Beep() override {}
   void Pause(int) override {}
+  void RunWorkerLoop(CWorkerRun&) override {}  // the gallery starts no run
   int captured = 0;
 
  private:

@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/framework/program_setup.h"
+#include "ui/framework/worker_run.h"
 #include "ui/t2toblv2/convert_app.h"
 
 namespace tc::test {
@@ -28,9 +29,43 @@ int CScriptedHost::RunModal(CDialog& dialog) {
   return dialog.Result();
 }
 
-void CScriptedHost::MessageBox(const std::string& text, const std::string& caption, CDialog*) {
+void CScriptedHost::MessageBox(const std::string& text, const std::string& caption, CDialog* owner) {
   messages.push_back(text);
   captions.push_back(caption);
+  if (onMessage) onMessage(text, owner);
+}
+
+bool CScriptedHost::AskYesNo(const std::string& text, const std::string& caption, CDialog*) {
+  questions.push_back(text);
+  captions.push_back(caption);
+  if (questionAnswers_.empty()) {
+    ADD_FAILURE() << "a question without an answer: " << text;
+    return false;
+  }
+  const bool yes = questionAnswers_.front();
+  questionAnswers_.pop_front();
+  return yes;
+}
+
+void CScriptedHost::Pause(int milliseconds) {
+  const std::lock_guard lock(wakeMutex_);
+  pauses.push_back(milliseconds);
+}
+
+void CScriptedHost::RunWorkerLoop(CWorkerRun& run) {
+  run.Start([this] {
+    const std::lock_guard lock(wakeMutex_);
+    wakePending_ = true;
+    woken_.notify_all();
+  });
+  while (!run.Finished()) {
+    {
+      std::unique_lock lock(wakeMutex_);
+      woken_.wait(lock, [this] { return wakePending_; });
+      wakePending_ = false;
+    }
+    run.Perform();
+  }
 }
 
 CScriptedHost::Answer Press(int id) {
