@@ -32,6 +32,36 @@ class IModalHost {
   virtual void RunWorkerLoop(CWorkerRun& run) = 0;
 };
 
+#ifdef _WIN32
+// The system's modal loops: a dialog runs with its owner disabled, message boxes are the
+// system's, and a run's worker wakes the loop by posting to a message-only window of the host.
+class CWin32ModalHost : public IModalHost {
+ public:
+  CWin32ModalHost();
+  ~CWin32ModalHost() override;
+  int RunModal(CDialog& dialog) override;
+  void MessageBox(const std::string& text, const std::string& caption, CDialog* owner) override;
+  bool AskYesNo(const std::string& text, const std::string& caption, CDialog* owner) override;
+  void Beep() override;
+  void Pause(int milliseconds) override;
+  void RunWorkerLoop(CWorkerRun& run) override;
+
+  // The message-only window's procedure: wakes and refresh ticks of the run that goes.
+  void OnWake();
+  void OnRefresh();
+
+ private:
+  CDialog* Owner(CDialog* owner) const;
+  // One message of the thread's queue, through the innermost dialog's keyboard handling; false
+  // when the queue holds the program's end.
+  bool PumpOne();
+  std::vector<CDialog*> running_;
+  void* wakeWindow_ = nullptr;  // HWND
+  CWorkerRun* run_ = nullptr;   // the run whose worker goes, if any
+  bool quit_ = false;
+  int quitCode_ = 0;
+};
+#else
 class CQtModalHost : public IModalHost {
  public:
   int RunModal(CDialog& dialog) override;
@@ -45,5 +75,6 @@ class CQtModalHost : public IModalHost {
   CDialog* Owner(CDialog* owner) const;
   std::vector<CDialog*> running_;  // innermost last: the owner of a message box without one
 };
+#endif
 
 }  // namespace tc
