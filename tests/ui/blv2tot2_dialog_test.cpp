@@ -107,25 +107,32 @@ class Blv2toT2Dialog : public CDialogTest {
 };
 
 TEST_F(Blv2toT2Dialog, MainDialogAndPromptsWithoutAProfile) {
+#ifdef _WIN32
+  // The built-in folders name drive C:, where a test writes nothing: they do not exist, and the
+  // prompts open at the working folder.
+  const std::string first = CurrentFolder(), second = CurrentFolder();
+#else
   std::filesystem::create_directories(disk / "c:/blv2/tracks");
   std::filesystem::create_directories(disk / "c:/halden/tarrock2");
   const CWorkingFolder inDisk(disk.path());
+  const std::string first = "c:/blv2/tracks", second = "c:/halden/tarrock2";
+#endif
   Start({}, [&](CDialog& d) {
     EXPECT_EQ(d.GetWindowText(), "Blv2toT2");
     EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
     EXPECT_EQ(d.SystemMenu().back().text, "&About Blv2toT2...");
-    host.Expect([](CDialog& prompt) {
+    host.Expect([&](CDialog& prompt) {
       auto& choose = dynamic_cast<CChoosePathDlg&>(prompt);
       EXPECT_EQ(choose.GetWindowText(), "Give directory of BLV2 Track");
-      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), "c:/blv2/tracks");
+      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), first);
       EXPECT_EQ(choose.pattern, "*.lp");
       EXPECT_EQ(choose.foundText, "Track directory found");
       prompt.Click(kIdOk);
     });
-    host.Expect([](CDialog& prompt) {
+    host.Expect([&](CDialog& prompt) {
       auto& choose = dynamic_cast<CChoosePathDlg&>(prompt);
       EXPECT_EQ(choose.GetWindowText(), "Give directory of TARROCK2");
-      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), "c:/halden/tarrock2");
+      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), second);
       EXPECT_EQ(choose.pattern, "tarrock2.exe");
       EXPECT_EQ(choose.foundText, "Tarrock2 Directory Found");
       prompt.Click(kIdCancel);
@@ -215,6 +222,7 @@ TEST_F(Blv2toT2Dialog, CancelDuringARunReportsCancelledWithoutStoringTheFolders)
 }
 
 TEST_F(Blv2toT2Dialog, PcxPaletteSwitchPassesTheCommandLineFile) {
+  const std::string absolute = NativePath("\\home\\racer\\pal.pcx");
   struct Case {
     std::vector<std::string> params;
     const char* palette;  // nullptr: not set
@@ -222,7 +230,7 @@ TEST_F(Blv2toT2Dialog, PcxPaletteSwitchPassesTheCommandLineFile) {
       {{"/PcxPalette", "pal.pcx"}, "pal.pcx"},
       {{"-PcxPalette", "first.pcx", "second.pcx"}, "first.pcx"},
       {{"pal.pcx", "/PcxPalette"}, "pal.pcx"},
-      {{"/PcxPalette", "/home/racer/pal.pcx"}, "/home/racer/pal.pcx"},  // an absolute path is no flag
+      {{"/PcxPalette", absolute}, absolute.c_str()},  // an absolute path is no flag
       {{"-PcxPalette"}, ""},
       {{"pal.pcx"}, nullptr},
       {{"/pcxpalette", "pal.pcx"}, nullptr},  // the switch is case-sensitive

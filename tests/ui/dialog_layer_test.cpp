@@ -2,67 +2,15 @@
 // bar behind the progress sink.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QDialog>
-#include <QLabel>
-#include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
 #include <stdexcept>
 #include <thread>
 
-#include "tests/ui/support/scripted_host.h"
-#include "ui/framework/modal_host.h"
+#include "tests/ui/support/layer_dialog.h"
 #include "ui/framework/run_display.h"
 #include "ui/framework/worker_run.h"
 
 namespace tc::test {
 namespace {
-
-const char* kScript =
-    "DIALOG 50, 120, 80\n"
-    "STYLE modalframe | sysmenu | minimizebox\n"
-    "CAPTION \"Layer\"\n"
-    "FONT 8, \"DejaVu Sans\"\n"
-    "BEGIN\n"
-    "  DEFPUSHBUTTON \"OK\", 1, 5, 5, 40, 14, tabstop\n"
-    "  PUSHBUTTON \"Hidden\", 7, 5, 25, 40, 14, hidden\n"
-    "  AUTOCHECKBOX \"Check\", 8, 5, 45, 40, 10\n"
-    "  LTEXT \"\", 9, 50, 5, 60, 20\n"
-    "  EDITTEXT 10, 50, 30, 60, 14\n"
-    "  LISTBOX 11, 50, 50, 60, 25, sort | notify\n"
-    "  PROGRESS 12, 5, 60, 40, 8, hidden\n"
-    "  LISTBOX 13, 50, 60, 60, 10\n"
-    "END\n";
-
-class CLayerDlg : public CDialog {
- public:
-  explicit CLayerDlg(const UiContext& ui) : CDialog(ui, 50) {
-    OnClicked(7, [this] { ++hiddenClicks; });
-    OnSelChange(11, [this] { selections.push_back(ListBox(11).GetText(ListBox(11).GetCurSel())); });
-    OnSelChange(13, [this] { selections.push_back("list without notify"); });
-  }
-  int option = 1;
-  int hiddenClicks = 0;
-  std::vector<std::string> selections;
-
- protected:
-  void DoDataExchange(CDataExchange& dx) override { ExchangeCheck(dx, 8, option); }
-};
-
-class DialogLayer : public ::testing::Test {
- protected:
-  DialogLayer() {
-    std::string error;
-    EXPECT_TRUE(resources.Parse(kScript, "layer.dlg", &error)) << error;
-  }
-  ~DialogLayer() override { EXPECT_TRUE(host.AllAnswered()); }
-  UiContext Ui() { return {&resources, &host, "layer"}; }
-  CResourceScript resources;
-  CScriptedHost host;
-};
 
 TEST_F(DialogLayer, DataExchangeLoadsOnInitAndSavesOnOk) {
   CLayerDlg dlg(Ui());
@@ -86,16 +34,14 @@ TEST_F(DialogLayer, DataExchangeLoadsOnInitAndSavesOnOk) {
 TEST_F(DialogLayer, HiddenButtonsCannotBeClickedUntilShown) {
   CLayerDlg dlg(Ui());
   host.Expect([&](CDialog& d) {
-    // Tab reaches tab stops only.
-    EXPECT_TRUE(d.Window()->findChild<QPushButton*>()->focusPolicy() & Qt::TabFocus);
-    EXPECT_FALSE(d.Window()->findChild<QCheckBox*>()->focusPolicy() & Qt::TabFocus);
     EXPECT_FALSE(d.IsItemVisible(7));
     EXPECT_FALSE(d.Click(7));
     d.ShowItem(7, true);
     EXPECT_TRUE(d.Click(7));
     EXPECT_FALSE(d.Click(999));  // no such control
-    // Escape and the close box reach the dialog as Cancel.
-    static_cast<QDialog*>(d.Window())->reject();
+    d.EnableItem(7, false);
+    EXPECT_FALSE(d.Click(7));  // a disabled button takes no click
+    RequestClose(d);           // the close box is Cancel
   });
   EXPECT_EQ(dlg.DoModal(), kIdCancel);
   EXPECT_EQ(dlg.hiddenClicks, 1);
@@ -130,9 +76,6 @@ TEST_F(DialogLayer, TextsKeepTheirBytesAndStaticsBreakLinesAtCarriageReturns) {
   host.Expect([&](CDialog& d) {
     d.SetItemText(9, "Converting...\rNow");
     EXPECT_EQ(d.GetItemText(9), "Converting...\rNow");
-    QStringList shown;
-    for (QLabel* label : d.Window()->findChildren<QLabel*>()) shown << label->text();
-    EXPECT_TRUE(shown.contains("Converting...\nNow"));
 
     const std::string latin1Folder = "/tracks/\xC4rger";  // a name from an old install, not UTF-8
     d.SetItemText(10, latin1Folder);
@@ -161,10 +104,6 @@ TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
     bar.SetRange(0, 0);
     bar.DeltaPos(1);
     EXPECT_EQ(bar.GetPos(), 0);
-    auto* qtBar = d.Window()->findChild<QProgressBar*>();
-    ASSERT_NE(qtBar, nullptr);
-    EXPECT_GT(qtBar->maximum(), qtBar->minimum());  // not Qt's busy indicator
-    EXPECT_EQ(qtBar->value(), qtBar->minimum());
     display.ShowProgress(false);
     EXPECT_FALSE(d.IsItemVisible(12));
     d.Click(1);
@@ -291,68 +230,6 @@ TEST_F(DialogLayer, WindowMenuHoldsTheStandardEntriesAndTheAppendedOnes) {
     d.Click(1);
   });
   dlg.DoModal();
-}
-
-// The real host, with the user's clicks queued ahead of its loops: the dialog's loop ends with the
-// result given to EndDialog, and a message box is owned by the dialog that is running.
-TEST_F(DialogLayer, QtHostRunsModalLoopsUntilTheDialogOrTheMessageBoxEnds) {
-  CQtModalHost qtHost;
-  CLayerDlg dlg({&resources, &qtHost, "layer"});
-  QWidget* messageOwner = nullptr;
-  QString messageText;
-  QTimer::singleShot(0, [&] {
-    QTimer::singleShot(0, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          messageOwner = box->parentWidget();
-          messageText = box->text();
-          box->accept();
-        }
-    });
-    qtHost.MessageBox("Conversion Completed", "layer", nullptr);
-    dlg.Click(8);
-    dlg.Click(kIdOk);
-  });
-  EXPECT_EQ(dlg.DoModal(), kIdOk);
-  EXPECT_EQ(dlg.option, 0);
-  EXPECT_EQ(messageText, "Conversion Completed");
-  EXPECT_NE(messageOwner, nullptr);
-}
-
-// The real host's worker loop: the dialog keeps handling events while the worker runs, the
-// worker's message box is shown by the dialog thread with the worker's progress already on the
-// bar, and the loop ends when the worker has finished.
-TEST_F(DialogLayer, QtHostRunsAWorkerWhileTheDialogHandlesEvents) {
-  CQtModalHost qtHost;
-  CLayerDlg dlg({&resources, &qtHost, "layer"});
-  int barWhenAsked = -1;
-  bool messageOnDialogThread = false;
-  const std::thread::id dialogThread = std::this_thread::get_id();
-  QTimer answerer;
-  QObject::connect(&answerer, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-        messageOnDialogThread = std::this_thread::get_id() == dialogThread;
-        barWhenAsked = dlg.ProgressBar(12).GetPos();
-        box->accept();
-      }
-  });
-  answerer.start(5);
-  bool result = false;
-  QTimer::singleShot(0, [&] {
-    CWorkerRun run(dlg, 9, 12);
-    result = run.Run([&] {
-      run.Progress().SetRange(10);
-      run.Progress().Advance(6);
-      run.Notifier().ShowMessage("half way");
-      return true;
-    });
-    dlg.Click(kIdOk);
-  });
-  EXPECT_EQ(dlg.DoModal(), kIdOk);
-  EXPECT_TRUE(result);
-  EXPECT_TRUE(messageOnDialogThread);
-  EXPECT_EQ(barWhenAsked, 6);
 }
 
 }  // namespace

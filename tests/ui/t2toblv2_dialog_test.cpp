@@ -2,10 +2,8 @@
 // message box is answered by the test and the conversion is a recording engine.
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QWidget>
 #include <filesystem>
+#include <optional>
 
 #include "platform/fs.h"
 #include "platform/profile.h"
@@ -127,7 +125,7 @@ TEST_F(T2toBlv2Dialog, StartsWithClearOptionsAndNoBatchButtonsWithoutAProfile) {
     EXPECT_FALSE(d.IsChecked(CConvertDlg::kPeople));
     EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
     for (int id : {1007, 1008, 1009, 1010, 1012}) EXPECT_FALSE(d.IsItemVisible(id)) << id;
-    EXPECT_FALSE(d.Window()->windowIcon().isNull());
+    EXPECT_TRUE(HasWindowIcon(d));
     const auto& menu = d.SystemMenu();
     ASSERT_GE(menu.size(), 2u);
     EXPECT_EQ(menu[menu.size() - 2].command, 0);
@@ -204,12 +202,19 @@ TEST_F(T2toBlv2Dialog, SecondPromptAsksForTheBelvaneFolderAndCancelEndsTheComman
 }
 
 TEST_F(T2toBlv2Dialog, WithoutAProfileThePromptsStartAtTheBuiltInFolders) {
+#ifdef _WIN32
+  // The built-in folders name drive C:, where a test writes nothing: they do not exist, and the
+  // prompts open at the working folder.
+  const std::string first = CurrentFolder(), second = CurrentFolder();
+#else
   // The built-in folders are relative on this platform; make them exist below the working folder.
   std::filesystem::create_directories(disk / "c:/halden/tarrock2/tracks");
   std::filesystem::create_directories(disk / "c:/halden/blv2");
   const CWorkingFolder inDisk(disk.path());
+  const std::string first = "c:/halden/tarrock2/tracks", second = "c:/halden/blv2";
+#endif
   Start([&](CDialog& d) {
-    const std::pair<const char*, int> prompts[] = {{"c:/halden/tarrock2/tracks", kIdOk}, {"c:/halden/blv2", kIdCancel}};
+    const std::pair<std::string, int> prompts[] = {{first, kIdOk}, {second, kIdCancel}};
     for (const auto& [expected, button] : prompts)
       host.Expect([expected, button](CDialog& prompt) {
         EXPECT_EQ(prompt.GetItemText(CChoosePathDlg::kPathEdit), expected);
@@ -313,15 +318,14 @@ TEST_F(T2toBlv2Dialog, TheCloseBoxAsksWhetherToStopARun) {
     d.SysCommand(kScClose);
     EXPECT_TRUE(d.IsItemEnabled(kIdCancel));  // not stopped
     host.ExpectQuestion(true);
-    QCloseEvent close;  // the window manager's close request takes the same way
-    QCoreApplication::sendEvent(d.Window(), &close);
+    RequestClose(d);  // the window system's close request takes the same way
     EXPECT_FALSE(d.IsEnded());
   };
   Start([&](CDialog& d) {
     AnswerPrompts(disk / "t", disk / "g");
     d.Click(kIdOk);
     EXPECT_FALSE(d.IsEnded());
-    d.Window()->close();
+    RequestClose(d);
     EXPECT_TRUE(d.IsEnded());
   });
   EXPECT_EQ(host.questions.size(), 2u);
@@ -383,7 +387,7 @@ TEST_F(T2toBlv2Dialog, BatchButtonConvertsItsFoldersBesideTheStoredTrackSilently
   std::vector<std::string> sources;
   for (const auto& call : engine.calls) {
     sources.push_back(call.sourceDir);
-    EXPECT_EQ(call.targetDir, "c:/halden/blv2");
+    EXPECT_EQ(call.targetDir, NativePath("c:\\halden\\blv2"));
     EXPECT_TRUE(call.fourBitTextures);
   }
   EXPECT_EQ(sources,

@@ -1,23 +1,75 @@
 #include "ui/framework/worker_run.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "ui/framework/dialog.h"
 #include "ui/framework/modal_host.h"
 
 namespace tc {
 
+namespace {
+
+// The one thread the runs' jobs go on, one after the other, for the life of the program. It
+// never ends, because a thread that ends destroys its thread-local objects (the file layer keeps
+// a run's state in some), and the static MinGW-w64 runtime of the Windows build frees their
+// storage before their destructors run. A job that starts on it finishes on it.
+class CRunThread {
+ public:
+  static CRunThread& Instance() {
+    static CRunThread* const thread = new CRunThread;  // never destroyed: the program's end stops it
+    return *thread;
+  }
+  void Post(std::function<void()> job) {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    posted_.notify_one();
+  }
+
+ private:
+  CRunThread() {
+    std::thread([this] { Serve(); }).detach();
+  }
+  [[noreturn]] void Serve() {
+    while (true) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        posted_.wait(lock, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> jobs_;
+};
+
+}  // namespace
+
 CWorkerRun::CWorkerRun(CDialog& dialog, int statusId, int barId)
     : dialog_(dialog), statusId_(statusId), barId_(barId) {}
 
-CWorkerRun::~CWorkerRun() {
-  if (thread_.joinable()) thread_.join();
+CWorkerRun::~CWorkerRun() { WaitUntilFinished(); }
+
+// Only a host that returned before the job finished leaves anything to wait for.
+void CWorkerRun::WaitUntilFinished() {
+  if (!started_) return;
+  std::unique_lock lock(mutex_);
+  ended_.wait(lock, [this] { return finished_.load(); });
 }
 
 bool CWorkerRun::Run(std::function<bool()> job) {
   IModalHost* host = dialog_.Host();
-  if (!host || thread_.joinable()) return false;
+  if (!host || started_) return false;
   // The worker's view of the bar starts from what the dialog shows.
   const CProgressCtrl bar = dialog_.ProgressBar(barId_);
   shown_.barVisible = dialog_.IsItemVisible(barId_);
@@ -26,24 +78,32 @@ bool CWorkerRun::Run(std::function<bool()> job) {
   shown_.position = bar.GetPos();
   job_ = std::move(job);
   host->RunWorkerLoop(*this);
-  if (thread_.joinable()) thread_.join();  // the worker has finished: this does not wait
-  Perform();                               // what it posted last
+  WaitUntilFinished();  // the worker has finished: this does not wait
+  Perform();            // what it posted last
   return result_;
 }
 
 void CWorkerRun::Start(std::function<void()> wake) {
-  if (thread_.joinable()) return;
+  if (started_) return;
+  started_ = true;
   wake_ = std::move(wake);
-  thread_ = std::thread([this] {
+  CRunThread::Instance().Post([this] {
     bool result = false;
     try {
       result = job_();
     } catch (...) {
       result = false;  // the runs catch their own failures; anything else ends this one
     }
-    result_ = result;
-    finished_ = true;
-    wake_();
+    // Once finished_ is set the dialog thread may end this object: the worker touches it no
+    // more after the lock is released, and wakes the host through a copy.
+    const std::function<void()> wake = wake_;
+    {
+      const std::lock_guard lock(mutex_);
+      result_ = result;
+      finished_ = true;
+      ended_.notify_all();
+    }
+    wake();
   });
 }
 

@@ -6,7 +6,8 @@
 // - a message box is shown by the dialog thread while the worker waits for the user's OK; the
 //   beep is the dialog thread's too; a pause waits on the worker.
 // The dialog thread never waits for the worker: the host's loop handles the windows until the
-// worker has finished, and only then is the thread joined.
+// worker has finished. Every job goes on one long-lived worker thread, so a whole run stays on
+// one thread; runs follow one another there.
 #pragma once
 
 #include <atomic>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/user.h"
 
@@ -96,6 +96,7 @@ class CWorkerRun {
 
   // Worker thread: hands a task to the dialog thread.
   void Post(std::function<void()> task);
+  void WaitUntilFinished();
 
   CDialog& dialog_;
   int statusId_, barId_;
@@ -105,8 +106,9 @@ class CWorkerRun {
   std::atomic<bool> cancel_{false};
   std::atomic<bool> finished_{false};
   std::function<bool()> job_;
-  bool result_ = false;
-  std::thread thread_;
+  bool started_ = false;  // dialog thread only
+  bool result_ = false;   // guarded by mutex_ until finished_
+  std::condition_variable ended_;
   std::function<void()> wake_;
 
   std::mutex mutex_;

@@ -62,6 +62,14 @@ class CScriptedHost : public IModalHost {
 // An answer that presses one button.
 CScriptedHost::Answer Press(int id);
 
+// What the backends do differently: the window's icon, and the window system's close request
+// (the close box).
+bool HasWindowIcon(CDialog& dialog);
+void RequestClose(CDialog& dialog);
+
+// A folder's entry as the dialogs form it: the folder, this system's separator, the name.
+std::string InFolder(const std::string& folder, const std::string& name);
+
 // Changes the working folder for the life of the object.
 class CWorkingFolder {
  public:
@@ -74,8 +82,8 @@ class CWorkingFolder {
   std::string saved_;
 };
 
-// Both programs' resources, a scripted host, and $XDG_CONFIG_HOME in a temporary folder, so no
-// test reads or writes the user's settings.
+// Both programs' resources, a scripted host, and the profiles' folder ($XDG_CONFIG_HOME, on
+// Windows %APPDATA%) in a temporary folder, so no test reads or writes the user's settings.
 class CDialogTest : public ::testing::Test {
  protected:
   CDialogTest();
