@@ -86,16 +86,16 @@ void BM_TextureRemap(benchmark::State& state) {
     bool written = false;
     switch (writer) {
       case kFlat8:
-        written = texture.WriteFlat8(out);
+        written = texture.WriteFlat8(out).has_value();
         break;
       case kFlat4:
-        written = texture.WriteFlat4(out);
+        written = texture.WriteFlat4(out).has_value();
         break;
       case kTargetMip:
-        written = texture.WriteTargetMip(out);
+        written = texture.WriteTargetMip(out).has_value();
         break;
       case kTargetMi4:
-        written = texture.WriteTargetMi4(out);
+        written = texture.WriteTargetMi4(out).has_value();
         break;
     }
     if (!written) state.SkipWithError(texture.Damage().c_str());

@@ -113,42 +113,48 @@ void CTextureFile::DropPending() {
   pending_.clear();
 }
 
-bool CTextureFile::Refuse(std::string why) {
+std::nullopt_t CTextureFile::Refuse(std::string why) {
   diagnostics_.Refuse(name_, std::move(why));
-  return false;
+  return std::nullopt;
 }
 
-bool CTextureFile::Emit(const std::string& path, Bytes out) {
+std::optional<TextureOutput> CTextureFile::Emit(const std::string& file, Bytes out) {
   if (!WithinOutputCap(out.size(), image_.size()))
     return Refuse(Format("output of %zu bytes exceeds the %zu bytes allowed for a member of %zu bytes", out.size(),
                          OutputCapFor(image_.size()), image_.size()));
-  (held_ ? *held_ : outputs_).push_back({path, ByteBuffer(out.begin(), out.end())});
-  return true;
+  return TextureOutput{file, ByteBuffer(out.begin(), out.end())};
 }
 
-bool CTextureFile::NeedPalette() { return palette_ != nullptr || Refuse("no palette set"); }
+bool CTextureFile::NeedPalette() {
+  if (palette_ != nullptr) return true;
+  Refuse("no palette set");
+  return false;
+}
 
 bool CTextureFile::NeedFlat(TextureDepth depth) {
-  if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
-  if (kind_ != TextureKind::Flat) return Refuse("not a flat texture");
-  if (Depth() != depth) return Refuse("flat texture of another depth");
-  return true;
+  const char* why = kind_ == TextureKind::None   ? "not a texture (a PCX picture)"
+                    : kind_ != TextureKind::Flat ? "not a flat texture"
+                    : Depth() != depth           ? "flat texture of another depth"
+                                                 : nullptr;
+  if (why == nullptr) return true;
+  Refuse(why);
+  return false;
 }
 
-bool CTextureFile::WriteFlat8(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteFlat8(const std::string& file) {
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
-  if (!NeedPalette()) return false;
-  if (kind_ == TextureKind::Flat && !NeedFlat(TextureDepth::Bits8)) return false;
+  if (!NeedPalette()) return std::nullopt;
+  if (kind_ == TextureKind::Flat && !NeedFlat(TextureDepth::Bits8)) return std::nullopt;
   if (rules_.flat8ClearsStatistics) {
     // The clear, like the count, waits for whatever needs the statistics.
     pending_.clear();
     clearPending_ = true;
   }
-  return kind_ == TextureKind::Chunked ? WriteFlat8FromChunked(path) : WriteFlat8FromFlat(path);
+  return kind_ == TextureKind::Chunked ? WriteFlat8FromChunked(file) : WriteFlat8FromFlat(file);
 }
 
 // The image copied with its base colour and body remapped; the copy is kept for WriteFlat4.
-bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteFlat8FromFlat(const std::string& file) {
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   if (header->End() > image_.size()) return Refuse(Describe("body", header->End(), image_.size()));
@@ -162,10 +168,10 @@ bool CTextureFile::WriteFlat8FromFlat(const std::string& path) {
   std::uint8_t* pixels = mapped_.data() + header->FirstPixel();
   MapPixels(pixels, pixels, count, mapped);
   pending_.push_back({{image_.subspan(header->FirstPixel(), count)}, mapped});
-  return Emit(path, mapped_);
+  return Emit(file, mapped_);
 }
 
-bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteFlat8FromChunked(const std::string& file) {
   const auto header = ReadChunkedHeader(image_);
   if (!header) return Refuse("chunked header incomplete");
   const std::uint64_t limit = sizeLimit_ > 0 ? std::min<std::uint64_t>(sizeLimit_, image_.size()) : image_.size();
@@ -214,18 +220,19 @@ bool CTextureFile::WriteFlat8FromChunked(const std::string& path) {
   }
   pending_.push_back(std::move(counted));
   FinishFlat(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
-bool CTextureFile::WriteFlat4(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteFlat4(const std::string& file) {
   CountPending();
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
-  if (!NeedPalette()) return false;
-  if (kind_ == TextureKind::Chunked) return WriteFlat4FromChunked(path);
-  return NeedFlat(TextureDepth::Bits8) && WriteFlat4FromFlat8(path);
+  if (!NeedPalette()) return std::nullopt;
+  if (kind_ == TextureKind::Chunked) return WriteFlat4FromChunked(file);
+  if (!NeedFlat(TextureDepth::Bits8)) return std::nullopt;
+  return WriteFlat4FromFlat8(file);
 }
 
-bool CTextureFile::WriteFlat4FromChunked(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteFlat4FromChunked(const std::string& file) {
   const auto header = ReadChunkedHeader(image_);
   if (!header) return Refuse("chunked header incomplete");
   // Every level of the chain, without the size limit; the rows are read with the first row
@@ -265,24 +272,24 @@ bool CTextureFile::WriteFlat4FromChunked(const std::string& path) {
     PutSixteenColours(out, *palette_);
   }
   FinishFlat(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
 // The first level of a flat 8-bit image whose pixels WriteFlat8 has already remapped.
-bool CTextureFile::WriteFlat4FromFlat8(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteFlat4FromFlat8(const std::string& file) {
   const Bytes source = Current();
   const auto header = ReadFlatHeader(source);
   if (!header) return Refuse("flat header incomplete or empty");
   const auto need = CheckedAdd(CheckedMul(header->width, header->height), header->FirstPixel());
   if (!need || *need > source.size()) return Refuse(Describe("first level", need, source.size()));
   palette_->BuildSixteen();
-  return Emit(path, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width, header->width,
+  return Emit(file, FourBitFromIndices(*palette_, source.data() + header->FirstPixel(), header->width, header->width,
                                        header->height, header->baseColour));
 }
 
-bool CTextureFile::RebuildFlat4(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::RebuildFlat4(const std::string& file) {
   CountPending();
-  if (!NeedFlat(TextureDepth::Bits4)) return false;
+  if (!NeedFlat(TextureDepth::Bits4)) return std::nullopt;
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width, h = header->height;
@@ -327,7 +334,7 @@ bool CTextureFile::RebuildFlat4(const std::string& path) {
   }
   PutBytes(out, body);
   FinishFlat(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
 }  // namespace tc

@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "formats/diagnostics.h"
@@ -46,13 +46,12 @@ struct PowerOfTwo {
 // The smallest power of two >= n (n = 0 and n = 1 give (1, 0)).
 PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n);
 
-// Every writer builds its output in memory and hands it to its caller under the path it was given.
-// It returns true when it made the output and false when the image cannot give that output
-// (nothing is made then and the refusal in Diagnostics() says why). No writer reads past the
-// attached image: a level the image does not hold completely is not written.
-// A texture output a writer made, left to its caller to write.
-struct HeldTexture {
-  std::string path;
+// Every writer builds its output in memory and returns it under the file name it was given; the
+// caller writes it. A writer returns nothing when the image cannot give that output (the refusal
+// in Diagnostics() says why). No writer reads past the attached image: a level the image does not
+// hold completely is not written.
+struct TextureOutput {
+  std::string name;  // the file name in the target track folder
   ByteBuffer bytes;
 };
 
@@ -65,11 +64,6 @@ class CTextureFile {
   // it. The image itself is never changed: remapped pixels live in this object.
   void Attach(Bytes image, const std::string& name, std::size_t sizeLimit = 0);
   void SetPalette(CPaletteMatcher* palette);
-  // When set, the writers keep their outputs here, in the order they make them (a worker making
-  // them ahead of the run); else in the texture, for TakeOutputs.
-  void HoldOutputs(std::vector<HeldTexture>* held) { held_ = held; }
-  // The outputs the writers made since the last call, in order, when no list was given.
-  std::vector<HeldTexture> TakeOutputs() { return std::exchange(outputs_, {}); }
 
   TextureKind Kind() const { return kind_; }
   // The depth of a flat image, told by its name.
@@ -85,33 +79,33 @@ class CTextureFile {
   // statistics of WriteFlat8's pixels reach the matcher only when a later writer of the same image
   // and matcher runs (the 4-bit writers use them); a texture converted to 8 bits alone, or
   // attached again or given another matcher first, never counts them.
-  bool WriteFlat8(const std::string& path);
-  bool WriteFlat4(const std::string& path);
-  bool RebuildFlat4(const std::string& path);
+  std::optional<TextureOutput> WriteFlat8(const std::string& file);
+  std::optional<TextureOutput> WriteFlat4(const std::string& file);
+  std::optional<TextureOutput> RebuildFlat4(const std::string& file);
 
   // Reverse program: the Tarrock 2 ".mip" and ".mi4" of a Belvane texture.
-  bool WriteTargetMip(const std::string& path);
-  bool WriteTargetMi4(const std::string& path);
+  std::optional<TextureOutput> WriteTargetMip(const std::string& file);
+  std::optional<TextureOutput> WriteTargetMi4(const std::string& file);
   // The transposing 8-bit chunked writer, from a flat 8-bit source.
-  bool WriteTransposedMip(const std::string& path);
+  std::optional<TextureOutput> WriteTransposedMip(const std::string& file);
 
  private:
-  bool WriteFlat8FromFlat(const std::string& path);
-  bool WriteFlat8FromChunked(const std::string& path);
-  bool WriteFlat4FromChunked(const std::string& path);
-  bool WriteFlat4FromFlat8(const std::string& path);
-  bool WriteChunkedFrom4Bit(const std::string& path);
-  bool WriteChunkedFrom16Bit(const std::string& path);
-  bool WriteChunkedRemapped(const std::string& path);
-  bool CopyFirstLevel4(const std::string& path);
-  bool QuantizeFirstLevel16(const std::string& path);
-  bool QuantizeChunkedFirstLevel(const std::string& path);
+  std::optional<TextureOutput> WriteFlat8FromFlat(const std::string& file);
+  std::optional<TextureOutput> WriteFlat8FromChunked(const std::string& file);
+  std::optional<TextureOutput> WriteFlat4FromChunked(const std::string& file);
+  std::optional<TextureOutput> WriteFlat4FromFlat8(const std::string& file);
+  std::optional<TextureOutput> WriteChunkedFrom4Bit(const std::string& file);
+  std::optional<TextureOutput> WriteChunkedFrom16Bit(const std::string& file);
+  std::optional<TextureOutput> WriteChunkedRemapped(const std::string& file);
+  std::optional<TextureOutput> CopyFirstLevel4(const std::string& file);
+  std::optional<TextureOutput> QuantizeFirstLevel16(const std::string& file);
+  std::optional<TextureOutput> QuantizeChunkedFirstLevel(const std::string& file);
 
   bool NeedPalette();
   bool NeedFlat(TextureDepth depth);
-  bool Refuse(std::string why);
-  // Keeps one output, or refuses it when it is larger than the cap its member allows.
-  bool Emit(const std::string& path, Bytes out);
+  std::nullopt_t Refuse(std::string why);
+  // One output, or its refusal when it is larger than the cap its member allows.
+  std::optional<TextureOutput> Emit(const std::string& file, Bytes out);
   // The pixels the 4-bit writers read: the remapped copy once an 8-bit writer has made it.
   Bytes Current() const { return mapped_.empty() ? image_ : Bytes(mapped_); }
   // Counts what WriteFlat8 left pending into the matcher, or forgets it unread.
@@ -126,8 +120,6 @@ class CTextureFile {
   bool skyFill_ = false;
   ByteBuffer mapped_;
   CPaletteMatcher* palette_ = nullptr;
-  std::vector<HeldTexture>* held_ = nullptr;
-  std::vector<HeldTexture> outputs_;
   // WriteFlat8's statistics not yet counted: the source pixels it mapped, and the table it mapped
   // them with; and whether the matcher's statistics are to be cleared first.
   struct PendingCount {

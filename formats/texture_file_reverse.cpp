@@ -33,37 +33,37 @@ std::uint32_t Halved(std::uint32_t n) { return static_cast<std::uint32_t>((n + 1
 
 }  // namespace
 
-bool CTextureFile::WriteTargetMip(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteTargetMip(const std::string& file) {
   CountPending();
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
-  if (!NeedPalette()) return false;
+  if (!NeedPalette()) return std::nullopt;
   palette_->ClearStatistics();
-  if (kind_ == TextureKind::Chunked) return WriteChunkedRemapped(path);
+  if (kind_ == TextureKind::Chunked) return WriteChunkedRemapped(file);
   switch (Depth()) {
     case TextureDepth::Bits4:
-      return WriteChunkedFrom4Bit(path);
+      return WriteChunkedFrom4Bit(file);
     case TextureDepth::Bits16:
-      return WriteChunkedFrom16Bit(path);
+      return WriteChunkedFrom16Bit(file);
     case TextureDepth::Bits8:
       break;
   }
-  return WriteFlat8(path);
+  return WriteFlat8(file);
 }
 
-bool CTextureFile::WriteTargetMi4(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteTargetMi4(const std::string& file) {
   CountPending();
   if (kind_ == TextureKind::None) return Refuse("not a texture (a PCX picture)");
-  if (kind_ == TextureKind::Flat && Depth() == TextureDepth::Bits4) return CopyFirstLevel4(path);
-  if (!NeedPalette()) return false;
-  if (kind_ == TextureKind::Chunked) return QuantizeChunkedFirstLevel(path);
-  if (Depth() == TextureDepth::Bits16) return QuantizeFirstLevel16(path);
-  return WriteFlat4FromFlat8(path);
+  if (kind_ == TextureKind::Flat && Depth() == TextureDepth::Bits4) return CopyFirstLevel4(file);
+  if (!NeedPalette()) return std::nullopt;
+  if (kind_ == TextureKind::Chunked) return QuantizeChunkedFirstLevel(file);
+  if (Depth() == TextureDepth::Bits16) return QuantizeFirstLevel16(file);
+  return WriteFlat4FromFlat8(file);
 }
 
 // A chunked source is already in the Tarrock 2 layout, and the transposing writer would read a
 // flat header it does not have: its levels are written again with their pixels and base colour
 // remapped, and the copy is kept for WriteTargetMi4.
-bool CTextureFile::WriteChunkedRemapped(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteChunkedRemapped(const std::string& file) {
   const auto header = ReadChunkedHeader(image_);
   if (!header) return Refuse("chunked header incomplete");
   const auto levels = WalkChunkedLevels(image_, header->levelCount, image_.size());
@@ -84,10 +84,10 @@ bool CTextureFile::WriteChunkedRemapped(const std::string& path) {
   }
   FinishChunked(out);
   mapped_ = std::move(out);
-  return Emit(path, mapped_);
+  return Emit(file, mapped_);
 }
 
-bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteChunkedFrom16Bit(const std::string& file) {
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   std::uint32_t w = header->width, h = header->height;
@@ -116,10 +116,10 @@ bool CTextureFile::WriteChunkedFrom16Bit(const std::string& path) {
   if (written == 0) return Refuse(Short("first level", EndOf(source, std::uint64_t{w} * h, 2), image_.size()));
   SetChunkedLevelCount(out, written);
   FinishChunked(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
-bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteChunkedFrom4Bit(const std::string& file) {
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   std::uint32_t w = header->width, h = header->height;
@@ -161,12 +161,12 @@ bool CTextureFile::WriteChunkedFrom4Bit(const std::string& path) {
         Short("first level", CheckedAdd(EndOf(source, FourBitRowBytes(w), h), kColourTableSize), image_.size()));
   SetChunkedLevelCount(out, written);
   FinishChunked(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
-bool CTextureFile::WriteTransposedMip(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::WriteTransposedMip(const std::string& file) {
   CountPending();
-  if (!NeedFlat(TextureDepth::Bits8) || !NeedPalette()) return false;
+  if (!NeedFlat(TextureDepth::Bits8) || !NeedPalette()) return std::nullopt;
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width;
@@ -189,11 +189,11 @@ bool CTextureFile::WriteTransposedMip(const std::string& path) {
       out[data + x * rowLength + y] = q;
     }
   FinishChunked(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
 // The first level's pixels and colour table unchanged; no palette is needed.
-bool CTextureFile::CopyFirstLevel4(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::CopyFirstLevel4(const std::string& file) {
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   const auto end =
@@ -206,10 +206,10 @@ bool CTextureFile::CopyFirstLevel4(const std::string& path) {
                 static_cast<std::uint32_t>(PowerOfTwoAtLeast(header->height).value - 1), 32);
   PutBytes(out, image_.subspan(header->FirstPixel(), bytes));
   FinishFlat(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
-bool CTextureFile::QuantizeFirstLevel16(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::QuantizeFirstLevel16(const std::string& file) {
   const auto header = ReadFlatHeader(image_);
   if (!header) return Refuse("flat header incomplete or empty");
   const std::uint32_t w = header->width, h = header->height;
@@ -231,11 +231,11 @@ bool CTextureFile::QuantizeFirstLevel16(const std::string& path) {
   PutSixteenColours(out, *palette_);
   PutU32(out, 0);
   FinishFlat(out);
-  return Emit(path, out);
+  return Emit(file, out);
 }
 
 // The first level of a chunked source, remapped by WriteTargetMip, quantized as a flat 8-bit one.
-bool CTextureFile::QuantizeChunkedFirstLevel(const std::string& path) {
+std::optional<TextureOutput> CTextureFile::QuantizeChunkedFirstLevel(const std::string& file) {
   const Bytes source = Current();
   const auto header = ReadChunkedHeader(source);
   if (!header) return Refuse("chunked header incomplete");
@@ -243,7 +243,7 @@ bool CTextureFile::QuantizeChunkedFirstLevel(const std::string& path) {
   if (levels.empty()) return Refuse("no complete level");
   const ChunkedLevel& level = levels[0];
   palette_->BuildSixteen();
-  return Emit(path, FourBitFromIndices(*palette_, source.data() + level.firstPixel, level.Width(), level.Width(),
+  return Emit(file, FourBitFromIndices(*palette_, source.data() + level.firstPixel, level.Width(), level.Width(),
                                        level.rowCount, header->baseColour));
 }
 

@@ -355,9 +355,8 @@ void CForwardConverter::ConvertTextures() {
     std::string name;
     std::string member;  // the member the output comes from, for a refusal
     CTextureFile texture{Flavour::Forward};
-    std::vector<HeldTexture> files;
-    bool written = false;
-    bool deletesMip = false;  // the 8-bit file was only a step to the 4-bit one
+    std::optional<TextureOutput> output;  // the file the run packs; none when a writer refused
+    bool deletesMip = false;              // the 8-bit file was only a step to the 4-bit one
   };
   std::vector<std::size_t> members;
   for (std::size_t i = 0; i < archive.Count(); ++i)
@@ -373,7 +372,6 @@ void CForwardConverter::ConvertTextures() {
         job->member = name;
         const Bytes bytes = archive.EntryData(members[k]);
         CTextureFile& texture = job->texture;
-        texture.HoldOutputs(&job->files);
         if (options_.fourBitTextures) {
           const std::string base = name.substr(0, name.size() - 3);
           const std::string mip = base + "mip", mi4 = base + "mi4";
@@ -381,17 +379,19 @@ void CForwardConverter::ConvertTextures() {
             // The archive's own 4-bit version is used, with its levels regenerated.
             job->member = mi4;
             texture.Attach(*existing, mi4, bytes.size());
-            job->written = texture.RebuildFlat4(targetFolder + mi4);
+            job->output = texture.RebuildFlat4(mi4);
           } else {
             texture.Attach(bytes, mip, bytes.size());
             texture.SetPalette(palette.get());
-            job->written = texture.WriteFlat8(targetFolder + mip) && texture.WriteFlat4(targetFolder + mi4);
+            // The 8-bit file is only a step to the 4-bit one: the 4-bit writer reads its pixels,
+            // and it is not packed.
+            if (texture.WriteFlat8(mip)) job->output = texture.WriteFlat4(mi4);
             job->deletesMip = true;
           }
         } else {
           texture.Attach(bytes, name, bytes.size());
           texture.SetPalette(palette.get());
-          job->written = texture.WriteFlat8(targetFolder + name);
+          job->output = texture.WriteFlat8(name);
         }
         texture.SetPalette(nullptr);
         palettes.Give(std::move(palette));
@@ -401,10 +401,8 @@ void CForwardConverter::ConvertTextures() {
         const std::string& name = job->name;
         const CDiagnostics& notes = job->texture.Diagnostics();
         const std::string mip = targetFolder + name.substr(0, name.size() - 3) + "mip";
-        // The 8-bit file of the 4-bit mode is only a step to the 4-bit one: it is not packed.
-        for (HeldTexture& file : job->files)
-          if (job->written && !(job->deletesMip && EqualsNoCase(file.path, mip)))
-            (void)AddOutput(LastComponent(file.path), std::move(file.bytes));
+        const bool written = job->output.has_value();
+        if (written) (void)AddOutput(job->output->name, std::move(job->output->bytes));
         // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has made
         // nothing: it is named and refused rather than packed unexplained.
         if (options_.fourBitTextures) {
@@ -415,8 +413,8 @@ void CForwardConverter::ConvertTextures() {
             (void)Files().Delete(mip);
             UnregisterOutput(mip);
           }
-          if (!job->written) RefuseMember(job->member, notes, "no texture written");
-        } else if (!job->written) {
+          if (!written) RefuseMember(job->member, notes, "no texture written");
+        } else if (!written) {
           RefuseMember(name, notes, "no texture written");
         }
         if (notes.Count(DiagnosticNote::Kind::Refused) == 0) TakeNotes(notes);

@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "convert/converter_base.h"
@@ -65,13 +64,10 @@ class CReverseConverter : public CConverterBase {
 
   void MatchPalette(const std::string& name, Bytes sunny);
   void ConvertDiagram(std::size_t index, const std::string& picture, std::uint8_t colour);
-  // One texture's held outputs written and registered, or the member refused: per output, the
-  // files its writer held and whether it reported the output written.
-  struct HeldOutput {
-    std::span<HeldTexture> files;
-    bool written;
-  };
-  void FinishTexture(const std::string& name, const CTextureFile& texture, HeldOutput mipOutput, HeldOutput mi4Output);
+  // One texture's outputs packed, or the member refused: the ".mip" and ".mi4" its writers made,
+  // none where a writer refused.
+  void FinishTexture(const std::string& name, const CTextureFile& texture, std::optional<TextureOutput> mip,
+                     std::optional<TextureOutput> mi4);
   void Advance(int n);
 
   ReverseOptions options_;

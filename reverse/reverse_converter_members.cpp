@@ -2,11 +2,9 @@
 // member, each straight from the loaded archive image.
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "convert/step_files.h"
 #include "formats/object_file.h"
 #include "formats/object_run.h"
 #include "formats/sprite_file.h"
@@ -91,15 +89,12 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
 void CReverseConverter::ConvertTextures() {
   // Each texture is written ahead of the run by a worker with its own copy of the run's matcher
   // (the writers keep a texture's colour statistics there, and every texture starts them afresh,
-  // so no output depends on the texture before); the run writes the files and decides in the
+  // so no output depends on the texture before); the run packs the files and decides in the
   // member's turn.
   struct TextureJob {
     std::string name;
     CTextureFile texture{Flavour::Reverse};
-    std::vector<HeldTexture> files;
-    std::size_t mipFiles = 0;  // how many of the files the 8-bit writer made
-    bool mipWritten = false;
-    bool mi4Written = false;
+    std::optional<TextureOutput> mip, mi4;  // none when the writer refused
   };
   std::vector<std::size_t> members;
   for (std::size_t i = 0; i < archive.Count(); ++i) {
@@ -113,57 +108,43 @@ void CReverseConverter::ConvertTextures() {
       [&](std::size_t k) {
         auto job = std::make_unique<TextureJob>();
         job->name = archive.EntryName(members[k]);
-        const std::string base = targetFolder + job->name.substr(0, job->name.size() - 3);
+        const std::string base = job->name.substr(0, job->name.size() - 3);
         std::unique_ptr<CPaletteMatcher> palette = palettes.Take();
         CTextureFile& texture = job->texture;
-        texture.HoldOutputs(&job->files);
         texture.Attach(archive.EntryData(members[k]), job->name);
         texture.SetPalette(palette.get());
-        job->mipWritten = texture.WriteTargetMip(base + "mip");
-        job->mipFiles = job->files.size();
-        job->mi4Written = texture.WriteTargetMi4(base + "mi4");
+        job->mip = texture.WriteTargetMip(base + "mip");
+        job->mi4 = texture.WriteTargetMi4(base + "mi4");
         texture.SetPalette(nullptr);
         palettes.Give(std::move(palette));
         return job;
       },
       [&](std::size_t, std::unique_ptr<TextureJob>& job) {
-        const std::span<HeldTexture> files(job->files);
-        FinishTexture(job->name, job->texture, {files.first(job->mipFiles), job->mipWritten},
-                      {files.subspan(job->mipFiles), job->mi4Written});
+        FinishTexture(job->name, job->texture, std::move(job->mip), std::move(job->mi4));
         Advance(1);
       });
 }
 
-void CReverseConverter::FinishTexture(const std::string& name, const CTextureFile& texture, HeldOutput mipOutput,
-                                      HeldOutput mi4Output) {
-  const std::string base = name.substr(0, name.size() - 3);
-  const std::string mip = targetFolder + base + "mip";
-  const std::string mi4 = targetFolder + base + "mi4";
-  const bool mipWritten = mipOutput.written, mi4Written = mi4Output.written;
-  // An output its writer made but did not count as written stays loose beside the archive.
-  const auto take = [&](HeldOutput& output) {
-    for (HeldTexture& file : output.files) {
-      if (output.written)
-        (void)AddOutput(LastComponent(file.path), std::move(file.bytes));
-      else
-        WriteStepFile(Files(), file.path, std::move(file.bytes));
-    }
-  };
-  take(mipOutput);
-  take(mi4Output);
+void CReverseConverter::FinishTexture(const std::string& name, const CTextureFile& texture,
+                                      std::optional<TextureOutput> mip, std::optional<TextureOutput> mi4) {
+  // The cloud texture is the sky texture of this run, never an older file of that name; it is
+  // packed after the sky texture.
+  std::optional<ByteBuffer> cloudMip, cloudMi4;
+  if (StartsWith(name, "skyindex")) {
+    if (mip) cloudMip = mip->bytes;
+    if (mi4) cloudMi4 = mi4->bytes;
+  }
+  if (mip) (void)AddOutput(mip->name, std::move(mip->bytes));
+  if (mi4) (void)AddOutput(mi4->name, std::move(mi4->bytes));
   // A texture its writer refuses as damaged writes nothing and is named and refused, rather than
   // registered and failing the packing of the whole track unexplained. A member one of whose two
   // outputs was written is refused all the same: the track would miss the other.
-  if (!mipWritten || !mi4Written)
+  if (!mip || !mi4)
     RefuseMember(name, texture.Diagnostics(), "no texture written");
   else
     TakeNotes(texture.Diagnostics());
-  if (!StartsWith(name, "skyindex")) return;
-  // The cloud texture is the sky texture of this run, never an older file of that name.
-  if (mipWritten)
-    if (auto copy = ReadOutput(mip)) (void)AddOutput("cldindex.mip", std::move(*copy));
-  if (mi4Written)
-    if (auto copy = ReadOutput(mi4)) (void)AddOutput("cldindex.mi4", std::move(*copy));
+  if (cloudMip) (void)AddOutput("cldindex.mip", std::move(*cloudMip));
+  if (cloudMi4) (void)AddOutput("cldindex.mi4", std::move(*cloudMi4));
 }
 
 void CReverseConverter::ConvertSprites() {

@@ -27,10 +27,12 @@ Level8 Numbered(std::uint32_t w, std::uint32_t h, std::uint8_t first) {
 struct Fixture : ::testing::Test {
   CPaletteMatcher m = test::MatcherWithMap(Flavour::Forward);
   // The outputs of the textures the tests hold here, by the names they were made under.
-  std::vector<HeldTexture> held;
+  std::vector<TextureOutput> held;
+  // Keeps what a writer made, and tells whether it made anything.
+  bool Keep(std::optional<TextureOutput> made) { return test::KeepOutput(held, std::move(made)); }
   std::string Out(const std::string& name) { return name; }
   ByteBuffer Read(const std::string& name) {
-    const HeldTexture* found = test::FindOutput(held, name);
+    const TextureOutput* found = test::FindOutput(held, name);
     return found ? found->bytes : ByteBuffer();
   }
   bool Exists(const std::string& name) { return test::FindOutput(held, name) != nullptr; }
@@ -89,11 +91,10 @@ TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviou
     CTextureFile t(rules);
     t.Attach(twoLevels, "road.mip", twoLevels.size() - 1);
     t.SetPalette(&m);
-    EXPECT_TRUE(t.WriteFlat8("road.mip"));
-    EXPECT_TRUE(t.WriteFlat4("road.mi4"));  // the statistics are taken for it
-    const std::vector<HeldTexture> outputs = t.TakeOutputs();
-    EXPECT_EQ(outputs.size(), 2u);
-    return static_cast<int>(result(m, outputs.at(0).bytes));
+    const std::optional<TextureOutput> mip = t.WriteFlat8("road.mip");
+    EXPECT_TRUE(mip.has_value());
+    EXPECT_TRUE(t.WriteFlat4("road.mi4").has_value());  // the statistics are taken for it
+    return static_cast<int>(result(m, mip ? mip->bytes : ByteBuffer()));
   };
   struct Case {
     const char* what;
@@ -137,11 +138,10 @@ TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviou
 
 TEST_F(Fixture, APcxPictureIsNotConverted) {
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(test::PaletteImage(test::FilledPalette({1, 2, 3}), {0x0A, 0x05, 0x01, 0x08}), "sky.mip");
   t.SetPalette(&m);
-  EXPECT_FALSE(t.WriteFlat8(Out("sky.mip")));
-  EXPECT_FALSE(t.WriteFlat4(Out("sky.mi4")));
+  EXPECT_FALSE(Keep(t.WriteFlat8(Out("sky.mip"))));
+  EXPECT_FALSE(Keep(t.WriteFlat4(Out("sky.mi4"))));
   EXPECT_FALSE(Exists("sky.mip"));
   EXPECT_FALSE(Exists("sky.mi4"));
   EXPECT_FALSE(t.Damage().empty());
@@ -151,10 +151,9 @@ TEST_F(Fixture, Flat8FromChunkedWritesEveryLevelWithTwoRepeatedRowsAndCountsOnly
   const Level8 big = Numbered(4, 4, 10), small = Numbered(2, 2, 40);
   const ByteBuffer image = BuildChunkedTexture({big, small}, 2, 9);
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mip", image.size());
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteFlat8(Out("road.mip")));
+  ASSERT_TRUE(Keep(t.WriteFlat8(Out("road.mip"))));
   const ByteBuffer out = Read("road.mip");
   EXPECT_EQ(out, BuildFlat8({test::MappedLevel(big, m), test::MappedLevel(small, m)}, m.MapColour(9)));
   // Header and level table, as stored.
@@ -171,7 +170,7 @@ TEST_F(Fixture, Flat8FromChunkedWritesEveryLevelWithTwoRepeatedRowsAndCountsOnly
   // Rows 16-23 repeat rows 0 and 1 of the first level.
   EXPECT_EQ(ByteBuffer(out.begin() + 64, out.begin() + 72), ByteBuffer(out.begin() + 48, out.begin() + 56));
   // Index 10 is in a repeated row too, but counted once, in the statistics the 4-bit writer uses.
-  ASSERT_TRUE(t.WriteFlat4(Out("road.mi4")));
+  ASSERT_TRUE(Keep(t.WriteFlat4(Out("road.mi4"))));
   const Rgb c = m.SourcePalette()[10];
   EXPECT_EQ(m.ColourCount(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)), 1u);
 }
@@ -185,12 +184,11 @@ TEST_F(Fixture, The4BitOutputOfATextureIsTheSameAfterOtherTexturesUsedTheMatcher
   const ByteBuffer texture = BuildChunkedTexture({Numbered(4, 4, 10), Numbered(2, 2, 40)});
   const auto write = [&](CPaletteMatcher& matcher, const ByteBuffer& image, bool fourBit, const std::string& name) {
     CTextureFile t;
-    t.HoldOutputs(&held);
     t.Attach(image, name + ".mip", image.size());
     t.SetPalette(&matcher);
-    ASSERT_TRUE(t.WriteFlat8(Out(name + ".mip")));
+    ASSERT_TRUE(Keep(t.WriteFlat8(Out(name + ".mip"))));
     if (fourBit) {
-      ASSERT_TRUE(t.WriteFlat4(Out(name + ".mi4")));
+      ASSERT_TRUE(Keep(t.WriteFlat4(Out(name + ".mi4"))));
     }
   };
   CPaletteMatcher fresh = test::MatcherWithMap(Flavour::Forward);
@@ -207,10 +205,9 @@ TEST_F(Fixture, Flat8FromChunkedUsesTheSmallerRowLength) {
   // A level whose repeated row length field says 3: three rows of 3 bytes are read.
   const ByteBuffer image = BuildChunkedTexture({Numbered(4, 3, 1)}, 2, 0, 3);
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "x.mip");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteFlat8(Out("x.mip")));
+  ASSERT_TRUE(Keep(t.WriteFlat8(Out("x.mip"))));
   const Level8 read = test::MappedLevel(Numbered(3, 3, 1), m);
   EXPECT_EQ(Read("x.mip"), BuildFlat8({read}, m.MapColour(0)));
 }
@@ -218,10 +215,9 @@ TEST_F(Fixture, Flat8FromChunkedUsesTheSmallerRowLength) {
 TEST_F(Fixture, Flat8FromChunkedRepeatsTheOnlyRowOfAOneRowLevel) {
   const ByteBuffer image = BuildChunkedTexture({Numbered(2, 2, 1), Numbered(1, 1, 99)});
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "x.mip");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteFlat8(Out("x.mip")));
+  ASSERT_TRUE(Keep(t.WriteFlat8(Out("x.mip"))));
   const ByteBuffer out = Read("x.mip");
   const std::uint8_t p = m.MapIndex(99);
   EXPECT_EQ(ByteBuffer(out.end() - 3, out.end()), (ByteBuffer{p, p, p}));
@@ -240,10 +236,9 @@ TEST_F(Fixture, ASizeLimitOrAShortImageCutsLevelsWithoutReadingPastThem) {
     // The image handed over ends at `bytes`: a copy, so a read past it would be seen by the sanitizers.
     const ByteBuffer cut(image.begin(), image.begin() + c.bytes);
     CTextureFile t;
-    t.HoldOutputs(&held);
     t.Attach(cut, "road.mip", c.limit);
     t.SetPalette(&m);
-    ASSERT_TRUE(t.WriteFlat8(Out("road.mip"))) << c.bytes << " " << c.limit;
+    ASSERT_TRUE(Keep(t.WriteFlat8(Out("road.mip")))) << c.bytes << " " << c.limit;
     const ByteBuffer out = Read("road.mip");
     EXPECT_EQ(U32At(out, 16), c.levels) << c.bytes << " " << c.limit;
     if (c.levels == 1) {
@@ -252,11 +247,10 @@ TEST_F(Fixture, ASizeLimitOrAShortImageCutsLevelsWithoutReadingPastThem) {
   }
   // A limit keeps applying when a later Attach passes 0.
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mip", secondEnd - 1);
   t.Attach(image, "road.mip", 0);
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteFlat8(Out("road.mip")));
+  ASSERT_TRUE(Keep(t.WriteFlat8(Out("road.mip"))));
   EXPECT_EQ(U32At(Read("road.mip"), 16), 1u);
 }
 
@@ -265,19 +259,17 @@ TEST_F(Fixture, ChunkedImagesWithoutACompleteLevelAreRefused) {
   for (std::size_t bytes : {std::size_t{30}, std::size_t{60}, image.size() - 1}) {
     const ByteBuffer cut(image.begin(), image.begin() + bytes);
     CTextureFile t;
-    t.HoldOutputs(&held);
     t.Attach(cut, "road.mip");
     t.SetPalette(&m);
-    EXPECT_FALSE(t.WriteFlat8(Out("road.mip"))) << bytes;
-    EXPECT_FALSE(t.WriteFlat4(Out("road.mi4"))) << bytes;
+    EXPECT_FALSE(Keep(t.WriteFlat8(Out("road.mip")))) << bytes;
+    EXPECT_FALSE(Keep(t.WriteFlat4(Out("road.mi4")))) << bytes;
   }
   ByteBuffer huge = image;
   SetU32(huge, 44 + 29, 0x40000000);  // rowCount far beyond the bytes
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(huge, "road.mip");
   t.SetPalette(&m);
-  EXPECT_FALSE(t.WriteFlat8(Out("road.mip")));
+  EXPECT_FALSE(Keep(t.WriteFlat8(Out("road.mip"))));
   EXPECT_FALSE(Exists("road.mip"));
   EXPECT_FALSE(Exists("road.mi4"));
 }
@@ -286,11 +278,10 @@ TEST_F(Fixture, SeeThroughModeFillsIndexZeroWithTheSkyOnlyInThe8BitOutput) {
   const Level8 level = test::LevelFromRows({{0, 5}, {5, 0}});
   const ByteBuffer image = BuildChunkedTexture({level}, 3);
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "tree.mip");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteFlat8(Out("tree.mip")));
-  ASSERT_TRUE(t.WriteFlat4(Out("tree.mi4")));
+  ASSERT_TRUE(Keep(t.WriteFlat8(Out("tree.mip"))));
+  ASSERT_TRUE(Keep(t.WriteFlat4(Out("tree.mi4"))));
   const ByteBuffer mip = Read("tree.mip");
   const std::uint8_t five = m.MapIndex(5);
   ASSERT_NE(m.MapIndex(0), test::kSkyIndex);
@@ -306,11 +297,10 @@ TEST_F(Fixture, Flat4FromChunkedPacksHighNibbleFirstWithATablePerLevelAndNoTrail
   const Level8 big = Numbered(3, 5, 10), small = Numbered(2, 2, 40);
   const ByteBuffer image = BuildChunkedTexture({big, small}, 2, 300);
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mip");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteFlat8(Out("road.mip")));
-  ASSERT_TRUE(t.WriteFlat4(Out("road.mi4")));
+  ASSERT_TRUE(Keep(t.WriteFlat8(Out("road.mip"))));
+  ASSERT_TRUE(Keep(t.WriteFlat4(Out("road.mi4"))));
   const ByteBuffer out = Read("road.mi4");
   const std::size_t level0 = 48, level1 = level0 + 2 * 5 + 32;
   ASSERT_EQ(out.size(), level1 + 2 + 32);  // no trailer
@@ -341,17 +331,16 @@ TEST_F(Fixture, Flat8FromFlatRemapsTheBodyInACopyAndFlat4ReadsThatCopy) {
   const ByteBuffer image = BuildFlat8({level, Numbered(2, 1, 50)}, 33);
   const ByteBuffer before = image;
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "wall.mip", image.size());
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteFlat8(Out("wall.mip")));
+  ASSERT_TRUE(Keep(t.WriteFlat8(Out("wall.mip"))));
   ByteBuffer expected = image;
   SetU32(expected, 20, m.MapColour(33));
   for (std::size_t i = 48; i < expected.size(); ++i) expected[i] = m.MapIndex(expected[i]);
   EXPECT_EQ(Read("wall.mip"), expected);
   EXPECT_EQ(image, before);  // the source image is never changed
 
-  ASSERT_TRUE(t.WriteFlat4(Out("wall.mi4")));
+  ASSERT_TRUE(Keep(t.WriteFlat4(Out("wall.mi4"))));
   const ByteBuffer out = Read("wall.mi4");
   ASSERT_EQ(out.size(), 36u + 4 + 32 + 4);
   EXPECT_EQ(U32At(out, 0), 4u + 68);
@@ -385,11 +374,10 @@ TEST_F(Fixture, FlatImagesThatClaimMoreThanTheyHoldAreRefused) {
                        Case{&header, false, false}}) {
     held.clear();
     CTextureFile t;
-    t.HoldOutputs(&held);
     t.Attach(*c.image, "wall.mip");
     t.SetPalette(&m);
-    EXPECT_EQ(t.WriteFlat8(Out("wall.mip")), c.flat8);
-    EXPECT_EQ(t.WriteFlat4(Out("wall.mi4")), c.flat4);
+    EXPECT_EQ(Keep(t.WriteFlat8(Out("wall.mip"))), c.flat8);
+    EXPECT_EQ(Keep(t.WriteFlat4(Out("wall.mi4"))), c.flat4);
     EXPECT_EQ(Exists("wall.mip"), c.flat8);
     EXPECT_EQ(Exists("wall.mi4"), c.flat4);
   }
@@ -398,12 +386,11 @@ TEST_F(Fixture, FlatImagesThatClaimMoreThanTheyHoldAreRefused) {
 TEST_F(Fixture, WritersNeedAPalette) {
   const ByteBuffer image = BuildChunkedTexture({Numbered(2, 2, 1)});
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mip");
-  EXPECT_FALSE(t.WriteFlat8(Out("road.mip")));
+  EXPECT_FALSE(Keep(t.WriteFlat8(Out("road.mip"))));
   EXPECT_FALSE(Exists("road.mip"));
   t.SetPalette(&m);
-  EXPECT_TRUE(t.WriteFlat8(Out("road.mip")));
+  EXPECT_TRUE(Keep(t.WriteFlat8(Out("road.mip"))));
   EXPECT_TRUE(Exists("road.mip"));
 }
 
@@ -424,9 +411,8 @@ TEST_F(Fixture, Rebuild4BitLevelCountFollowsTheSmallerSide) {
                        Case{512, 256, 4}}) {
     const ByteBuffer image = BuildFlat4({FourBit(c.w, c.h)}, 7, test::Trailer::Rgb565);
     CTextureFile t;
-    t.HoldOutputs(&held);
     t.Attach(image, "road.mi4", 1);  // the driver passes the ".mip" entry's size: it plays no part here
-    ASSERT_TRUE(t.RebuildFlat4(Out("road.mi4"))) << c.w;
+    ASSERT_TRUE(Keep(t.RebuildFlat4(Out("road.mi4")))) << c.w;
     const ByteBuffer out = Read("road.mi4");
     EXPECT_EQ(U32At(out, 16), c.levels) << c.w;
     EXPECT_EQ(U32At(out, 0), out.size() - 4) << c.w;
@@ -443,9 +429,8 @@ TEST_F(Fixture, Rebuild4BitOf8x8TakesEveryOtherBytePairAndRow) {
   const Level4 level = FourBit(8, 8);
   const ByteBuffer image = BuildFlat4({level, FourBit(4, 4)}, 3);
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
-  ASSERT_TRUE(t.RebuildFlat4(Out("road.mi4")));
+  ASSERT_TRUE(Keep(t.RebuildFlat4(Out("road.mi4"))));
   const ByteBuffer out = Read("road.mi4");
   const std::size_t first = 24 + 12 * 2, second = first + 32 + 32;
   ASSERT_EQ(out.size(), second + 8 + 32);
@@ -467,9 +452,8 @@ TEST_F(Fixture, Rebuild4BitTurnsFifteenBitColoursIntoRgb565) {
   const Level4 level = FourBit(4, 4);
   const ByteBuffer image = BuildFlat4({level}, 0, test::Trailer::Rgb555);
   CTextureFile t;
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
-  ASSERT_TRUE(t.RebuildFlat4(Out("road.mi4")));
+  ASSERT_TRUE(Keep(t.RebuildFlat4(Out("road.mi4"))));
   const ByteBuffer out = Read("road.mi4");
   const std::size_t table = 36 + 8;
   ASSERT_EQ(out.size(), table + 32);
@@ -491,9 +475,8 @@ TEST_F(Fixture, Rebuild4BitRefusesWhatIsNotAComplete4BitLevel) {
   };
   for (const Case c : {Case{&cut, "road.mi4"}, Case{&chunked, "road.mi4"}, Case{&image, "road.mip"}}) {
     CTextureFile t;
-    t.HoldOutputs(&held);
     t.Attach(*c.image, c.name);
-    EXPECT_FALSE(t.RebuildFlat4(Out("road.mi4"))) << c.name;
+    EXPECT_FALSE(Keep(t.RebuildFlat4(Out("road.mi4")))) << c.name;
   }
   EXPECT_FALSE(Exists("road.mi4"));
 }
@@ -523,12 +506,13 @@ TEST(TextureEmptyLevels, ZeroWidthLevelsAreRefusedByEveryWriter) {
       CTextureFile t(flavour);
       t.Attach(*image, "wall.mip");
       t.SetPalette(&m);
+      std::optional<TextureOutput> mi4;
       if (flavour == Flavour::Forward) {
-        EXPECT_FALSE(t.WriteFlat8("wall.mip") && t.WriteFlat4("wall.mi4"));
+        if (t.WriteFlat8("wall.mip")) mi4 = t.WriteFlat4("wall.mi4");
       } else {
-        EXPECT_FALSE(t.WriteTargetMip("wall.mip") && t.WriteTargetMi4("wall.mi4"));
+        if (t.WriteTargetMip("wall.mip")) mi4 = t.WriteTargetMi4("wall.mi4");
       }
-      EXPECT_EQ(test::FindOutput(t.TakeOutputs(), "wall.mi4"), nullptr);
+      EXPECT_FALSE(mi4.has_value());
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,11 @@ Written RunEveryWriter(const ByteBuffer& member, const std::string& name, Flavou
   t.Attach(member, name, flavour == Flavour::Forward ? member.size() : 0);
   t.SetPalette(&m);
   Written w;
-  auto count = [&](bool wrote, const std::string& path) {
-    if (!wrote) return;
+  auto count = [&](const std::optional<TextureOutput>& made, const std::string& name) {
+    if (!made) return;
     ++w.files;
-    const std::vector<HeldTexture> made = t.TakeOutputs();
-    EXPECT_EQ(made.size(), 1u);
-    if (const HeldTexture* output = test::FindOutput(made, path))
-      w.largest = std::max<std::uintmax_t>(w.largest, output->bytes.size());
+    EXPECT_EQ(made->name, name);
+    w.largest = std::max<std::uintmax_t>(w.largest, made->bytes.size());
   };
   const std::string a = "a.tex", b = "b.tex", c = "c.tex", d = "d.tex";
   if (flavour == Flavour::Forward) {

@@ -20,10 +20,12 @@ using test::U32At;
 struct Reverse : ::testing::Test {
   CPaletteMatcher m = test::MatcherWithMap(Flavour::Reverse);
   // The outputs of the textures the tests hold here, by the names they were made under.
-  std::vector<HeldTexture> held;
+  std::vector<TextureOutput> held;
+  // Keeps what a writer made, and tells whether it made anything.
+  bool Keep(std::optional<TextureOutput> made) { return test::KeepOutput(held, std::move(made)); }
   std::string Out(const std::string& name) { return name; }
   ByteBuffer Read(const std::string& name) {
-    const HeldTexture* found = test::FindOutput(held, name);
+    const TextureOutput* found = test::FindOutput(held, name);
     return found ? found->bytes : ByteBuffer();
   }
   bool Exists(const std::string& name) { return test::FindOutput(held, name) != nullptr; }
@@ -59,10 +61,9 @@ TEST_F(Reverse, SixteenBitLevelCountDropsTheTwoSmallestOfALongerChain) {
   for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{5, 3}}) {
     const ByteBuffer image = BuildFlat16(Chain16(8, 8, c.source));
     CTextureFile t(Flavour::Reverse);
-    t.HoldOutputs(&held);
     t.Attach(image, "sky.m16");
     t.SetPalette(&m);
-    ASSERT_TRUE(t.WriteTargetMip(Out("sky.mip"))) << c.source;
+    ASSERT_TRUE(Keep(t.WriteTargetMip(Out("sky.mip")))) << c.source;
     EXPECT_EQ(LevelCountOf(Read("sky.mip")), c.written) << c.source;
   }
 }
@@ -71,11 +72,10 @@ TEST_F(Reverse, SixteenBitLevelsArePaddedToAPowerOfTwoRowCount) {
   const auto levels = Chain16(6, 3, 4);
   const ByteBuffer image = BuildFlat16(levels, 300);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(image, "ROAD.M16");
   t.SetPalette(&m);
   m.CountTargetIndex(5);  // cleared by WriteTargetMip
-  ASSERT_TRUE(t.WriteTargetMip(Out("road.mip")));
+  ASSERT_TRUE(Keep(t.WriteTargetMip(Out("road.mip"))));
   const ByteBuffer out = Read("road.mip");
   const std::size_t level1 = 44 + 52 + 6 * 4;
   ASSERT_EQ(out.size(), level1 + 52 + 3 * 2);
@@ -110,10 +110,9 @@ TEST_F(Reverse, FourBitLevelsUseTheirOwnColourTablesHighNibbleFirst) {
   }
   const ByteBuffer image = BuildFlat4(levels);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteTargetMip(Out("road.mip")));
+  ASSERT_TRUE(Keep(t.WriteTargetMip(Out("road.mip"))));
   const ByteBuffer out = Read("road.mip");
   ASSERT_EQ(LevelCountOf(out), 2u);
   const std::size_t level1 = 96 + 4 * 2;
@@ -135,10 +134,9 @@ TEST_F(Reverse, ChunkedWritersCutLevelsTheImageDoesNotHold) {
     const ByteBuffer cut(sixteen.begin(), sixteen.begin() + c.bytes);
     const std::string name = "sky" + std::to_string(c.bytes) + ".mip";
     CTextureFile t(Flavour::Reverse);
-    t.HoldOutputs(&held);
     t.Attach(cut, "sky.m16");
     t.SetPalette(&m);
-    EXPECT_EQ(t.WriteTargetMip(Out(name)), c.levels > 0) << c.bytes;
+    EXPECT_EQ(Keep(t.WriteTargetMip(Out(name))), c.levels > 0) << c.bytes;
     if (c.levels > 0) {
       EXPECT_EQ(LevelCountOf(Read(name)), c.levels) << c.bytes;
     } else {
@@ -157,16 +155,15 @@ TEST_F(Reverse, ChunkedWritersCutLevelsTheImageDoesNotHold) {
   const std::size_t secondTableEnd = 24 + 60 + (8 + 32) + (2 + 32);
   const ByteBuffer cut(four.begin(), four.begin() + secondTableEnd - 1);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(cut, "road.mi4");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteTargetMip(Out("road.mip")));
+  ASSERT_TRUE(Keep(t.WriteTargetMip(Out("road.mip"))));
   EXPECT_EQ(LevelCountOf(Read("road.mip")), 1u);
   // An empty first level gives nothing to write.
   ByteBuffer empty = BuildFlat16(Chain16(4, 4, 1));
   SetU32(empty, 8, 0);
   t.Attach(empty, "flat.m16");
-  EXPECT_FALSE(t.WriteTargetMip(Out("flat.mip")));
+  EXPECT_FALSE(Keep(t.WriteTargetMip(Out("flat.mip"))));
 }
 
 TEST_F(Reverse, TransposingWriterRowLengthIsTheNextPowerOfTwoAboveTheStoredRows) {
@@ -176,10 +173,9 @@ TEST_F(Reverse, TransposingWriterRowLengthIsTheNextPowerOfTwoAboveTheStoredRows)
   for (const Case c : {Case{1, 4}, Case{2, 8}, Case{6, 16}, Case{5, 8}, Case{64, 128}}) {
     const ByteBuffer image = BuildFlat8({PatternLevel(2, c.h, [](std::uint32_t, std::uint32_t) { return 1; })});
     CTextureFile t(Flavour::Reverse);
-    t.HoldOutputs(&held);
     t.Attach(image, "road.mip");
     t.SetPalette(&m);
-    ASSERT_TRUE(t.WriteTransposedMip(Out("road.mip"))) << c.h;
+    ASSERT_TRUE(Keep(t.WriteTransposedMip(Out("road.mip")))) << c.h;
     const ByteBuffer out = Read("road.mip");
     EXPECT_EQ(U32At(out, 44 + 25), c.rowLength) << c.h;
     EXPECT_EQ(U32At(out, 44 + 33), c.rowLength) << c.h;
@@ -193,10 +189,9 @@ TEST_F(Reverse, TransposingWriterPutsColumnsIntoRows) {
       PatternLevel(3, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(10 * y + x + 1); });
   const ByteBuffer image = BuildFlat8({level}, 12);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mip");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteTransposedMip(Out("road.mip")));
+  ASSERT_TRUE(Keep(t.WriteTransposedMip(Out("road.mip"))));
   const ByteBuffer out = Read("road.mip");
   ASSERT_EQ(out.size(), 96u + 3 * 8);
   EXPECT_EQ(U32At(out, 8), out.size() - 12);
@@ -220,17 +215,16 @@ TEST_F(Reverse, EightBitTextureBecomesARemappedFlatFileAndAQuantized4BitOne) {
       PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(30 + x + 4 * y); });
   const ByteBuffer image = BuildFlat8({level}, 40);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(image, "wall.mip");
   t.SetPalette(&m);
   for (int n = 0; n < 50; ++n) m.CountTargetIndex(3);
-  ASSERT_TRUE(t.WriteTargetMip(Out("wall.mip")));
+  ASSERT_TRUE(Keep(t.WriteTargetMip(Out("wall.mip"))));
   ByteBuffer expected = image;
   SetU32(expected, 20, m.MapColour(40));
   for (std::size_t i = 36; i < expected.size(); ++i) expected[i] = m.MapIndex(expected[i]);
   EXPECT_EQ(Read("wall.mip"), expected);
 
-  ASSERT_TRUE(t.WriteTargetMi4(Out("wall.mi4")));
+  ASSERT_TRUE(Keep(t.WriteTargetMi4(Out("wall.mi4"))));
   // The 4-bit writer ranked the statistics of this texture only, repeated rows included.
   EXPECT_EQ(TotalUsage(), 16u);
   EXPECT_EQ(m.IndexUsage(m.MapIndex(30)), 2u);
@@ -254,9 +248,8 @@ TEST_F(Reverse, FourBitTextureIsCopiedWithoutAPalette) {
   small.pixels = PatternLevel(2, 2, [](std::uint32_t, std::uint32_t) { return 9; });
   const ByteBuffer image = BuildFlat4({level, small}, 77, test::Trailer::Rgb555);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
-  ASSERT_TRUE(t.WriteTargetMi4(Out("road.mi4")));
+  ASSERT_TRUE(Keep(t.WriteTargetMi4(Out("road.mi4"))));
   ByteBuffer expected;
   for (std::uint32_t v : {0u, 0u, 4u, 4u, 1u, 77u, 3u, 3u, 32u}) PutU32(expected, v);  // bodySize set below
   PutBytes(expected, Bytes(image.data() + 48, 8 + 32));  // the first level's pixels and colours
@@ -269,11 +262,10 @@ TEST_F(Reverse, SixteenBitTextureIsQuantizedWithBlackAsIndexZero) {
   level.pixels[0] = 0;
   const ByteBuffer image = BuildFlat16({level}, 5);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(image, "sky.m16");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteTargetMip(Out("sky.mip")));
-  ASSERT_TRUE(t.WriteTargetMi4(Out("sky.mi4")));
+  ASSERT_TRUE(Keep(t.WriteTargetMip(Out("sky.mip"))));
+  ASSERT_TRUE(Keep(t.WriteTargetMi4(Out("sky.mi4"))));
   const ByteBuffer out = Read("sky.mi4");
   ASSERT_EQ(out.size(), 36u + 2 * 2 + 32 + 4);
   EXPECT_EQ(U32At(out, 0), out.size() - 4);
@@ -295,15 +287,14 @@ TEST_F(Reverse, ChunkedTextureKeepsItsLayoutWithRemappedPixels) {
       PatternLevel(2, 1, [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(50 + x); });
   const ByteBuffer image = BuildChunkedTexture({big, small}, 3, 20);
   CTextureFile t(Flavour::Reverse);
-  t.HoldOutputs(&held);
   t.Attach(image, "tree.mip");
   t.SetPalette(&m);
-  ASSERT_TRUE(t.WriteTargetMip(Out("tree.mip")));
+  ASSERT_TRUE(Keep(t.WriteTargetMip(Out("tree.mip"))));
   EXPECT_EQ(Read("tree.mip"),
             BuildChunkedTexture({test::MappedLevel(big, m), test::MappedLevel(small, m)}, 3, m.MapColour(20)));
   EXPECT_EQ(TotalUsage(), 10u);
 
-  ASSERT_TRUE(t.WriteTargetMi4(Out("tree.mi4")));
+  ASSERT_TRUE(Keep(t.WriteTargetMi4(Out("tree.mi4"))));
   const ByteBuffer out = Read("tree.mi4");
   ASSERT_EQ(out.size(), 36u + 4 + 32 + 4);
   EXPECT_EQ((std::vector<std::uint32_t>{U32At(out, 8), U32At(out, 12), U32At(out, 16), U32At(out, 20)}),

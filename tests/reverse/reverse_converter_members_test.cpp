@@ -62,11 +62,9 @@ ByteBuffer WrittenBy(const ByteBuffer& member, const std::string& name, bool mip
   CTextureFile texture(Flavour::Reverse);
   texture.Attach(member, name);
   texture.SetPalette(&identity);
-  const bool mipWritten = texture.WriteTargetMip("out");
-  if (!mip) texture.WriteTargetMi4("out");
-  if (!mipWritten && mip) return {};
-  const std::vector<HeldTexture> outputs = texture.TakeOutputs();
-  return outputs.empty() ? ByteBuffer() : outputs.back().bytes;
+  std::optional<TextureOutput> output = texture.WriteTargetMip("out");
+  if (!mip) output = texture.WriteTargetMi4("out");
+  return output ? std::move(output->bytes) : ByteBuffer();
 }
 
 TEST(ReverseMembers, TexturesGiveAMipAndAnMi4EachListedOnceAndSkyGivesTheCloudCopies) {

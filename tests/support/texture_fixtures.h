@@ -2,7 +2,9 @@
 // made, and checked readers of the values in them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/palette_matcher.h"
@@ -14,11 +16,18 @@
 
 namespace tc::test {
 
-// The last output made under the path, or nothing.
-inline const HeldTexture* FindOutput(const std::vector<HeldTexture>& held, const std::string& path) {
+// The last output made under the file name, or nothing.
+inline const TextureOutput* FindOutput(const std::vector<TextureOutput>& held, const std::string& name) {
   for (auto it = held.rbegin(); it != held.rend(); ++it)
-    if (it->path == path) return &*it;
+    if (it->name == name) return &*it;
   return nullptr;
+}
+
+// Adds what a writer made to the list, and tells whether it made anything.
+inline bool KeepOutput(std::vector<TextureOutput>& held, std::optional<TextureOutput> made) {
+  if (!made) return false;
+  held.push_back(std::move(*made));
+  return true;
 }
 
 inline constexpr Rgb kSkyColour{143, 203, 239};
