@@ -15,6 +15,8 @@ prepare_wine_prefix() {
   # A new prefix is set up by its first program.
   "$WINE" "$1" --version >/dev/null 2>&1 || true
   "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  # A program that crashes ends at once and its test fails, instead of waiting in Wine's debugger.
+  "$WINE" reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
   "$server" -w
   local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
   mkdir -p "$fonts"
