@@ -7,6 +7,7 @@ tc_module(platform
     platform/file_stored.cpp
     platform/folder_index.cpp
     platform/ordered_work.cpp
+    platform/os_files.cpp
     platform/path_names.cpp
     platform/profile.cpp
     platform/random.cpp
@@ -24,8 +25,8 @@ tc_module(platform
     platform/fs.cpp
     platform/large_buffer_posix.cpp
     platform/paths.cpp
+    platform/os_files_posix.cpp
     platform/process.cpp
-    platform/staged_run_posix.cpp
     platform/system_posix.cpp
   WIN32_SOURCES
     platform/file_lock_win32.cpp
@@ -34,8 +35,8 @@ tc_module(platform
     platform/fs_win32.cpp
     platform/large_buffer_win32.cpp
     platform/paths_win32.cpp
+    platform/os_files_win32.cpp
     platform/process_win32.cpp
-    platform/staged_run_win32.cpp
     platform/system_win32.cpp
   SUPPORT
     tests/support/platform_faults.cpp

@@ -7,11 +7,11 @@
 #include "platform/file_common.h"
 #include "platform/folder_index.h"
 #include "platform/messages.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"
 #include "platform/staged_run.h"
-#include "platform/staged_run_os.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -31,8 +31,8 @@ CFile::Stored CFile::OpenStored(const std::string& resolved, Mode mode) {
     std::string found;
     const bool free = kept == nullptr && LookUpInFolderIndex(FolderPart(resolved), LastComponent(resolved), found) ==
                                              FolderLookup::Missing;
-    staging::Entry entry;
-    const bool taken = mode == Mode::CreateNew && !free && (kept || staging::Stat(resolved, entry));
+    os::Entry entry;
+    const bool taken = mode == Mode::CreateNew && !free && (kept || os::Stat(resolved, entry));
     if (taken || (!kept && !free && !PrepareStagedOutput(resolved, true)) || !staged_files::ParentExists(resolved)) {
       NoteFileFailure(path_, WritingMessage(path_));
       return Stored::Failed;

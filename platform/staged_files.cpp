@@ -8,9 +8,9 @@
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/messages.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
-#include "platform/staged_run_os.h"
 #include "platform/text.h"
 
 namespace tc::staged_files {
@@ -57,12 +57,11 @@ void Forget(const std::string& key, const File* only = nullptr) {
 
 // Moves a file's bytes to the end of the scratch file.
 bool ToScratchEnd(File& file) {
-  if (store.scratch < 0 && (store.scratch = staging::OpenScratch(store.stage)) < 0) return false;
+  if (store.scratch < 0 && (store.scratch = os::OpenScratch(store.stage)) < 0) return false;
   ByteBuffer holder;
   Bytes bytes;
   if (!View(file, holder, bytes)) return false;
-  if (!bytes.empty() && !staging::WriteScratch(store.scratch, store.scratchEnd, bytes.data(), bytes.size()))
-    return false;
+  if (!bytes.empty() && !os::WriteScratch(store.scratch, store.scratchEnd, bytes.data(), bytes.size())) return false;
   if (!file.scratched && file.kept) store.bytes -= file.size;
   if (file.block) file.block->Give(file.data, file.room);
   file.block.reset();
@@ -178,7 +177,7 @@ bool ReadAt(const File& file, std::uint64_t at, void* buffer, std::size_t n, std
     return true;
   }
   return store.scratch >= 0 &&
-         staging::ReadScratch(store.scratch, file.scratchAt + at, static_cast<std::uint8_t*>(buffer), got);
+         os::ReadScratch(store.scratch, file.scratchAt + at, static_cast<std::uint8_t*>(buffer), got);
 }
 
 bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n) {
@@ -201,7 +200,7 @@ bool WriteAt(File& file, std::uint64_t at, const void* buffer, std::size_t n) {
   // A file grows only at the end of the scratch file, so it never runs into the next one.
   if (end > file.scratchSize && file.scratchAt + file.scratchSize != store.scratchEnd && !ToScratchEnd(file))
     return false;
-  if (!staging::WriteScratch(store.scratch, file.scratchAt + at, p, n)) return false;
+  if (!os::WriteScratch(store.scratch, file.scratchAt + at, p, n)) return false;
   file.scratchSize = std::max(file.scratchSize, end);
   store.scratchEnd = std::max(store.scratchEnd, file.scratchAt + file.scratchSize);
   return true;
@@ -253,7 +252,7 @@ void Begin(const std::string& stageFolder) {
 void AllowMemory(std::uint64_t bytes) { store.budget = std::max(store.budget, bytes); }
 
 void End() {
-  if (store.scratch >= 0) staging::CloseScratch(store.scratch);
+  if (store.scratch >= 0) os::CloseScratch(store.scratch);
   store = {};
 }
 
@@ -323,8 +322,8 @@ void AddFound(const std::string& resolvedFolder, const std::string& pattern, std
 bool ParentExists(const std::string& resolvedPath) {
   const std::string parent = FolderPart(resolvedPath);
   if (FolderKey(parent) == store.stageKey) return true;  // the staging folder is there while it is used
-  staging::Entry entry;
-  return staging::Stat(WithoutTrailingSep(parent), entry) && entry.kind == staging::Kind::Folder;
+  os::Entry entry;
+  return os::Stat(WithoutTrailingSep(parent), entry) && entry.kind == os::Kind::Folder;
 }
 
 bool Delete(const std::string& resolvedPath, bool& handled) {
@@ -341,10 +340,19 @@ bool Delete(const std::string& resolvedPath, bool& handled) {
   return true;
 }
 
+bool WriteNew(const std::string& path, Bytes bytes, const os::Entry* like, bool sync) {
+  if (InjectedFault(FileOp::Create, path)) return false;
+  if (!bytes.empty() && InjectedFault(FileOp::Write, path)) return false;
+  if (sync && InjectedFault(FileOp::Sync, path)) return false;
+  return os::WriteNewFile(path, bytes, like, sync);
+}
+
+bool SyncNew(const std::string& path) { return !InjectedFault(FileOp::Sync, path) && os::SyncFile(path); }
+
 bool WriteOut(const FilePtr& file, bool sync) {
   ByteBuffer holder;
   Bytes bytes;
-  if (!View(*file, holder, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr, sync)) return false;
+  if (!View(*file, holder, bytes) || !WriteNew(file->path, bytes, nullptr, sync)) return false;
   Forget(Key(file->path), file.get());
   return true;
 }

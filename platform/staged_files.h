@@ -18,6 +18,7 @@
 #include "platform/bytes.h"
 #include "platform/fs.h"
 #include "platform/large_buffer.h"
+#include "platform/os_files.h"
 
 namespace tc::staged_files {
 
@@ -118,6 +119,11 @@ bool ParentExists(const std::string& resolvedPath);
 // Deletes a kept file for DeleteFile (as on disk: fault injection, a failure noted with the path
 // as shown, the folder index told). False when none is kept there (handled = false).
 bool Delete(const std::string& resolvedPath, bool& handled);
+
+// os::WriteNewFile and os::SyncFile with the staged run's fault points: the create, the write and
+// the sync of a new file are each one.
+bool WriteNew(const std::string& path, Bytes bytes, const os::Entry* like, bool sync = true);
+bool SyncNew(const std::string& path);
 
 // Writes a kept file to its place on the disk and stops keeping it; false when that fails. The
 // commit syncs it with the run's other files; sync: at once.

@@ -9,34 +9,34 @@
 #include "platform/file_lock.h"
 #include "platform/folder_index.h"
 #include "platform/messages.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
 #include "platform/stage_redirect.h"
 #include "platform/staged_files.h"
-#include "platform/staged_run_os.h"
 #include "platform/text.h"
 
 namespace tc {
 
 namespace {
 
-using staging::Entry;
-using staging::Kind;
+using os::Entry;
+using os::Kind;
 
 thread_local CStagedRun* activeRun = nullptr;
 
 bool Exists(const std::string& path) {
   Entry entry;
-  return staging::Stat(path, entry);
+  return os::Stat(path, entry);
 }
 
 bool Rename(const std::string& from, const std::string& to) {
-  if (InjectedFault(FileOp::Rename, to) || !staging::MoveOver(from, to)) return false;
+  if (InjectedFault(FileOp::Rename, to) || !os::MoveOver(from, to)) return false;
   NoteRenamed(from, to);
   return true;
 }
 
 bool RenameFolder(const std::string& from, const std::string& to) {
-  if (InjectedFault(FileOp::Rename, to) || !staging::MoveFolder(from, to)) return false;
+  if (InjectedFault(FileOp::Rename, to) || !os::MoveFolder(from, to)) return false;
   NoteRenamed(from, to);
   return true;
 }
@@ -45,28 +45,28 @@ bool RenameFolder(const std::string& from, const std::string& to) {
 // (the commit record lets the next run finish a swap cut short between the two renames).
 bool SwapIn(const std::string& stage, const std::string& real, const std::string& aside) {
   if (InjectedFault(FileOp::Rename, real)) return false;
-  switch (staging::ExchangeFolders(stage, real)) {
-    case staging::Exchange::Done:
+  switch (os::ExchangeFolders(stage, real)) {
+    case os::Exchange::Done:
       return true;
-    case staging::Exchange::Failed:
+    case os::Exchange::Failed:
       return false;
-    case staging::Exchange::Unsupported:
+    case os::Exchange::Unsupported:
       break;
   }
-  return staging::MoveFolder(real, aside) && staging::MoveFolder(stage, real);
+  return os::MoveFolder(real, aside) && os::MoveFolder(stage, real);
 }
 
 // Removes a folder of ours and everything in it; links inside are removed, never followed.
 void RemoveTree(const std::string& path) {
   Entry entry;
-  if (!staging::Stat(path, entry)) return;
+  if (!os::Stat(path, entry)) return;
   if (entry.kind == Kind::Folder) {
     std::vector<std::string> names;
-    staging::ListFolder(path, names);
+    os::ListFolder(path, names);
     for (const auto& name : names) RemoveTree(path + kSep + name);
-    staging::RemoveEmptyFolder(path);
+    os::RemoveEmptyFolder(path);
   } else {
-    staging::RemoveFile(path);
+    os::RemoveFile(path);
   }
 }
 
@@ -74,13 +74,13 @@ void RemoveTree(const std::string& path) {
 // file system has none). A link or anything but a file or folder inside is refused.
 bool CloneTree(const std::string& from, const std::string& to, std::string& message) {
   Entry folder;
-  if (!staging::Stat(from, folder)) return false;
-  if (!staging::MakeFolder(to, true)) {
+  if (!os::Stat(from, folder)) return false;
+  if (!os::MakeFolder(to, true)) {
     message = Format(messages::kFailedToOpenForWriting, to.c_str());
     return false;
   }
   std::vector<std::string> names;
-  if (!staging::ListFolder(from, names)) {
+  if (!os::ListFolder(from, names)) {
     message = Format(messages::kFailedToOpenForReading, from.c_str());
     return false;
   }
@@ -88,7 +88,7 @@ bool CloneTree(const std::string& from, const std::string& to, std::string& mess
     const std::string source = from + kSep + name;
     const std::string copy = to + kSep + name;
     Entry entry;
-    if (!staging::Stat(source, entry)) continue;
+    if (!os::Stat(source, entry)) continue;
     if (entry.kind == Kind::Link) {
       message = Format(messages::kTargetHoldsALink, from.c_str(), source.c_str());
       return false;
@@ -98,12 +98,12 @@ bool CloneTree(const std::string& from, const std::string& to, std::string& mess
     } else if (entry.kind != Kind::File) {
       message = Format(messages::kTargetHoldsAnOddFile, from.c_str(), source.c_str());
       return false;
-    } else if (!staging::CloneFile(source, copy, entry)) {
+    } else if (!os::CloneFile(source, copy, entry)) {
       message = Format(messages::kFailedToOpenForWriting, copy.c_str());
       return false;
     }
   }
-  staging::KeepFolderMode(to, folder);
+  os::KeepFolderMode(to, folder);
   return true;
 }
 
@@ -111,18 +111,18 @@ bool CloneTree(const std::string& from, const std::string& to, std::string& mess
 // and folders, not the whole file system.
 bool SyncFolderTree(const std::string& folder) {
   std::vector<std::string> names;
-  if (!staging::ListFolder(folder, names)) return false;
+  if (!os::ListFolder(folder, names)) return false;
   for (const auto& name : names) {
     const std::string path = WithTrailingSep(folder) + name;
     Entry entry;
-    if (!staging::Stat(path, entry)) return false;
+    if (!os::Stat(path, entry)) return false;
     if (entry.kind == Kind::Folder) {
       if (!SyncFolderTree(path)) return false;
-    } else if (entry.kind == Kind::File && !staging::FlushIfWritten(path, entry)) {
+    } else if (entry.kind == Kind::File && !os::FlushIfWritten(path, entry)) {
       return false;
     }
   }
-  return staging::SyncFolder(folder);
+  return os::SyncFolder(folder);
 }
 
 bool SyncTree(const std::string& folder) { return !InjectedFault(FileOp::Sync, folder) && SyncFolderTree(folder); }
@@ -153,7 +153,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   real_ = WithoutTrailingSep(ResolvePath(WithoutTrailingSep(targetFolder)));
   tracks_ = FolderPart(real_);
   game_ = FolderPart(WithoutTrailingSep(tracks_));
-  if (tracks_.empty() || !staging::IsFolder(tracks_)) return true;
+  if (tracks_.empty() || !os::IsFolder(tracks_)) return true;
   const std::string name = LastComponent(real_);
   stage_ = tracks_ + "." + name + ".tc-stage";
   old_ = tracks_ + "." + name + ".tc-old";
@@ -163,7 +163,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
   stage_.clear();  // nothing is staged until the folder is cloned
   if (!Lock(message) || !Recover(message)) return false;
   Entry existing;
-  if (staging::Stat(real_, existing)) {
+  if (os::Stat(real_, existing)) {
     if (existing.kind != Kind::Folder) {
       message =
           Format(existing.kind == Kind::Link ? messages::kTargetIsALink : messages::kTargetIsNotAFolder, real_.c_str());
@@ -173,7 +173,7 @@ bool CStagedRun::Begin(const std::string& targetFolder, std::string& message) {
       RemoveTree(stage);
       return false;
     }
-  } else if (!staging::MakeFolder(stage, false)) {
+  } else if (!os::MakeFolder(stage, false)) {
     message = Format(messages::kFailedToOpenForWriting, real_.c_str());
     return false;
   }
@@ -195,22 +195,22 @@ bool CStagedRun::Recover(std::string& message) {
   // A run that was stopped before its commit record: what it left is ours and goes.
   RemoveTree(tracks_ + "." + LastComponent(real_) + ".tc-stage");
   RemoveTree(old_);
-  staging::RemoveFile(record_ + ".new");
+  os::RemoveFile(record_ + ".new");
   const std::string suffix = "." + LastComponent(real_) + ".tc-new";
   std::vector<std::string> names;
-  staging::ListFolder(game_, names);
+  os::ListFolder(game_, names);
   for (const auto& name : names) {
     if (name.size() > suffix.size() + 1 && name[0] == '.' &&
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-      staging::RemoveFile(game_ + name);
+      os::RemoveFile(game_ + name);
   }
   return true;
 }
 
 void CStagedRun::RemoveLeftovers() {
   RemoveTree(stage_);
-  for (const auto& file : gameFiles_) staging::RemoveFile(GameTemporary(file.first));
-  staging::RemoveFile(record_ + ".new");
+  for (const auto& file : gameFiles_) os::RemoveFile(GameTemporary(file.first));
+  os::RemoveFile(record_ + ".new");
 }
 
 bool CStagedRun::Defer(const std::string& resolvedPath, Bytes bytes, std::string& message) {
@@ -220,7 +220,7 @@ bool CStagedRun::Defer(const std::string& resolvedPath, Bytes bytes, std::string
     return false;
   }
   Entry entry;
-  if (staging::Stat(resolvedPath, entry) && entry.kind != Kind::File) {
+  if (os::Stat(resolvedPath, entry) && entry.kind != Kind::File) {
     message = Format(entry.kind == Kind::Link ? messages::kWriteThroughLink : messages::kWriteNotARegularFile,
                      resolvedPath.c_str());
     return false;
@@ -239,14 +239,14 @@ bool CStagedRun::WriteGameTemporaries(std::string& message) {
   for (const auto& [name, bytes] : gameFiles_) {
     const std::string final = game_ + name;
     Entry entry;
-    const bool exists = staging::Stat(final, entry);
+    const bool exists = os::Stat(final, entry);
     if (exists && entry.kind != Kind::File) {
       message = Format(messages::kWriteNotARegularFile, final.c_str());
       return false;
     }
     const std::string temporary = GameTemporary(name);
-    staging::RemoveFile(temporary);
-    if (!staging::WriteNewFile(temporary, bytes, exists ? &entry : nullptr)) {
+    os::RemoveFile(temporary);
+    if (!staged_files::WriteNew(temporary, bytes, exists ? &entry : nullptr)) {
       message = Format(messages::kDiskFullWriting, final.c_str());
       return false;
     }
@@ -256,7 +256,7 @@ bool CStagedRun::WriteGameTemporaries(std::string& message) {
 
 bool CStagedRun::WriteCommitRecord(std::string& message) {
   Entry stage;
-  if (!staging::Stat(stage_, stage)) {
+  if (!os::Stat(stage_, stage)) {
     message = Format(messages::kFailedToOpenForWriting, real_.c_str());
     return false;
   }
@@ -264,12 +264,11 @@ bool CStagedRun::WriteCommitRecord(std::string& message) {
   std::string text = "tc-commit\n" + std::to_string(stage.volume) + " " + std::to_string(stage.id) + "\n";
   for (const auto& file : gameFiles_) text += file.first + "\n";
   const std::string temporary = record_ + ".new";
-  staging::RemoveFile(temporary);
+  os::RemoveFile(temporary);
   const Bytes bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (!staging::WriteNewFile(temporary, bytes, nullptr) || !Rename(temporary, record_) ||
-      !staging::SyncFolder(tracks_)) {
-    staging::RemoveFile(temporary);
-    staging::RemoveFile(record_);
+  if (!staged_files::WriteNew(temporary, bytes, nullptr) || !Rename(temporary, record_) || !os::SyncFolder(tracks_)) {
+    os::RemoveFile(temporary);
+    os::RemoveFile(record_);
     message = Format(messages::kDiskFullWriting, real_.c_str());
     return false;
   }
@@ -278,7 +277,7 @@ bool CStagedRun::WriteCommitRecord(std::string& message) {
 
 bool CStagedRun::RollForward(std::string& message) {
   ByteBuffer record;
-  if (!staging::ReadFileBytes(record_, record)) {
+  if (!os::ReadFileBytes(record_, record)) {
     message = Format(messages::kFailedToOpenForReading, record_.c_str());
     return false;
   }
@@ -304,21 +303,21 @@ bool CStagedRun::RollForward(std::string& message) {
   }
   const auto isNew = [&](const std::string& path) {
     Entry entry;
-    return staging::Stat(path, entry) && entry.volume == volume && entry.id == id;
+    return os::Stat(path, entry) && entry.volume == volume && entry.id == id;
   };
   message = Format(messages::kDiskFullWriting, real_.c_str());
   if (!isNew(real_)) {
     if (!isNew(stage_)) {
       // The staged folder is gone (removed by hand): nothing can be completed, so the old track
       // stays and the record with its temporary files goes.
-      for (std::size_t i = 2; i < lines.size(); ++i) staging::RemoveFile(GameTemporary(lines[i]));
-      staging::RemoveFile(record_);
+      for (std::size_t i = 2; i < lines.size(); ++i) os::RemoveFile(GameTemporary(lines[i]));
+      os::RemoveFile(record_);
       message.clear();
       return true;
     }
     if (Exists(real_) ? !SwapIn(stage_, real_, old_) : !RenameFolder(stage_, real_)) return false;
   }
-  if (!staging::SyncFolder(tracks_)) return false;
+  if (!os::SyncFolder(tracks_)) return false;
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string temporary = GameTemporary(lines[i]);
     if (Exists(temporary) && !Rename(temporary, game_ + lines[i])) {
@@ -326,11 +325,11 @@ bool CStagedRun::RollForward(std::string& message) {
       return false;
     }
   }
-  if (!staging::SyncFolder(game_)) return false;
+  if (!os::SyncFolder(game_)) return false;
   RemoveTree(stage_);  // after a swap: the old track folder
   RemoveTree(old_);
-  staging::RemoveFile(record_);
-  staging::SyncFolder(tracks_);
+  os::RemoveFile(record_);
+  os::SyncFolder(tracks_);
   message.clear();
   return true;
 }
@@ -367,11 +366,11 @@ bool CStagedRun::WriteKeptFiles(std::string& message) {
   for (const auto& file : files) {
     ByteBuffer holder;
     Bytes bytes;
-    if (!staged_files::View(*file, holder, bytes) || !staging::WriteNewFile(file->path, bytes, nullptr, false))
+    if (!staged_files::View(*file, holder, bytes) || !staged_files::WriteNew(file->path, bytes, nullptr, false))
       return fail(file);
   }
   for (const auto& file : files)
-    if (!staging::SyncFile(file->path)) return fail(file);
+    if (!staged_files::SyncNew(file->path)) return fail(file);
   staged_files::End();
   return true;
 }
@@ -391,7 +390,7 @@ bool ReplaceGameFile(const std::string& path, Bytes bytes) {
     return false;
   }
   Entry entry;
-  const bool exists = staging::Stat(resolved, entry);
+  const bool exists = os::Stat(resolved, entry);
   if (exists && entry.kind != Kind::File) {
     NoteFileFailure(path, Format(messages::kWriteNotARegularFile, path.c_str()));
     return false;
@@ -401,15 +400,15 @@ bool ReplaceGameFile(const std::string& path, Bytes bytes) {
   std::string temporary;
   {
     std::lock_guard<std::mutex> guard(nameLock);
-    temporary = FolderPart(resolved) + "." + LastComponent(resolved) + ".tc-new" + staging::ProcessNumber() + "-" +
+    temporary = FolderPart(resolved) + "." + LastComponent(resolved) + ".tc-new" + os::ProcessNumber() + "-" +
                 std::to_string(++counter);
   }
-  if (!staging::WriteNewFile(temporary, bytes, exists ? &entry : nullptr) || !Rename(temporary, resolved)) {
-    staging::RemoveFile(temporary);
+  if (!staged_files::WriteNew(temporary, bytes, exists ? &entry : nullptr) || !Rename(temporary, resolved)) {
+    os::RemoveFile(temporary);
     NoteFileFailure(path, Format(messages::kDiskFullWriting, path.c_str()));
     return false;
   }
-  staging::SyncFolder(FolderPart(resolved));
+  os::SyncFolder(FolderPart(resolved));
   return true;
 }
 
@@ -417,24 +416,39 @@ void AllowStagedMemory(std::uint64_t bytes) { staged_files::AllowMemory(bytes); 
 
 bool PrepareStagedOutput(const std::string& resolvedPath, bool replace) {
   Entry entry;
-  if (!staging::Stat(resolvedPath, entry)) return true;
+  if (!os::Stat(resolvedPath, entry)) return true;
   if (entry.kind != Kind::File) return false;
   // A read-only file is not replaced, since that would write it after all. Its attributes may
   // still change, and an update in place is refused by the open itself, as outside the staging.
   if (replace) {
-    if (!staging::Writable(resolvedPath, entry) || !staging::RemoveFile(resolvedPath)) return false;
+    if (!os::Writable(resolvedPath, entry) || !os::RemoveFile(resolvedPath)) return false;
     NoteRemoved(resolvedPath);
     return true;
   }
   if (entry.links <= 1) return true;
   // A file updated in place gets a copy of its own first.
   const std::string copy = resolvedPath + ".tc-copy";
-  staging::RemoveFile(copy);
-  if (!staging::CopyNewFile(resolvedPath, copy, entry) || !staging::MoveOver(copy, resolvedPath)) {
-    staging::RemoveFile(copy);
+  os::RemoveFile(copy);
+  if (!os::CopyNewFile(resolvedPath, copy, entry) || !os::MoveOver(copy, resolvedPath)) {
+    os::RemoveFile(copy);
     return false;
   }
   return true;
+}
+
+bool CStagedRun::Lock(std::string& message) {
+  bool busy = false;
+  if (os::TakeLockFile(lock_, lockHandle_, busy)) return true;
+  lockHandle_ = -1;
+  message = busy ? Format(messages::kTrackIsLocked, real_.c_str(), lock_.c_str())
+                 : Format(messages::kFailedToOpenForWriting, lock_.c_str());
+  return false;
+}
+
+void CStagedRun::Unlock() {
+  if (lockHandle_ < 0) return;
+  os::ReleaseLockFile(lock_, lockHandle_);
+  lockHandle_ = -1;
 }
 
 }  // namespace tc

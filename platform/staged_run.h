@@ -45,7 +45,7 @@ class CStagedRun {
   void Hold(std::unique_ptr<CFileLock> lock);
 
  private:
-  bool Lock(std::string& message);  // per system, with Unlock
+  bool Lock(std::string& message);
   void Unlock();
   bool Recover(std::string& message);
   bool WriteKeptFiles(std::string& message);
@@ -59,7 +59,7 @@ class CStagedRun {
   std::string tracks_;  // the folder above it, with a trailing separator
   std::string game_;    // the folder above that (the game folder), with a trailing separator
   std::string stage_, old_, record_, lock_;
-  int lockFd_ = -1;  // the lock file, locked while the run lasts (on Windows its handle)
+  std::intptr_t lockHandle_ = -1;  // the lock file, locked while the run lasts
   bool committed_ = false;
   std::vector<std::pair<std::string, ByteBuffer>> gameFiles_;  // file name in the game folder, bytes
   std::vector<std::unique_ptr<CFileLock>> heldLocks_;          // released when the run ends

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
-#include "platform/staged_run_os.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/platform_snapshot.h"
 
@@ -43,10 +43,10 @@ TEST(StagedRunRecovery, ACommitCutShortIsFinishedOrUndoneByTheNextRun) {
     test::WriteTestFile(t / "game/tracks/.brambel.tc-stage/brambel.dat", std::string("new archive"));
     test::WriteTestFile(t / "game/tracks/.brambel.tc-stage/records.txt", std::string("kept"));
     test::WriteTestFile(t / "game/tracks/.brambel.tc-stage/sub/sky.pcx", std::string("new sky"));
-    staging::Entry staged;
-    ASSERT_TRUE(staging::Stat(stage, staged));
+    os::Entry staged;
+    ASSERT_TRUE(os::Stat(stage, staged));
     if (c.left == Left::OldMovedAside) {
-      ASSERT_TRUE(staging::MoveFolder(track, t / "game/tracks/.brambel.tc-old"));
+      ASSERT_TRUE(os::MoveFolder(track, t / "game/tracks/.brambel.tc-old"));
     }
     if (c.left == Left::StagedFolderGone) {
       ASSERT_GT(std::filesystem::remove_all(stage), 0u);
