@@ -20,7 +20,6 @@ std::string ForwardTargetName(const std::string& trackFolder) {
 }
 
 int RunForward(const ForwardArguments& args) {
-  SetWorkerLimit(args.threads);
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   // The patch folder comes from the forward program's own profile only when none was chosen here.
   std::optional<CIniProfile> profile;
@@ -35,6 +34,7 @@ int RunForward(const ForwardArguments& args) {
   options.display = &console;
   options.patches = args.patches;
   options.skipDamaged = args.skipDamaged;
+  options.threads = args.threads;
   CDiagnostics notes;
   options.notes = &notes;
   const ConverterServices services{&console, &ForwardEmbeddedFiles(), profile ? &*profile : nullptr};

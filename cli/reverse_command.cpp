@@ -22,7 +22,6 @@ std::string ReverseTargetName(const std::string& trackFolder) {
 }
 
 int RunReverse(const ReverseArguments& args) {
-  SetWorkerLimit(args.threads);
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   ReverseOptions options;
   options.sourceDir = args.trackFolder;
@@ -32,6 +31,7 @@ int RunReverse(const ReverseArguments& args) {
   options.progress = &console;
   options.patches = args.patches;
   options.skipDamaged = args.skipDamaged;
+  options.threads = args.threads;
   CDiagnostics notes;
   options.notes = &notes;
   console.SetStatus(messages::kConverting);

@@ -39,6 +39,7 @@ tc_module(platform
     platform/process_win32.cpp
     platform/system_win32.cpp
   SUPPORT
+    tests/support/platform_fault_files.cpp
     tests/support/platform_faults.cpp
     tests/support/platform_recording.cpp
     tests/support/platform_snapshot.cpp
@@ -87,13 +88,19 @@ tc_module(convert
     convert/converter_base.cpp
     convert/patch_installer.cpp
     convert/patch_installer_archive.cpp
+    convert/run_context.cpp
     convert/run_files.cpp
+    convert/transaction.cpp
   DEPS archive
   SUPPORT
     tests/support/patch_builder.cpp
   TESTS
     tests/convert/converter_base_test.cpp
-    tests/convert/patch_installer_test.cpp)
+    tests/convert/patch_installer_test.cpp
+    tests/convert/run_context_test.cpp
+    tests/convert/transaction_test.cpp
+  POSIX_TESTS
+    tests/convert/transaction_posix_test.cpp)
 
 tc_module(palette
   SOURCES

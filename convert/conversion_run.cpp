@@ -3,6 +3,7 @@
 #include "convert/messages.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
+#include "platform/ordered_work.h"
 #include "platform/staged_run.h"
 
 namespace tc {
@@ -12,6 +13,8 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
     options.display->SetStatus(messages::kConverting);
     options.display->ShowProgress(true);
   }
+  // The loops over members read the run's thread count from the process's worker limit.
+  SetWorkerLimit(options.threads);
   CFileFailureScope failures;
   INotifier& notifier = run.converter->Notifier();
   if (!run.prepareFolders()) return false;

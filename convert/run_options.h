@@ -31,6 +31,8 @@ struct RunOptions {
   // May be absent: set (from any thread) to stop the run at its next step or member, before the
   // commit; the game folder then stays as it was. Once the commit has begun it finishes.
   const std::atomic<bool>* cancel = nullptr;
+  // How many threads the run's loops over members may use; 0: the machine's cores, at most 8.
+  unsigned threads = 0;
 };
 
 }  // namespace tc
