@@ -37,8 +37,11 @@ Status Reshown(const Status& status, const std::string& resolved, const std::str
   return status.IsNotFound() ? Status::NotFound(message) : Status::Failed(message);
 }
 
-Status Writing(const std::string& shown) {
-  return Status::Failed(Format(messages::kFailedToOpenForWriting, shown.c_str()));
+Status Writing(const std::string& path) {
+  return Status::Failed(Format(messages::kFailedToOpenForWriting, path.c_str()));
+}
+Status Reading(const std::string& path) {
+  return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
 }
 
 }  // namespace
@@ -118,6 +121,11 @@ std::vector<std::string> CRunContext::UnreportedFailures() const {
 Status CRunContext::Failure(const std::string& shown, Status status) {
   if (!status.ok() && !status.IsNotFound()) failures_.emplace_back(shown, status.message());
   return status;
+}
+
+Status CRunContext::Failure(const std::string& shown, const Status& noted, Status returned) {
+  (void)Failure(shown, noted);
+  return returned;
 }
 
 std::string CRunContext::Resolve(const std::string& path) {
@@ -224,28 +232,33 @@ std::string CRunContext::ResolveLocked(const std::string& path) {
   return resolved;
 }
 
-Expected<ByteBuffer> CRunContext::ReadLocked(const std::string& resolved, const std::string& shown) {
-  if (unresolved_) return Failure(shown, Status::Failed(Format(messages::kFailedToOpenForReading, shown.c_str())));
+// A file that cannot be opened or read whole is named as the caller gave it, and noted as the
+// user knows it.
+Expected<ByteBuffer> CRunContext::ReadLocked(const std::string& path, const std::string& resolved,
+                                             const std::string& shown) {
+  if (unresolved_) return Failure(shown, Reading(shown), Reading(path));
   if (const NewFile* file = FindNew(resolved)) return file->bytes;
   ByteBuffer bytes;
-  if (Status read = os_.ReadFile(resolved, bytes); !read) return Failure(shown, Reshown(read, resolved, shown));
+  if (Status read = os_.ReadFile(resolved, bytes); !read)
+    return read.IsNotFound() ? read : Failure(shown, Reshown(read, resolved, shown), Reading(path));
   return bytes;
 }
 
 Expected<ByteBuffer> CRunContext::Read(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = ResolveLocked(path);
-  return ReadLocked(resolved, ShownLocked(resolved));
+  return ReadLocked(path, resolved, ShownLocked(resolved));
 }
 
 Expected<CLargeBuffer> CRunContext::ReadLarge(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = ResolveLocked(path);
   const std::string shown = ShownLocked(resolved);
-  if (unresolved_) return Failure(shown, Status::Failed(Format(messages::kFailedToOpenForReading, shown.c_str())));
+  if (unresolved_) return Failure(shown, Reading(shown), Reading(path));
   if (const NewFile* file = FindNew(resolved)) return CLargeBuffer::CopyOf(file->bytes);
   CLargeBuffer bytes;
-  if (Status read = os_.ReadFile(resolved, bytes); !read) return Failure(shown, Reshown(read, resolved, shown));
+  if (Status read = os_.ReadFile(resolved, bytes); !read)
+    return read.IsNotFound() ? read : Failure(shown, Reshown(read, resolved, shown), Reading(path));
   return bytes;
 }
 
@@ -269,7 +282,7 @@ Status CRunContext::WriteParts(const std::string& path, const std::vector<Bytes>
 Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> parts, ByteBuffer* whole) {
   const std::string resolved = ResolveLocked(path);
   const std::string shown = ShownLocked(resolved);
-  if (unresolved_) return Failure(shown, Writing(shown));
+  if (unresolved_) return Failure(shown, Writing(shown), Writing(path));
   std::uint64_t size = 0;
   for (const Bytes part : parts) size += part.size();
   if (maxFiles_ && ++files_ > maxFiles_)
@@ -277,7 +290,8 @@ Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> part
   if (maxBytes_ && (bytes_ += size) > maxBytes_)
     return Failure(shown, Status::Failed(Format(messages::kTooMuchOutput, shown.c_str())));
   if (!InStage(resolved)) {
-    if (Status written = os_.WriteFile(resolved, parts); !written) return Failure(shown, written);
+    if (Status written = os_.WriteFile(resolved, parts); !written)
+      return Failure(shown, written, StartsWith(written.message(), "Disk full") ? written : Writing(path));
     NoteCreated(resolved);
     return Status::Ok();
   }
@@ -290,7 +304,7 @@ Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> part
     if ((Key(folder) != Key(transaction_.StageFolder()) &&
          !(os_.StatTarget(folder, parent) && parent.kind == os::Kind::Folder)) ||
         !transaction_.PrepareOutput(resolved, true))
-      return Failure(shown, Writing(shown));
+      return Failure(shown, Writing(shown), Writing(path));
   }
   const std::uint64_t others = memoryBytes_ - (kept ? kept->bytes.size() : 0);
   if (size > kMemoryLimit || others + size > memoryBudget_) {
@@ -319,16 +333,18 @@ Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> part
   return Status::Ok();
 }
 
+// Any failure of a source that is there, or of the copy, is the copy's "cannot open" (the note
+// says which file it was).
 Status CRunContext::Copy(const std::string& src, const std::string& dst) {
   std::lock_guard guard(lock_);
   const std::string from = ResolveLocked(src);
-  Expected<ByteBuffer> bytes = ReadLocked(from, ShownLocked(from));
-  if (!bytes) return bytes.status();
+  Expected<ByteBuffer> bytes = ReadLocked(src, from, ShownLocked(from));
+  if (!bytes) return bytes.status().IsNotFound() ? bytes.status() : Writing(dst);
   // Like the system's copy, the copy carries the source's read-only attribute.
   os::Entry entry;
   const NewFile* source = FindNew(from);
   const bool readOnly = source ? source->readOnly : os_.StatTarget(from, entry) && entry.readOnly;
-  if (Status written = WriteLocked(dst, {Bytes(*bytes)}, &*bytes); !written) return written;
+  if (Status written = WriteLocked(dst, {Bytes(*bytes)}, &*bytes); !written) return Writing(dst);
   if (!readOnly) return Status::Ok();
   const std::string to = ResolveLocked(dst);
   if (NewFile* copy = FindNew(to)) {
@@ -337,16 +353,18 @@ Status CRunContext::Copy(const std::string& src, const std::string& dst) {
   }
   if (os_.SetReadOnly(to, true)) return Status::Ok();
   const std::string shown = ShownLocked(to);
-  return Failure(shown, Status::Failed(Format(messages::kFailedToChangeAttributes, shown.c_str())));
+  return Failure(shown, Status::Failed(Format(messages::kFailedToChangeAttributes, shown.c_str())), Writing(dst));
 }
 
 Status CRunContext::Delete(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = ResolveLocked(path);
-  if (unresolved_) {
+  const auto failed = [&] {
     const std::string shown = ShownLocked(resolved);
-    return Failure(shown, Status::Failed(Format(messages::kFailedToDelete, shown.c_str())));
-  }
+    return Failure(shown, Status::Failed(Format(messages::kFailedToDelete, shown.c_str())),
+                   Status::Failed(Format(messages::kFailedToDelete, path.c_str())));
+  };
+  if (unresolved_) return failed();
   if (NewFile* file = FindNew(resolved)) {
     memoryBytes_ -= file->bytes.size();
     newFiles_.erase(Key(resolved));
@@ -355,9 +373,7 @@ Status CRunContext::Delete(const std::string& path) {
   }
   os::Entry entry;
   if (!os_.Stat(resolved, entry) || entry.kind == os::Kind::Folder) return Status::NotFound();
-  const std::string shown = ShownLocked(resolved);
-  if (!os_.RemoveFile(resolved))
-    return Failure(shown, Status::Failed(Format(messages::kFailedToDelete, shown.c_str())));
+  if (!os_.RemoveFile(resolved)) return failed();
   NoteRemoved(resolved);
   return Status::Ok();
 }
@@ -375,18 +391,19 @@ Status CRunContext::ClearReadOnly(const std::string& path) {
   // In the stage the file first gets a copy of its own, so the old track's file keeps its
   // attributes.
   if ((InStage(resolved) && !transaction_.PrepareOutput(resolved, false)) || !os_.SetReadOnly(resolved, false))
-    return Failure(shown, Status::Failed(Format(messages::kFailedToChangeAttributes, shown.c_str())));
+    return Failure(shown, Status::Failed(Format(messages::kFailedToChangeAttributes, shown.c_str())),
+                   Status::Failed(Format(messages::kFailedToChangeAttributes, path.c_str())));
   return Status::Ok();
 }
 
 Status CRunContext::CreateFolder(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = WithoutTrailingSep(ResolveLocked(WithoutTrailingSep(path)));
-  if (unresolved_) return Failure(ShownLocked(resolved), Writing(ShownLocked(resolved)));
+  if (unresolved_) return Failure(ShownLocked(resolved), Writing(ShownLocked(resolved)), Writing(path));
   os::Entry entry;
   if (!FindNew(resolved) && os_.StatTarget(resolved, entry) && entry.kind == os::Kind::Folder) return Status::Ok();
   const std::string shown = ShownLocked(resolved);
-  if (FindNew(resolved) || !os_.MakeFolder(resolved, false)) return Failure(shown, Writing(shown));
+  if (FindNew(resolved) || !os_.MakeFolder(resolved, false)) return Failure(shown, Writing(shown), Writing(path));
   NoteCreated(resolved);
   return Status::Ok();
 }
@@ -394,8 +411,10 @@ Status CRunContext::CreateFolder(const std::string& path) {
 Status CRunContext::ReplaceGameFile(const std::string& path, Bytes bytes) {
   std::lock_guard guard(lock_);
   const std::string resolved = ResolveLocked(path);
-  if (transaction_.Staging()) return Failure(path, Reshown(transaction_.Defer(resolved, bytes), resolved, path));
-  return Failure(path, Reshown(ReplaceFileNow(os_, resolved, bytes), resolved, path));
+  const Status replaced =
+      transaction_.Staging() ? transaction_.Defer(resolved, bytes) : ReplaceFileNow(os_, resolved, bytes);
+  if (replaced) return replaced;
+  return Failure(path, Reshown(replaced, resolved, path), Writing(path));
 }
 
 bool CRunContext::FileExists(const std::string& path) {

@@ -102,8 +102,10 @@ class CRunContext final : public CRunFiles {
   void NoteCreated(const std::string& resolved);
   void NoteRemoved(const std::string& resolved);
   Status Failure(const std::string& shown, Status status);
+  // Notes one text and returns another (the caller's spelling of the path).
+  Status Failure(const std::string& shown, const Status& noted, Status returned);
   Status WriteLocked(const std::string& path, std::vector<Bytes> parts, ByteBuffer* whole);
-  Expected<ByteBuffer> ReadLocked(const std::string& resolved, const std::string& shown);
+  Expected<ByteBuffer> ReadLocked(const std::string& path, const std::string& resolved, const std::string& shown);
 
   IOsFiles& os_;
   const unsigned threads_;

@@ -251,6 +251,12 @@ bool CStagedRun::WriteGameTemporaries(std::string& message) {
       return false;
     }
   }
+  // Their names reach the disk before the commit record does: a record that survives a power cut
+  // finds every temporary it names.
+  if (!gameFiles_.empty() && (InjectedFault(FileOp::Sync, game_) || !os::SyncFolder(game_))) {
+    message = Format(messages::kDiskFullWriting, (game_ + gameFiles_.front().first).c_str());
+    return false;
+  }
   return true;
 }
 

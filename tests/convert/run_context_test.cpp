@@ -157,7 +157,7 @@ TEST(RunContext, ARunCannotWriteOrCreatePastItsCapsAndNoFailurePassesUnseen) {
 }
 
 // A failed commit write names the file and changes nothing; a failed copy is told from a missing
-// source.
+// source, and the file that failed it is noted.
 TEST(RunContext, FailuresNameTheFileTheUserKnows) {
   StagedTrack s;
   test::CFaultFiles count(SystemFiles());
@@ -190,9 +190,10 @@ TEST(RunContext, FailuresNameTheFileTheUserKnows) {
   CFailOne unreadable(SystemFiles(), "read", s.t / "game/tracks/brambel/old.pcx");
   CRunContext direct(unreadable);
   const Status copied = direct.Copy(s.t / "game/tracks/brambel/old.pcx", s.t / "copy.pcx");
-  EXPECT_NE(copied.message().find("old.pcx"), std::string::npos) << copied.message();
+  EXPECT_EQ(copied.message(), "Failed To Open " + (s.t / "copy.pcx") + " For Writing");
   EXPECT_TRUE(direct.Copy(s.t / "none.pcx", s.t / "copy.pcx").IsNotFound());
-  EXPECT_EQ(direct.UnreportedFailures().size(), 1u);
+  ASSERT_EQ(direct.UnreportedFailures().size(), 1u);
+  EXPECT_EQ(direct.UnreportedFailures()[0], "Failed To Open " + (s.t / "game/tracks/brambel/old.pcx") + " For Reading");
 }
 
 // Outside a run a game-folder file is replaced at once through a temporary file: on a failure at
