@@ -157,41 +157,52 @@ CRunContext::NewFile* CRunContext::FindNew(const std::string& resolved) {
 // changes. Changes made by other programs during a run are not seen. Null when the folder cannot
 // be listed.
 CRunContext::FolderNames* CRunContext::Names(const std::string& folder) {
+  const std::string at = folder.empty() ? "." : WithoutTrailingSep(folder);
   const std::string key = Key(WithTrailingSep(folder.empty() ? "." : folder));
   if (const auto known = folders_.find(key); known != folders_.end()) return &known->second;
   std::vector<std::string> names;
-  if (!os_.ListFolder(folder.empty() ? "." : WithoutTrailingSep(folder), names)) return nullptr;
-  FolderNames byLower;
+  os::Entry identity;
+  if (!os_.ListFolder(at, names) || !os_.StatTarget(at, identity)) return nullptr;
+  FolderNames folderNames{identity.volume, identity.id, {}};
   for (const auto& [fileKey, file] : newFiles_)
     if (Key(FolderPart(file.path)) == key) names.push_back(LastComponent(file.path));
   for (const auto& name : names) {
-    auto& group = byLower[ToLower(name)];
-    const auto at = std::lower_bound(group.begin(), group.end(), name);
-    if (at == group.end() || *at != name) group.insert(at, name);
+    auto& group = folderNames.byLower[ToLower(name)];
+    const auto place = std::lower_bound(group.begin(), group.end(), name);
+    if (place == group.end() || *place != name) group.insert(place, name);
   }
-  return &folders_.emplace(key, std::move(byLower)).first->second;
+  return &folders_.emplace(key, std::move(folderNames)).first->second;
 }
 
-void CRunContext::NoteCreated(const std::string& resolved) {
-  const std::string folder = Key(FolderPart(WithoutTrailingSep(resolved)));
-  const auto known = folders_.find(folder);
-  if (known == folders_.end()) return;
-  const std::string name = LastComponent(WithoutTrailingSep(resolved));
-  auto& group = known->second[ToLower(name)];
-  const auto at = std::lower_bound(group.begin(), group.end(), name);
-  if (at == group.end() || *at != name) group.insert(at, name);
+void CRunContext::ChangeNames(const std::string& resolved, bool add) {
+  if (folders_.empty()) return;
+  const std::string path = WithoutTrailingSep(resolved);
+  const std::string folder = FolderPart(path);
+  const std::string name = LastComponent(path);
+  std::uint64_t volume = 0, id = 0;
+  if (const auto known = folders_.find(Key(folder.empty() ? std::string(".") + kSep : folder));
+      known != folders_.end()) {
+    volume = known->second.volume;
+    id = known->second.id;
+  } else if (os::Entry entry; os_.StatTarget(folder.empty() ? "." : WithoutTrailingSep(folder), entry)) {
+    volume = entry.volume;
+    id = entry.id;
+  } else {
+    return;  // not a folder this run has read
+  }
+  for (auto& [key, names] : folders_) {
+    if (names.volume != volume || names.id != id) continue;
+    auto& group = names.byLower[ToLower(name)];
+    const auto place = std::lower_bound(group.begin(), group.end(), name);
+    if (add && (place == group.end() || *place != name)) group.insert(place, name);
+    if (!add && place != group.end() && *place == name) group.erase(place);
+    if (group.empty()) names.byLower.erase(ToLower(name));
+  }
 }
 
-void CRunContext::NoteRemoved(const std::string& resolved) {
-  const std::string folder = Key(FolderPart(WithoutTrailingSep(resolved)));
-  const auto known = folders_.find(folder);
-  if (known == folders_.end()) return;
-  const std::string name = LastComponent(WithoutTrailingSep(resolved));
-  const auto group = known->second.find(ToLower(name));
-  if (group == known->second.end()) return;
-  std::erase(group->second, name);
-  if (group->second.empty()) known->second.erase(group);
-}
+void CRunContext::NoteCreated(const std::string& resolved) { ChangeNames(resolved, true); }
+
+void CRunContext::NoteRemoved(const std::string& resolved) { ChangeNames(resolved, false); }
 
 // Component by component: an exact match wins, else the first case-insensitive match in byte
 // order; a name that matches nothing is kept as given, and nothing below it is looked up. The
@@ -216,8 +227,8 @@ std::string CRunContext::ResolveLocked(const std::string& path) {
         continue;
       }
       if (FolderNames* names = Names(resolved)) {
-        const auto group = names->find(ToLower(part));
-        if (group == names->end())
+        const auto group = names->byLower.find(ToLower(part));
+        if (group == names->byLower.end())
           resolving = false;
         else if (!std::binary_search(group->second.begin(), group->second.end(), part))
           part = group->second.front();

@@ -88,8 +88,13 @@ class CRunContext final : public CRunFiles {
     ByteBuffer bytes;
     bool readOnly = false;
   };
-  // The names of one folder, grouped by their lower-case form, each group in byte order.
-  using FolderNames = std::unordered_map<std::string, std::vector<std::string>>;
+  // The names of one folder, grouped by their lower-case form, each group in byte order, and the
+  // folder's identity on the disk, so a change made through one spelling of it (relative,
+  // absolute, through a link) reaches the others.
+  struct FolderNames {
+    std::uint64_t volume = 0, id = 0;
+    std::unordered_map<std::string, std::vector<std::string>> byLower;
+  };
 
   std::string ResolveLocked(const std::string& path);
   // After ResolveLocked: a folder on the way could not be listed, so the letter case of the path
@@ -101,6 +106,8 @@ class CRunContext final : public CRunFiles {
   FolderNames* Names(const std::string& folder);
   void NoteCreated(const std::string& resolved);
   void NoteRemoved(const std::string& resolved);
+  // Applies a change to the name in every indexed spelling of the path's folder.
+  void ChangeNames(const std::string& resolved, bool add);
   Status Failure(const std::string& shown, Status status);
   // Notes one text and returns another (the caller's spelling of the path).
   Status Failure(const std::string& shown, const Status& noted, Status returned);
