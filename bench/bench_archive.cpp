@@ -1,14 +1,14 @@
-// The track archive: Load (one read and the directory checks) and Pack (every file read and
-// written into a new archive) of a large archive of many members.
+// The track archive: Load (one read and the directory checks) and packing (the directory made
+// and written with every member into a new archive) of a large archive of many members.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/bench_tracks.h"
+#include "convert/run_files.h"
 #include "formats/track_archive.h"
 #include "platform/file.h"
-#include "platform/user.h"
 #include "tests/support/archive_builder.h"
 
 namespace tc::bench {
@@ -48,15 +48,19 @@ void BM_ArchivePack(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const std::size_t size = static_cast<std::size_t>(state.range(1));
   CBenchFolder folder;
-  std::vector<std::string> files;
-  for (const auto& m : Members(count, size)) {
-    files.push_back(folder.Path() + "/" + m.name);
-    if (!WriteWholeFile(files.back(), m.bytes)) std::abort();
-  }
+  const std::vector<test::Member> made = Members(count, size);
+  std::vector<ArchiveMember> members;
+  for (const auto& m : made) members.push_back({m.name, m.bytes});
   const std::string output = folder.Path() + "/PACKED.DAT";
-  CSilentNotifier notifier;
   for (auto _ : state) {
-    if (!CTrackArchive::Pack(files, output, notifier)) state.SkipWithError("packing failed");
+    auto directory = CTrackArchive::PackDirectory(members, output);
+    if (!directory) {
+      state.SkipWithError("packing failed");
+      break;
+    }
+    std::vector<Bytes> parts{*directory};
+    for (const auto& m : members) parts.push_back(m.bytes);
+    if (!DirectFiles().WriteParts(output, parts)) state.SkipWithError("packing failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * count * size));
   state.counters["peak_MiB"] = PeakMemoryMiB();

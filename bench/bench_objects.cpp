@@ -37,13 +37,12 @@ BENCHMARK(BM_ObjectPrepare)->ArgsProduct({{1000, 20000, 100000}, {0, 1}})->Unit(
 void BM_ObjectWriteTranslated(benchmark::State& state) {
   const int polygons = static_cast<int>(state.range(0));
   const ByteBuffer file = LargeT2Object(polygons);
-  CBenchFolder folder;
-  const std::string out = folder.Path() + "/scenery.3do";
   for (auto _ : state) {
     CObjectFile object(Flavour::Forward);
     object.ReadHeader(file, "scenery.3do", nullptr);
     if (!object.Prepare()) state.SkipWithError("the object was not prepared");
-    WriteTranslated(object, out);
+    const CObjectOutput out = WriteTranslated(object, "scenery.3do");
+    if (out.result.Files().empty()) state.SkipWithError("the object was not written");
   }
   SetObjectCounters(state, file);
 }
@@ -52,13 +51,11 @@ BENCHMARK(BM_ObjectWriteTranslated)->Arg(1000)->Arg(20000)->Unit(benchmark::kMil
 void BM_ObjectWriteReverse(benchmark::State& state) {
   const int polygons = static_cast<int>(state.range(0));
   const ByteBuffer file = LargeBlv2Object(polygons);
-  CBenchFolder folder;
-  const std::string out = folder.Path() + "/scenery.3do";
   for (auto _ : state) {
     CObjectFile object(Flavour::Reverse);
     object.ReadHeader(file, "scenery.3do", nullptr);
     if (!object.Prepare()) state.SkipWithError("the object was not prepared");
-    if (!WriteReverse(object, out, true)) state.SkipWithError("the object was not written");
+    if (WriteReverse(object, "scenery.3do", true).Files().empty()) state.SkipWithError("the object was not written");
   }
   SetObjectCounters(state, file);
 }

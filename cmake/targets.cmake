@@ -229,7 +229,7 @@ tc_module(rev_objects
     tests/reverse/reverse_objects_run_test.cpp
     tests/reverse/reverse_objects_structure_test.cpp
     tests/reverse/reverse_objects_test.cpp
-  TEST_DEPS tc_convert)
+  TEST_DEPS tc_convert tc_reverse_support)
 
 tc_module(rev_settings
   SOURCES

@@ -5,10 +5,13 @@
 #include <stdexcept>
 
 #include "convert/messages.h"
+#include "convert/step_files.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -31,14 +34,16 @@ CConverterBase::CConverterBase(Flavour flavour, ConverterServices services)
 
 CConverterBase::~CConverterBase() {
   archive.Clear();
-  for (const auto& path : outputFiles) DeleteFile(path);
+  // A loose output that is already gone is what the deletion wants; one that stays is noted.
+  for (const auto& path : outputFiles) (void)Files().Delete(path);
 }
 
 bool CConverterBase::RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps) {
   CFileFailureScope failures;
   const CFolderIndexRun folderIndex;
   if (!prepare()) return false;
-  CreateFolder(WithoutTrailingSep(targetFolder));
+  // A folder that cannot be created makes the first write fail, which names it.
+  (void)Files().CreateFolder(WithoutTrailingSep(targetFolder));
   try {
     // A stopped run ends between two steps without a message: its caller says it was cancelled.
     for (const ConversionStep& step : steps)
@@ -80,17 +85,14 @@ bool CConverterBase::WriteEmbeddedFile(std::uint32_t id, const std::string& name
 
 bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput) {
   const std::string path = targetFolder + name;
-  if (!registerOutput && FileExists(path)) return true;
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Write)) {
+  if (!registerOutput && Files().FileExists(path)) return true;
+  if (!WriteStepFile(Files(), path, bytes)) {
     Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
     // The rules' own message for it has been shown; a caller that goes on (an own file that
     // cannot be extracted) does not fail the run over it again.
     MarkFileFailureReported(path);
     return false;
   }
-  f.Write(bytes);
-  f.Close();
   if (registerOutput) RegisterOutput(path);
   return true;
 }
@@ -141,11 +143,47 @@ bool CConverterBase::PackOutputs() {
   // Nothing reads the source archive after packing: it is released first, so a run holds only
   // one archive image at a time.
   archive.Clear();
-  return CTrackArchive::Pack(outputFiles, targetFolder + archiveName + ".dat", Notifier());
+  const std::string archivePath = targetFolder + archiveName + ".dat";
+  std::vector<ByteBuffer> files;
+  files.reserve(outputFiles.size());
+  for (const std::string& path : outputFiles) {
+    auto bytes = ReadStepFile(Files(), path);
+    if (!bytes) {
+      Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
+      return false;
+    }
+    files.push_back(std::move(*bytes));
+  }
+  std::vector<ArchiveMember> members;
+  members.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) members.push_back({LastComponent(outputFiles[i]), files[i]});
+  const auto directory = CTrackArchive::PackDirectory(members, archivePath);
+  if (!directory) {
+    Notifier().ShowMessage(directory.status().message());
+    return false;
+  }
+  // The directory, then each member from where it lies.
+  std::vector<Bytes> parts;
+  parts.reserve(members.size() + 1);
+  parts.push_back(*directory);
+  for (const ArchiveMember& member : members) parts.push_back(member.bytes);
+  if (const Status written = Files().WriteParts(archivePath, parts); !written) {
+    Notifier().ShowMessage(written.message());
+    return false;
+  }
+  return true;
 }
 
 CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, CDiagnostics* notes) {
-  const auto result = archive.Load(path, notes);
+  auto image = ReadStepFile<CLargeBuffer>(Files(), path);
+  CTrackArchive::LoadResult result = CTrackArchive::LoadResult::CannotOpen;
+  if (image) {
+    // A staged run keeps as many bytes of its new files in memory as the source it reads.
+    AllowStagedMemory(image->size());
+    result = archive.Load(std::move(*image), notes, LastComponent(path));
+  } else {
+    archive.Clear();
+  }
   // One slot per entry index, so no index of the archive falls outside the table.
   if (entryValues.size() < archive.Count()) entryValues.resize(archive.Count(), 0);
   return result;

@@ -58,7 +58,7 @@ class ConversionStep {
   std::function<bool()> run_;
 };
 
-class CConverterBase : public IObjectRun {
+class CConverterBase : public IObjectSources {
  public:
   CConverterBase(Flavour flavour, ConverterServices services);
   // Frees the archive and deletes every registered output from the disk, in list order.
@@ -76,12 +76,12 @@ class CConverterBase : public IObjectRun {
   // A file the run made for the new archive (name: its file name in the target track folder),
   // packed in the order the outputs were added; an output of the same name is replaced in place.
   Status AddOutput(const std::string& name, ByteBuffer&& bytes);
-  void RegisterOutput(const std::string& path) override;
+  void RegisterOutput(const std::string& path);
   bool IsRegistered(const std::string& path) const;
   // Takes a path (compared without regard to case) off the output list again.
   void UnregisterOutput(const std::string& path);
   // entryValues[first entry whose name begins with lower(name, up to 8 characters) + ".p"] = value.
-  void SetEntryValue(const std::string& name, std::int32_t value) override;
+  void SetEntryValue(const std::string& name, std::int32_t value);
   std::int32_t EntryValue(std::size_t index) const;
   // Releases the source archive (nothing reads it afterwards), then packs the outputs in list order.
   bool PackOutputs();
@@ -114,11 +114,11 @@ class CConverterBase : public IObjectRun {
   bool MembersAccepted() const { return !outputFailed_ && (skipDamaged || RefusedCount() == 0); }
   std::size_t RefusedCount() const { return diagnostics.Count(DiagnosticNote::Kind::Refused); }
 
-  // What the object reader and writers see of the run.
+  // What the object reader and writers read of the run.
   const std::string& TrackName() const override { return trackName; }
   const CTrackArchive& Members() const override { return archive; }
   std::optional<std::int32_t> RecordedSpriteWidth(const std::string& member) const override;
-  void ShowMessage(const std::string& text) override { Notifier().ShowMessage(text); }
+  void ShowMessage(const std::string& text) { Notifier().ShowMessage(text); }
 
   // Every file the conversion reads or writes goes through this view of the run.
   CRunFiles& Files() const { return services_.files ? *services_.files : DirectFiles(); }

@@ -22,12 +22,13 @@ constexpr const char* kExtensionMap[][2] = {
 
 }  // namespace
 
-CPatchInstaller::CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> chosenFolder)
-    : CPatchInstaller(PatchRules::For(flavour), profile, std::move(chosenFolder)) {}
-
-CPatchInstaller::CPatchInstaller(const PatchRules& rules, const IProfile* profile,
+CPatchInstaller::CPatchInstaller(Flavour flavour, CRunFiles& files, const IProfile* profile,
                                  std::optional<std::string> chosenFolder)
-    : rules_(rules), profile_(profile), chosenFolder_(std::move(chosenFolder)) {
+    : CPatchInstaller(PatchRules::For(flavour), files, profile, std::move(chosenFolder)) {}
+
+CPatchInstaller::CPatchInstaller(const PatchRules& rules, CRunFiles& files, const IProfile* profile,
+                                 std::optional<std::string> chosenFolder)
+    : rules_(rules), files_(files), profile_(profile), chosenFolder_(std::move(chosenFolder)) {
   for (const auto& entry : kExtensionMap) extensionMap.emplace_back(entry[0], entry[1]);
 }
 
@@ -64,21 +65,21 @@ std::string CPatchInstaller::ChoosePatchFolder() const {
 
 void CPatchInstaller::MergeTexturePatches(const std::string& base, const std::string& archive, bool fourBitTextures,
                                           bool peopleTextures) {
-  if (fourBitTextures && FileExists(base + ".zar"))
+  if (fourBitTextures && files_.FileExists(base + ".zar"))
     MergePatchArchive(base + ".zar", archive);
-  else if (FileExists(base + ".zad"))
+  else if (files_.FileExists(base + ".zad"))
     MergePatchArchive(base + ".zad", archive);
   if (!peopleTextures) return;
-  if (fourBitTextures && FileExists(base + ".zcr"))
+  if (fourBitTextures && files_.FileExists(base + ".zcr"))
     MergePatchArchive(base + ".zcr", archive);
-  else if (FileExists(base + ".zcd"))
+  else if (files_.FileExists(base + ".zcd"))
     MergePatchArchive(base + ".zcd", archive);
 }
 
 int CPatchInstaller::CopyLooseFiles(const std::string& base) {
   const std::string folder = FolderPart(base);
   int copied = 0;
-  for (const auto& found : FindFiles(folder, LastComponent(base) + ".*")) {
+  for (const auto& found : files_.Find(folder, LastComponent(base) + ".*")) {
     if (found.isFolder) continue;
     copied += CopyPatchFile(folder + found.name);
   }
@@ -98,7 +99,7 @@ int CPatchInstaller::CopyPatchFile(const std::string& path) {
   if (!target) return 0;
   const std::string& ownName = targetName.empty() ? trackName : targetName;
   const std::string dest = targetTrackFolder + (StartsWith(*target, ".") ? ownName + *target : *target);
-  return CopyFile(path, dest) ? 1 : 0;
+  return files_.Copy(path, dest) ? 1 : 0;
 }
 
 }  // namespace tc

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/run_files.h"
 #include "formats/flavour.h"
 #include "platform/profile.h"
 
@@ -33,10 +34,12 @@ class CPatchInstaller {
   static constexpr int kDamaged = -3;  // an entry, its data or a seek does not fit the archive
   static constexpr int kCannotCreate = -4;
 
+  // files: the run's view of the files, through which the installer reads and writes.
   // chosenFolder: the folder to use (a separator is added when it has none); absent: the
   // profile's "Directories"/"Patches" (forward program) or the program's own folder.
-  CPatchInstaller(Flavour flavour, const IProfile* profile, std::optional<std::string> chosenFolder = std::nullopt);
-  CPatchInstaller(const PatchRules& rules, const IProfile* profile,
+  CPatchInstaller(Flavour flavour, CRunFiles& files, const IProfile* profile,
+                  std::optional<std::string> chosenFolder = std::nullopt);
+  CPatchInstaller(const PatchRules& rules, CRunFiles& files, const IProfile* profile,
                   std::optional<std::string> chosenFolder = std::nullopt);
 
   // Number of loose files copied. The reverse program's installer behaves as if both options
@@ -72,6 +75,7 @@ class CPatchInstaller {
   const std::string* MappedTarget(const std::string& extension) const;
 
   PatchRules rules_;
+  CRunFiles& files_;
   const IProfile* profile_;
   std::optional<std::string> chosenFolder_;
 };

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "convert/patch_installer.h"
+#include "convert/step_files.h"
 #include "formats/track_archive.h"
 #include "platform/bytes.h"
 #include "platform/file.h"
@@ -25,26 +26,19 @@ std::string ExtractedName(const std::string& memberName) {
 }
 
 // Writes one member whole; a member that cannot be written whole leaves no file behind.
-bool WriteMemberFile(const std::string& path, Bytes data) {
-  CFile out;
-  if (!out.Open(path, CFile::Mode::Write)) return false;
-  try {
-    out.Write(data);
-    out.Close();
-  } catch (const FileError&) {
-    out.Close();
-    DeleteFile(path);
-    return false;
-  }
-  return true;
+bool WriteMemberFile(CRunFiles& files, const std::string& path, Bytes data) {
+  const Status written = files.Write(path, data);
+  if (written) return true;
+  if (!CannotOpenForWriting(written, path)) (void)files.Delete(path);
+  return false;
 }
 
 // Plain files of the folder in packing order: textures (".m" after the start) first, then the
 // others, each group in the search's order.
-std::vector<std::string> PackingOrder(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> PackingOrder(CRunFiles& files, const std::string& folder, const std::string& pattern) {
   std::vector<std::string> textures;
   std::vector<std::string> others;
-  for (const auto& found : FindFiles(folder, pattern)) {
+  for (const auto& found : files.Find(folder, pattern)) {
     if (found.isFolder || found.readOnly) continue;
     (ContainsAfterStart(ToLower(found.name), ".m") ? textures : others).push_back(found.name);
   }
@@ -79,12 +73,9 @@ int CPatchInstaller::ExtractArchiveToFolder(const std::string& archivePath, cons
                                             const std::string& filter) {
   const std::string dir = WithTrailingSep(folder);
   const std::string wanted = ToUpper(filter);
-  ByteBuffer image;
-  try {
-    if (!ReadWholeFile(archivePath, image)) return kCannotOpen;
-  } catch (const FileError&) {
-    return kDamaged;
-  }
+  auto read = files_.Read(archivePath);
+  if (!read) return CannotOpenForReading(read.status(), archivePath) ? kCannotOpen : kDamaged;
+  const ByteBuffer image = std::move(*read);
   // The count is the format's unsigned 16 bits, so a large archive is never taken as empty. The
   // members before a damaged entry are still written.
   const ArchiveDirectory directory = ParseArchiveDirectory(image);
@@ -95,7 +86,7 @@ int CPatchInstaller::ExtractArchiveToFolder(const std::string& archivePath, cons
     // would leave the folder (or name no file), so it is left out.
     if (!IsPlainFileName(entry.name)) continue;
     if (!entry.fits) return kDamaged;
-    if (!WriteMemberFile(dir + ExtractedName(entry.name), Bytes(image).subspan(entry.offset, entry.size)))
+    if (!WriteMemberFile(files_, dir + ExtractedName(entry.name), Bytes(image).subspan(entry.offset, entry.size)))
       return kCannotCreate;
     ++written;
   }
@@ -106,20 +97,16 @@ int CPatchInstaller::ExtractArchiveToFolder(const std::string& archivePath, cons
 int CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const std::string& folder,
                                          const std::string& pattern) {
   const std::string dir = WithTrailingSep(folder);
-  const std::vector<std::string> names = PackingOrder(dir, pattern.empty() ? std::string("*.*") : pattern);
+  const std::vector<std::string> names = PackingOrder(files_, dir, pattern.empty() ? std::string("*.*") : pattern);
   if (names.empty()) return 0;
   // Every file is read before the directory is laid out, so a file that cannot be read (or whose
   // name does not fit the name field) is left out instead of leaving a hole in the archive.
   std::vector<PackedFile> files;
   for (const auto& name : names) {
     if (name.size() >= kArchiveNameField) continue;
-    PackedFile file{name, {}};
-    try {
-      if (!ReadWholeFile(dir + name, file.bytes)) continue;
-    } catch (const FileError&) {
-      continue;
-    }
-    files.push_back(std::move(file));
+    auto bytes = files_.Read(dir + name);
+    if (!bytes) continue;
+    files.push_back({name, std::move(*bytes)});
   }
   if (files.empty()) return 0;
   // More files than the 16-bit count holds, or more bytes than the 32-bit offsets reach: the old
@@ -129,21 +116,14 @@ int CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const s
   for (const auto& f : files) members.push_back({f.name, f.bytes});
   const std::optional<ByteBuffer> image = BuildArchiveImage(members);
   if (!image) return kNoMemory;
-  CFile out;
-  if (!out.Open(archivePath, CFile::Mode::Write)) return kCannotCreate;
-  try {
-    out.Write(*image);
-    out.Close();
-  } catch (const FileError&) {
-    return kCannotCreate;
-  }
+  if (!files_.Write(archivePath, *image)) return kCannotCreate;
   return static_cast<int>(files.size());
 }
 
 void CPatchInstaller::RemoveFolderFiles(const std::string& folder) {
   const std::string dir = WithTrailingSep(folder);
-  for (const auto& found : FindFiles(dir, "*.*"))
-    if (!found.isFolder) DeleteFile(dir + found.name);
+  for (const auto& found : files_.Find(dir, "*.*"))
+    if (!found.isFolder) (void)files_.Delete(dir + found.name);
   RemoveFolder(dir);
 }
 

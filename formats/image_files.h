@@ -1,5 +1,5 @@
 // Pictures of both games: PCX pictures (header, run-length scan lines, the palette in the last
-// 768 bytes) and STP pictures (run-length records after an 8-byte header), and PcxToStp, which
+// 768 bytes) and STP pictures (run-length records after an 8-byte header), and BuildStpFromPcx, which
 // makes the Belvane track screenshots from a Tarrock 2 track picture.
 #pragma once
 
@@ -125,9 +125,5 @@ struct StpFrame {
 // `notes`, when given, hears why a picture gave no STP and where a truncated one was cut.
 bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnostics* notes = nullptr,
                      std::string_view name = {});
-// Reads the picture, builds the STP and writes it with one write. False when the picture
-// cannot be read or is not 8-bit (nothing is written), or the STP file cannot be created.
-bool PcxToStp(const std::string& pcxPath, const std::string& stpPath, int left, int top, int width, int height,
-              int scale, CDiagnostics* notes = nullptr);
 
 }  // namespace tc

@@ -1,9 +1,7 @@
-// PcxToStp: the Belvane track screenshots, drawn from a Tarrock 2 track picture.
+// BuildStpFromPcx: the Belvane track screenshots, drawn from a Tarrock 2 track picture.
 #include <algorithm>
 
 #include "formats/image_files.h"
-#include "platform/file.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -75,16 +73,6 @@ bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnos
   }
   for (; rows < frame.height; ++rows) PutBlank(stp, frame.width);
   return true;
-}
-
-bool PcxToStp(const std::string& pcxPath, const std::string& stpPath, int left, int top, int width, int height,
-              int scale, CDiagnostics* notes) {
-  ByteBuffer pcx;
-  if (!ReadWholeFile(pcxPath, pcx)) return false;
-  ByteBuffer stp;
-  if (!BuildStpFromPcx(pcx, StpFrame{left, top, width, height, scale}, stp, notes, LastComponent(pcxPath)))
-    return false;
-  return WriteWholeFile(stpPath, stp);
 }
 
 }  // namespace tc

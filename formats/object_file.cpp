@@ -7,7 +7,6 @@
 #include "formats/codec_messages.h"
 #include "formats/object_layout.h"
 #include "formats/object_records.h"
-#include "formats/object_run.h"
 #include "platform/checked.h"
 #include "platform/text.h"
 
@@ -20,8 +19,8 @@ constexpr std::size_t kInitialMapSize = 17;
 // than this is damaged (or hostile) and its attribute derivation stops there.
 constexpr std::uint64_t kDeriveVisitBudget = std::uint64_t{1} << 24;
 
-// Process-wide, as the programs keep it; atomic, so runs on several threads of one process
-// (batch conversion) draw distinct numbers without a data race.
+// Process-wide, as the programs keep it (the programs' own behaviour, not the run's state);
+// atomic, so runs on several threads of one process draw distinct numbers without a data race.
 std::atomic<std::int32_t>& ExternalCounter() {
   static std::atomic<std::int32_t> counter{1};
   return counter;
@@ -33,25 +32,9 @@ std::string NameField(Bytes field, std::size_t maxLength) {
   return std::string(reinterpret_cast<const char*>(field.data()), n);
 }
 
-struct Deferral {
-  bool open = false;
-  bool wanted = false;
-};
-thread_local Deferral deferral;
-
 }  // namespace
 
-std::int32_t TakeExternalNumber() {
-  if (deferral.open) {
-    deferral.wanted = true;
-    return 1;
-  }
-  return ExternalCounter().fetch_add(1);
-}
-
-CDeferredExternalNumbers::CDeferredExternalNumbers() { deferral = {true, false}; }
-CDeferredExternalNumbers::~CDeferredExternalNumbers() { deferral = {}; }
-bool CDeferredExternalNumbers::Wanted() { return std::exchange(deferral.wanted, false); }
+std::int32_t TakeExternalNumber() { return ExternalCounter().fetch_add(1); }
 std::int32_t PeekExternalNumber() { return ExternalCounter().load(); }
 void ResetExternalNumber() { ExternalCounter().store(1); }
 std::string ExternalObjectName(std::int32_t number) { return Format("%8.8d", number); }
@@ -66,10 +49,10 @@ CObjectFile::CObjectFile(const ObjectRules& rules) : rules_(rules) {
 
 // ---- header ---------------------------------------------------------------------------------
 
-ObjectHeader CObjectFile::ReadHeader(Bytes bytes, std::string_view entryName, IObjectRun* objectRun) {
+ObjectHeader CObjectFile::ReadHeader(Bytes bytes, std::string_view entryName, const IObjectSources* objectSources) {
   image = bytes;
   name = ToLower(entryName);
-  run = objectRun;
+  sources = objectSources;
   if (image.empty()) {
     NoteDamage("no bytes");
     headerResult_ = ObjectHeader::Unreadable;
@@ -234,7 +217,8 @@ void CObjectFile::ReadT2Vertices(Bytes content) {
 
 // ---- record walks ---------------------------------------------------------------------------
 
-bool CObjectFile::Prepare() {
+bool CObjectFile::Prepare(ExternalNumbers numbers) {
+  externalNumbers_ = numbers;
   if (image.empty() || layout == ObjectLayout::None) return false;
   // About one record per 24 bytes of stream in either layout: the look-up tables are sized once.
   nodeByOffset.reserve(stream.size() / 24 + kInitialMapSize);
@@ -427,9 +411,13 @@ void CObjectFile::Register(CObjectNode& node) {
   root = &node;
 }
 
-void CObjectFile::Notify(const std::string& text) {
-  if (run) run->ShowMessage(text);
+std::int32_t CObjectFile::NumberExternal() {
+  if (externalNumbers_ == ExternalNumbers::Take) return TakeExternalNumber();
+  externalNumbersWanted = true;
+  return 1;  // not 0: a numbered root is one already entered in `externals`
 }
+
+void CObjectFile::Notify(const std::string& text) { messages.push_back(text); }
 
 void CObjectFile::NoteDamage(std::string what) { diagnostics.Cut(name, std::move(what)); }
 

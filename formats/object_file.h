@@ -19,7 +19,7 @@
 
 namespace tc {
 
-class IObjectRun;
+class IObjectSources;
 class CObjectFile;
 
 // What ReadHeader recognised. The values are the ones the drivers compare with.
@@ -75,23 +75,17 @@ struct NameEntry {
 using NameTable = std::vector<NameEntry>;
 
 // The process-wide counter of external objects (T2 code 19): starts at 1, never reset by a run.
+// It is the programs' own behaviour that numbers go on across objects and conversions.
 std::int32_t TakeExternalNumber();
 std::int32_t PeekExternalNumber();
 // Back to the first number (for tests that stand for a new program start).
 void ResetExternalNumber();
-// While one is open on a thread, TakeExternalNumber there leaves the counter alone and only notes
-// that a number was wanted (the placeholder it returns is 1): a worker reading objects ahead of
-// the run cannot know which numbers the objects before it take, so an object that wants one is
-// read again by the run in its turn.
-class CDeferredExternalNumbers {
- public:
-  CDeferredExternalNumbers();
-  ~CDeferredExternalNumbers();
-  CDeferredExternalNumbers(const CDeferredExternalNumbers&) = delete;
-  CDeferredExternalNumbers& operator=(const CDeferredExternalNumbers&) = delete;
-  // Whether a number was asked for since the scope opened or since the last call.
-  bool Wanted();
-};
+// How Prepare numbers the external objects it finds. Take: from the counter, in the order they
+// are read (the run's own thread, in the member's turn). Defer: the counter is left alone and the
+// object only notes that it wants numbers (externalNumbersWanted), each external getting the
+// stand-in 1; a worker reading ahead of the run cannot know which numbers the objects before it
+// take, so such an object is read again by the run in its turn.
+enum class ExternalNumbers { Take, Defer };
 // The file name stem of an external object: its number with eight digits ("00000007").
 std::string ExternalObjectName(std::int32_t number);
 
@@ -144,12 +138,12 @@ class CObjectFile {
   CObjectFile(const CObjectFile&) = delete;
   CObjectFile& operator=(const CObjectFile&) = delete;
 
-  // Keeps the bytes (the caller keeps them alive), the lower-cased name and the run (may be
-  // nullptr), and reads the header, the vertex table and the name tables.
-  ObjectHeader ReadHeader(Bytes bytes, std::string_view name, IObjectRun* run);
+  // Keeps the bytes (the caller keeps them alive), the lower-cased name and what the object may
+  // read of the run (may be nullptr), and reads the header, the vertex table and the name tables.
+  ObjectHeader ReadHeader(Bytes bytes, std::string_view name, const IObjectSources* sources);
   // Builds the node graph, the attributes and the section information. False when there is no
   // record stream to walk (no bytes, a version-4 file, or a header that was unreadable).
-  bool Prepare();
+  bool Prepare(ExternalNumbers numbers = ExternalNumbers::Take);
   // The span of the track geometry, given before Prepare() so the section distances end with it
   // (the writers read it too); none leaves trackSpan unchanged.
   void SetTrackGeometry(std::optional<std::int32_t> span);
@@ -206,13 +200,19 @@ class CObjectFile {
   static constexpr std::size_t kMaxDamageNotes = CDiagnostics::kReaderLimit;
   CDiagnostics diagnostics{kMaxDamageNotes};
 
-  // The run the object is read and written in (ReadHeader's); may be nullptr.
-  IObjectRun* run = nullptr;
+  // What the object reads of the run it is read and written in (ReadHeader's); may be nullptr.
+  const IObjectSources* sources = nullptr;
+  // What the reader tells the user, in the order it said it (the run shows it in the member's turn).
+  std::vector<std::string> messages;
+  // Prepare met external objects while their numbers were deferred.
+  bool externalNumbersWanted = false;
 
   // --- used by the record readers (object_records) -------------------------------------------
   CObjectNode& CreateNode(std::uint32_t sourceOffset, Bytes record);
   CObjectVertex& CreateVertex();
   void Register(CObjectNode& node);  // nodeByOffset, nodes, root
+  // The number of an external object just found, as Prepare was told to give it.
+  std::int32_t NumberExternal();
   void Notify(const std::string& text);
   void NoteDamage(std::string what);
   // The BLV2 words from `offset` up to, not including, the next record start (a raw block).
@@ -231,6 +231,7 @@ class CObjectFile {
   void CollectBlv2Sections();
 
   ObjectRules rules_;
+  ExternalNumbers externalNumbers_ = ExternalNumbers::Take;
   ObjectHeader headerResult_ = ObjectHeader::Unreadable;
   std::deque<CObjectNode> nodeStore_;  // owns every node and the placeholder (id 0)
   std::uint32_t nextNodeId_ = 1;       // the id of the next node made: its position in nodeStore_

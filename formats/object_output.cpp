@@ -1,6 +1,7 @@
 #include "formats/object_output.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/text.h"
 
@@ -11,6 +12,25 @@ namespace {
 constexpr std::size_t kOutputGrowth = 0x4000;
 
 }  // namespace
+
+void ObjectResult::Append(ObjectResult&& later) {
+  effects.insert(effects.end(), std::make_move_iterator(later.effects.begin()),
+                 std::make_move_iterator(later.effects.end()));
+  wantsExternalNumbers = wantsExternalNumbers || later.wantsExternalNumbers;
+}
+
+std::vector<const ObjectResult::File*> ObjectResult::Files() const {
+  std::vector<const File*> files;
+  for (const Effect& effect : effects)
+    if (const auto* file = std::get_if<File>(&effect)) files.push_back(file);
+  return files;
+}
+
+const ObjectResult::File* ObjectResult::FileNamed(std::string_view name) const {
+  for (const File* file : Files())
+    if (EqualsNoCase(file->name, name)) return file;
+  return nullptr;
+}
 
 CObjectOutput::CObjectOutput(const CObjectFile& o, const ObjectWriteOptions& writeOptions)
     : object(o),

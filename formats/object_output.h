@@ -1,13 +1,15 @@
-// The output of one object writer: the growing record buffer and everything the writer decides
+// The output of one object writer: the growing record buffer, everything the writer decides
 // while it writes (the output offset of each node and vertex, the nodes it drops or marks, the
-// section information it leaves out, the object names it adds, the section distances it keeps).
-// The object it writes is only read, so writing it twice gives the same bytes.
+// section information it leaves out, the object names it adds, the section distances it keeps),
+// and what the object gives the run (ObjectResult). The object it writes is only read, so writing
+// it twice gives the same bytes. Nothing here touches a file: the run writes what it is given.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "formats/object_file.h"
@@ -17,19 +19,44 @@ namespace tc {
 
 class CPaletteMatcher;
 
-// An object file a writer finished and left to its caller to write.
-struct HeldObjectFile {
-  std::string path;
-  ByteBuffer bytes;
+// What reading and writing one object gives the run, in the order the object produced it: the
+// files it made for the new archive (by their names in the target track folder), the values it
+// gives archive entries (see CConverterBase::SetEntryValue) and the messages it shows. The run
+// applies it in the member's turn (ApplyObjectResult), so it comes out the same on any thread.
+struct ObjectResult {
+  struct File {
+    std::string name;
+    ByteBuffer bytes;
+  };
+  struct EntryValue {
+    std::string name;
+    std::int32_t value;
+  };
+  struct Message {
+    std::string text;
+  };
+  using Effect = std::variant<File, EntryValue, Message>;
+
+  std::vector<Effect> effects;
+  // The object was read without the numbers of its external objects (ExternalNumbers::Defer):
+  // nothing else here may be used, and the run reads the object again in its turn.
+  bool wantsExternalNumbers = false;
+
+  void AddFile(std::string name, ByteBuffer bytes) { effects.emplace_back(File{std::move(name), std::move(bytes)}); }
+  void SetEntryValue(std::string name, std::int32_t value) { effects.emplace_back(EntryValue{std::move(name), value}); }
+  void ShowMessage(std::string text) { effects.emplace_back(Message{std::move(text)}); }
+  // What came later, after what is here.
+  void Append(ObjectResult&& later);
+  // The files, in the order they were made.
+  std::vector<const File*> Files() const;
+  // The file of that name (compared without regard to case), or nullptr.
+  const File* FileNamed(std::string_view name) const;
 };
 
 // What the caller decides for a writer.
 struct ObjectWriteOptions {
   const CPaletteMatcher* palette = nullptr;  // colours pass unchanged without one
   bool peopleTextures = false;               // forward: keep the polygons of modes 8 and 15
-  // When set, the writer's files are kept here, in the order it made them, instead of being
-  // written (a worker writing ahead of the run); the writer then takes each one as written.
-  std::vector<HeldObjectFile>* held = nullptr;
 };
 
 class CObjectOutput {
@@ -38,6 +65,8 @@ class CObjectOutput {
 
   const CObjectFile& object;
   const ObjectWriteOptions options;
+  // What the writer gives the run: the files it finished, in order, and the entry values it set.
+  ObjectResult result;
 
   // ---- the buffer. Offsets count from the data block's leading zero word, which is written
   // before the buffer, so every offset is the buffer length + 4.

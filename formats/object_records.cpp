@@ -132,7 +132,7 @@ void LinkT2External(CObjectFile& object, CObjectNode& node) {
     return;
   }
   if (first->externalNumber != 0) return;  // numbered only when entered in `externals`
-  first->externalNumber = TakeExternalNumber();
+  first->externalNumber = object.NumberExternal();
   object.externals.push_back(first);
 }
 

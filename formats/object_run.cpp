@@ -2,20 +2,12 @@
 
 namespace tc {
 
-void CDeferredObjectRun::Replay(IObjectRun& run) const {
-  for (const Effect& effect : kept_) {
-    switch (effect.kind) {
-      case Kind::Output:
-        run.RegisterOutput(effect.text);
-        break;
-      case Kind::EntryValue:
-        run.SetEntryValue(effect.text, effect.value);
-        break;
-      case Kind::Message:
-        run.ShowMessage(effect.text);
-        break;
-    }
-  }
+ObjectResult ObjectProduced(const CObjectFile& object, ObjectResult written) {
+  ObjectResult result;
+  for (const std::string& text : object.messages) result.ShowMessage(text);
+  result.Append(std::move(written));
+  result.wantsExternalNumbers = object.externalNumbersWanted;
+  return result;
 }
 
 }  // namespace tc

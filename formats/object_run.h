@@ -1,7 +1,8 @@
-// What the object reader and writers need from the conversion run around them, and nothing more:
-// the track's name, the source archive's members, the widths of the sprites the run has converted,
-// and the run's output list, entry values and messages. The converter base implements it; a test
-// fakes it in a few lines. Without a run (nullptr) the objects are read and written alone.
+// Objects inside the conversion run: what the object reader and writers read of the run
+// (IObjectSources), and the loop that reads and writes the object members on several threads and
+// hands what each gives the run (an ObjectResult) to the run in member order. The objects write
+// nothing themselves, on any thread: the run adds their files, sets their entry values and shows
+// their messages, so one code path serves one thread or eight.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +13,20 @@
 
 #include "formats/object_file.h"
 #include "formats/object_output.h"
+#include "platform/messages.h"
 #include "platform/ordered_work.h"
+#include "platform/status.h"
+#include "platform/text.h"
 
 namespace tc {
 
 class CTrackArchive;
 
-class IObjectRun {
+// What objects read of the run: the track's name, the source archive's members and the widths of
+// the sprites the run has converted. Nothing changes them while objects are read, so workers read
+// them too. The converter base implements it; a test fakes it in a few lines. Without one
+// (nullptr) the objects are read and written alone.
+class IObjectSources {
  public:
   // The track being converted (its folder name, as given).
   virtual const std::string& TrackName() const = 0;
@@ -27,88 +35,60 @@ class IObjectRun {
   // The scaled width the run recorded for a sprite member it converted ("oak.srb"); none when it
   // converted no member of that name.
   virtual std::optional<std::int32_t> RecordedSpriteWidth(const std::string& member) const = 0;
-  // A file the writer made, to be packed with the run's other outputs.
-  virtual void RegisterOutput(const std::string& path) = 0;
-  // The value of the archive entry a sprite name stands for (see CConverterBase::SetEntryValue).
-  virtual void SetEntryValue(const std::string& name, std::int32_t value) = 0;
-  // A message to the user, as the programs show it.
-  virtual void ShowMessage(const std::string& text) = 0;
 
  protected:
-  ~IObjectRun() = default;
+  ~IObjectSources() = default;
 };
 
-// Stands for the run while a worker reads and writes an object ahead of it: what the object
-// reads of the run comes from the run (which nothing changes meanwhile), and what it would do to
-// the run (outputs, entry values, messages) is kept, to be done by the run in the object's turn.
-class CDeferredObjectRun final : public IObjectRun {
- public:
-  explicit CDeferredObjectRun(const IObjectRun& run) : run_(run) {}
+// What reading and writing one object gives the run: the reader's messages, then what the writer
+// made, and whether the object must be read again for its external numbers.
+ObjectResult ObjectProduced(const CObjectFile& object, ObjectResult written = {});
 
-  const std::string& TrackName() const override { return run_.TrackName(); }
-  const CTrackArchive& Members() const override { return run_.Members(); }
-  std::optional<std::int32_t> RecordedSpriteWidth(const std::string& member) const override {
-    return run_.RecordedSpriteWidth(member);
+// Does to the run what one object gave it, in the order the object produced it: each file goes to
+// addFile(ObjectResult::File&) (the run adds it to its outputs and decides what a failure means),
+// each entry value to run.SetEntryValue and each message to run.ShowMessage.
+template <class Run, class AddFile>
+void ApplyObjectResult(ObjectResult& result, Run& run, AddFile addFile) {
+  for (ObjectResult::Effect& effect : result.effects) {
+    if (auto* file = std::get_if<ObjectResult::File>(&effect))
+      addFile(*file);
+    else if (const auto* value = std::get_if<ObjectResult::EntryValue>(&effect))
+      run.SetEntryValue(value->name, value->value);
+    else
+      run.ShowMessage(std::get<ObjectResult::Message>(effect).text);
   }
-  void RegisterOutput(const std::string& path) override { kept_.push_back({Kind::Output, path, 0}); }
-  void SetEntryValue(const std::string& name, std::int32_t value) override {
-    kept_.push_back({Kind::EntryValue, name, value});
-  }
-  void ShowMessage(const std::string& text) override { kept_.push_back({Kind::Message, text, 0}); }
+}
 
-  // Does to the run, in the order they came, what the object did to this stand-in.
-  void Replay(IObjectRun& run) const;
+// A failure of the run's AddOutput for a file that could not be created at all, as against one
+// whose bytes could not be written (which ends a run as every file error does).
+inline bool CannotBeCreated(const Status& failure, const std::string& path) {
+  return failure.message() == Format(messages::kFailedToOpenForWriting, path.c_str());
+}
 
- private:
-  enum class Kind { Output, EntryValue, Message };
-  struct Effect {
-    Kind kind;
-    std::string text;
-    std::int32_t value;
-  };
-  const IObjectRun& run_;
-  std::vector<Effect> kept_;
-};
-
-// What a worker made of one object member ahead of the run; a driver's job adds what it decides by.
+// One object member read and written ahead of the run; a driver's job adds what it decides by.
 struct ObjectJob {
   std::size_t index = 0;  // the member
-  // What the object did to the run while a worker read it, and the files it wrote.
-  std::optional<CDeferredObjectRun> run;
-  std::vector<HeldObjectFile> files;
-  // It wants external object numbers, which only the run gives out in order: read again in its turn.
-  bool readAgain = false;
+  ObjectResult result;    // what it gives the run, applied in its turn
 };
 
-// The object members read and written on several threads, with all they do to the run done in
-// member order. read(job, run, held) reads and writes member job.index with `run` standing for
-// the run and the files kept in `held` (nullptr: written at once). A worker calls it with a
-// stand-in and held files; the run then replays what the object did to the stand-in and writes
-// the held files with write(job). An object that wants external numbers is read again by the run
-// itself in its turn. finish(job) then does the rest, in member order.
-template <class Job, class Read, class Write, class Finish>
-void ReadObjectsInOrder(IObjectRun& run, const std::vector<std::size_t>& members, Read read, Write write,
-                        Finish finish) {
+// The object members read and written on several threads, with what each gives the run applied
+// in member order. read(job, numbers) reads and writes member job.index, leaving what the object
+// gives the run in job.result; it only reads the run. finish(job) then applies the result and
+// does the rest, on the run's thread in member order. External numbers: a worker reads with them
+// deferred, and an object that wants some is read again by the run itself in its turn, taking
+// them from the counter then, so they come out in member order on any number of threads.
+template <class Job, class Read, class Finish>
+void ReadObjectsInOrder(const std::vector<std::size_t>& members, Read read, Finish finish) {
+  const auto readMember = [&](std::size_t k, ExternalNumbers numbers) {
+    auto job = std::make_unique<Job>();
+    job->index = members[k];
+    read(*job, numbers);
+    return job;
+  };
   ForEachInOrder<std::unique_ptr<Job>>(
-      members.size(),
-      [&](std::size_t k) {
-        auto job = std::make_unique<Job>();
-        job->index = members[k];
-        job->run.emplace(run);
-        CDeferredExternalNumbers deferred;
-        read(*job, *job->run, &job->files);
-        job->readAgain = deferred.Wanted();
-        return job;
-      },
+      members.size(), [&](std::size_t k) { return readMember(k, ExternalNumbers::Defer); },
       [&](std::size_t k, std::unique_ptr<Job>& job) {
-        if (job->readAgain) {
-          job = std::make_unique<Job>();
-          job->index = members[k];
-          read(*job, run, nullptr);
-        } else {
-          job->run->Replay(run);
-          write(*job);
-        }
+        if (job->result.wantsExternalNumbers) job = readMember(k, ExternalNumbers::Take);
         finish(*job);
       });
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/file.h"
-
 namespace tc {
 
 namespace {
@@ -138,18 +136,11 @@ void CPaletteMatcher::TakeTargetPalette(const Palette& palette, PaletteKind kind
 }
 
 // A file that cannot be read leaves palettes and map as they were.
-bool CPaletteMatcher::LoadSourcePalette(const std::string& path, PaletteKind kind) {
-  ByteBuffer image;
-  if (!ReadWholeFile(path, image)) return false;
-  return SetSourcePalette(image, kind);
-}
-
-bool CPaletteMatcher::LoadTargetPalette(const std::string& path, PaletteKind kind, bool keepSlots) {
+bool CPaletteMatcher::LoadTargetPalette(std::optional<Bytes> file, PaletteKind kind, bool keepSlots) {
   if (rules_.kindBeforeRead) targetKind_ = kind;
   TargetChanged();
-  ByteBuffer image;
-  if (!ReadWholeFile(path, image)) return false;
-  const auto palette = PaletteAtEnd(image);
+  if (!file) return false;
+  const auto palette = PaletteAtEnd(*file);
   if (!palette) return false;
   TakeTargetPalette(*palette, kind, keepSlots, !keepSlots);
   return true;
@@ -171,21 +162,15 @@ bool CPaletteMatcher::SetTargetPalette(Bytes file, PaletteKind kind, bool keepSl
   return true;
 }
 
-bool CPaletteMatcher::StoreTargetPalette(const std::string& path) const {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::ReadWrite)) return false;
-  const std::uint64_t length = f.Length();
+bool CPaletteMatcher::StoreTargetPalette(ByteBuffer& file) const {
   // A file too short to hold a palette would only be damaged further by writing one into it.
-  if (length < kPaletteBytes) return false;
-  ByteBuffer bytes;
-  bytes.reserve(kPaletteBytes);
+  if (file.size() < kPaletteBytes) return false;
+  std::uint8_t* at = file.data() + (file.size() - kPaletteBytes);
   for (const Rgb& c : targetPalette_) {
-    bytes.push_back(c.r);
-    bytes.push_back(c.g);
-    bytes.push_back(c.b);
+    *at++ = c.r;
+    *at++ = c.g;
+    *at++ = c.b;
   }
-  f.Seek(length - kPaletteBytes);
-  f.Write(bytes);
   return true;
 }
 

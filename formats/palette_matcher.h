@@ -82,16 +82,17 @@ class CPaletteMatcher {
   void SetFixedColours(Bytes referencePaletteFile);
   void ApplyFixedRange(Palette& palette) const;
 
-  // Load*: false (and nothing changed) when the file cannot be read or is shorter than a palette.
-  bool LoadSourcePalette(const std::string& path, PaletteKind kind);
-  bool LoadTargetPalette(const std::string& path, PaletteKind kind, bool keepSlots);
+  // The target palette from a file as the run read it (nothing: it could not be read); false (and
+  // nothing changed but the kind, under kindBeforeRead) when there is none or it is shorter than a
+  // palette. keepSlots keeps the per-track entries and skips the fill.
+  bool LoadTargetPalette(std::optional<Bytes> file, PaletteKind kind, bool keepSlots);
   // Set*: from the last 768 bytes of a file image in memory; false (and nothing changed) when the
   // image is shorter than a palette. Under fillClearsSlots, SetTargetPalette ignores keepSlots.
   bool SetSourcePalette(Bytes file, PaletteKind kind);
   bool SetTargetPalette(Bytes file, PaletteKind kind, bool keepSlots);
-  // Overwrites the last 768 bytes of an existing file; false when it cannot be opened or is
-  // shorter than a palette (then it is left alone). A write error raises FileError.
-  bool StoreTargetPalette(const std::string& path) const;
+  // Overwrites the last 768 bytes of a file image with the target palette; false when it is
+  // shorter than a palette (then it is left alone).
+  bool StoreTargetPalette(ByteBuffer& file) const;
 
   void ClearFreeSlots();
   void FillFreeSlots();

@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/file.h"
-#include "platform/text_file.h"
-
 namespace tc {
 
 namespace {
@@ -29,12 +26,6 @@ std::optional<LineFile> ParseLineFile(Bytes bytes) {
   return file;
 }
 
-std::optional<LineFile> ReadLineFile(const std::string& path) {
-  ByteBuffer bytes;
-  if (!ReadWholeFile(path, bytes)) return std::nullopt;
-  return ParseLineFile(bytes);
-}
-
 ByteBuffer SerializeLineFile(const std::vector<LineRecord>& records) {
   ByteBuffer out;
   out.reserve(kCountSize + kRecordSize * records.size());
@@ -45,16 +36,6 @@ ByteBuffer SerializeLineFile(const std::vector<LineRecord>& records) {
     PutI32(out, r.value2);
   }
   return out;
-}
-
-std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
-  CStdioFile file;
-  if (!file.Open(path, CStdioFile::Mode::Read)) return std::nullopt;
-  std::vector<std::string> lines;
-  std::string line;
-  while (file.ReadLine(line)) lines.push_back(line);
-  file.Close();
-  return lines;
 }
 
 std::int32_t TruncToInt32(double value) {

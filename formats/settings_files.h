@@ -28,13 +28,8 @@ struct LineFile {
 // Nothing when the bytes are too short to hold the count. A count larger than the records present
 // yields only the records present; bytes after the counted records are not read.
 std::optional<LineFile> ParseLineFile(Bytes bytes);
-// The file at path, or nothing when it cannot be opened or has no whole count.
-std::optional<LineFile> ReadLineFile(const std::string& path);
 // The count (the number of records) followed by the records.
 ByteBuffer SerializeLineFile(const std::vector<LineRecord>& records);
-
-// Lines of a text file without their breaks, or nothing when it cannot be opened.
-std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 
 // Truncation toward zero that saturates at the 32-bit range (NaN gives 0), so a damaged value can
 // never make a conversion undefined.

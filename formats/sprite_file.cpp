@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/file.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -182,8 +181,6 @@ void CSpriteFile::FinishSpans(std::vector<SpanRecord>& records, ByteBuffer& out)
   }
   PutU8(out, static_cast<std::uint8_t>(-minY));
 }
-
-bool CSpriteFile::WritePmp(const std::string& path) { return WriteWholeFile(path, BuildPmp()); }
 
 std::pair<std::int32_t, std::int32_t> CSpriteFile::ScaledSize() const {
   const auto scaled = [&](std::size_t offset) {

@@ -1,7 +1,7 @@
 // Sprites. Tarrock 2 keeps a sprite in an SRB sprite file (an SRB /SRHD header and a chunked
 // texture image with see-through index 0); Belvane keeps it as a ".pmp" span file (runs of one
 // colour per row) or as a ".pm4" / ".p16" picture. The forward program writes a span file per
-// sprite file (WritePmp), the reverse program a sprite file per span file or picture (WriteSrb).
+// sprite file (BuildPmp), the reverse program a sprite file per span file or picture (BuildSrb).
 #pragma once
 
 #include <array>
@@ -96,15 +96,12 @@ class CSpriteFile {
 
   // Forward program: the span file of the attached sprite file.
   ByteBuffer BuildPmp();
-  // False when the file cannot be created; the span scale is computed either way.
-  bool WritePmp(const std::string& path);
   // (trunc(worldWidth × spanScale), trunc(worldHeight × spanScale)).
   std::pair<std::int32_t, std::int32_t> ScaledSize() const;
 
   // Reverse program: the sprite file of the attached span file or picture. `size` > 0 gives the
   // starting world size, else 210000.
   ByteBuffer BuildSrb(std::int32_t size) const;
-  bool WriteSrb(const std::string& path, std::int32_t size) const;
 
   bool IsSecondLayout() const { return secondLayout_; }
   double SpanScale() const { return spanScale_; }

@@ -1,4 +1,4 @@
-// WriteSrb (reverse program): a Tarrock 2 sprite file from a Belvane span file or picture.
+// BuildSrb (reverse program): a Tarrock 2 sprite file from a Belvane span file or picture.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "formats/sprite_file.h"
-#include "platform/file.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -215,10 +214,6 @@ ByteBuffer CSpriteFile::BuildSrb(std::int32_t size) const {
   ByteBuffer out = SrbHeader(image, WorldSize(image.w2, d, start), WorldSize(image.h2, d, start));
   PutBytes(out, image.pixels);
   return out;
-}
-
-bool CSpriteFile::WriteSrb(const std::string& path, std::int32_t size) const {
-  return WriteWholeFile(path, BuildSrb(size));
 }
 
 }  // namespace tc

@@ -122,14 +122,9 @@ bool CTextureFile::Emit(const std::string& path, Bytes out) {
   if (!WithinOutputCap(out.size(), image_.size()))
     return Refuse(Format("output of %zu bytes exceeds the %zu bytes allowed for a member of %zu bytes", out.size(),
                          OutputCapFor(image_.size()), image_.size()));
-  if (held_)
-    held_->push_back({path, ByteBuffer(out.begin(), out.end())});
-  else
-    WriteOutput(path, out);
+  (held_ ? *held_ : outputs_).push_back({path, ByteBuffer(out.begin(), out.end())});
   return true;
 }
-
-void WriteHeldTexture(HeldTexture&& held) { WriteOutput(held.path, std::move(held.bytes)); }
 
 bool CTextureFile::NeedPalette() { return palette_ != nullptr || Refuse("no palette set"); }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/diagnostics.h"
@@ -45,11 +46,11 @@ struct PowerOfTwo {
 // The smallest power of two >= n (n = 0 and n = 1 give (1, 0)).
 PowerOfTwo PowerOfTwoAtLeast(std::uint64_t n);
 
-// Every writer builds its output in memory and writes it with one write. It returns true when the
-// file was written and false when the image cannot give that output (nothing is written then and
-// the refusal in Diagnostics() says why); a file that cannot be created raises FileError. No writer reads past the
+// Every writer builds its output in memory and hands it to its caller under the path it was given.
+// It returns true when it made the output and false when the image cannot give that output
+// (nothing is made then and the refusal in Diagnostics() says why). No writer reads past the
 // attached image: a level the image does not hold completely is not written.
-// A texture output a writer made and left to its caller to write.
+// A texture output a writer made, left to its caller to write.
 struct HeldTexture {
   std::string path;
   ByteBuffer bytes;
@@ -64,10 +65,11 @@ class CTextureFile {
   // it. The image itself is never changed: remapped pixels live in this object.
   void Attach(Bytes image, const std::string& name, std::size_t sizeLimit = 0);
   void SetPalette(CPaletteMatcher* palette);
-  // When set, the writers keep their outputs here, in the order they make them, instead of
-  // writing them (a worker writing ahead of the run), and take each one as written; the caller
-  // then writes them with WriteHeldTexture.
+  // When set, the writers keep their outputs here, in the order they make them (a worker making
+  // them ahead of the run); else in the texture, for TakeOutputs.
   void HoldOutputs(std::vector<HeldTexture>* held) { held_ = held; }
+  // The outputs the writers made since the last call, in order, when no list was given.
+  std::vector<HeldTexture> TakeOutputs() { return std::exchange(outputs_, {}); }
 
   TextureKind Kind() const { return kind_; }
   // The depth of a flat image, told by its name.
@@ -108,7 +110,7 @@ class CTextureFile {
   bool NeedPalette();
   bool NeedFlat(TextureDepth depth);
   bool Refuse(std::string why);
-  // Writes one output, or refuses it when it is larger than the cap its member allows.
+  // Keeps one output, or refuses it when it is larger than the cap its member allows.
   bool Emit(const std::string& path, Bytes out);
   // The pixels the 4-bit writers read: the remapped copy once an 8-bit writer has made it.
   Bytes Current() const { return mapped_.empty() ? image_ : Bytes(mapped_); }
@@ -125,6 +127,7 @@ class CTextureFile {
   ByteBuffer mapped_;
   CPaletteMatcher* palette_ = nullptr;
   std::vector<HeldTexture>* held_ = nullptr;
+  std::vector<HeldTexture> outputs_;
   // WriteFlat8's statistics not yet counted: the source pixels it mapped, and the table it mapped
   // them with; and whether the matcher's statistics are to be cleared first.
   struct PendingCount {
@@ -161,9 +164,5 @@ struct TextureLayout {
 TextureLayout ReadTextureLayout(Bytes image, const std::string& name);
 // One level in true colour: 8-bit through the palette, 4-bit through its own table, 16-bit as is.
 RgbaImage DecodeTextureLevel(const TextureLayout& layout, std::size_t level, const Palette& palette);
-
-// Writes an output a writer held, as the writer would have: a file that cannot be created raises
-// FileError.
-void WriteHeldTexture(HeldTexture&& held);
 
 }  // namespace tc

@@ -1,7 +1,6 @@
 #include "formats/texture_file_layout.h"
 
 #include "formats/texture_file.h"
-#include "platform/file.h"
 
 namespace tc::texture {
 
@@ -149,17 +148,6 @@ ByteBuffer FourBitFromIndices(const CPaletteMatcher& palette, const std::uint8_t
   PutU32(out, 0);
   FinishFlat(out);
   return out;
-}
-
-void WriteOutput(const std::string& path, Bytes bytes) {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Write)) throw FileError(path, "cannot create");
-  f.Write(bytes);
-  f.Close();
-}
-
-void WriteOutput(const std::string& path, ByteBuffer&& bytes) {
-  if (!WriteWholeFile(path, std::move(bytes))) throw FileError(path, "cannot create");
 }
 
 }  // namespace tc::texture

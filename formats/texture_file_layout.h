@@ -71,10 +71,4 @@ ByteBuffer FourBitFromIndices(const CPaletteMatcher& palette, const std::uint8_t
                               std::uint32_t width, std::uint32_t height, std::uint32_t baseColour);
 void PutSixteenColours(ByteBuffer& out, const CPaletteMatcher& palette);
 
-// Creates or truncates the file and writes the bytes with one write; a file that cannot be
-// created raises FileError like a failed write.
-void WriteOutput(const std::string& path, Bytes bytes);
-// The same, a buffer the staged run may keep instead of a copy.
-void WriteOutput(const std::string& path, ByteBuffer&& bytes);
-
 }  // namespace tc::texture

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "formats/codec_messages.h"
 #include "platform/file.h"
@@ -127,15 +126,15 @@ CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnost
   if (!ReadWholeFile(path, image)) return LoadResult::CannotOpen;
   // A staged run keeps as many bytes of its new files in memory as the source it reads.
   AllowStagedMemory(image.size());
-  return Adopt(std::move(image), notes, LastComponent(path));
+  return Load(std::move(image), notes, LastComponent(path));
 }
 
 CTrackArchive::LoadResult CTrackArchive::LoadImage(Bytes image, CDiagnostics* notes, const std::string& name) {
-  Clear();
-  return Adopt(CLargeBuffer::CopyOf(image), notes, name);
+  return Load(CLargeBuffer::CopyOf(image), notes, name);
 }
 
-CTrackArchive::LoadResult CTrackArchive::Adopt(CLargeBuffer image, CDiagnostics* notes, const std::string& name) {
+CTrackArchive::LoadResult CTrackArchive::Load(CLargeBuffer image, CDiagnostics* notes, const std::string& name) {
+  Clear();
   // A damaged archive is refused whole: nothing of it is used.
   const ArchiveDirectory dir = ParseArchiveDirectory(image.View());
   if (!dir.Whole()) {
@@ -219,131 +218,28 @@ std::string CTrackArchive::IndexFileName(const std::string& fileName) const {
   return Format("__%3.3d.3do", static_cast<int>(*index + 1));
 }
 
-bool CTrackArchive::Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier) {
+Expected<ByteBuffer> CTrackArchive::PackDirectory(const std::vector<ArchiveMember>& members,
+                                                  const std::string& archivePath) {
   // The format holds at most 65535 entries, names of at most 12 characters and offsets below
   // 4 GiB; a list beyond that is refused with a message instead of writing a damaged archive.
-  if (files.size() > kArchiveMaxEntries) {
-    notifier.ShowMessage(Format(messages::kTooManyFiles, files.size()));
-    return false;
-  }
+  if (members.size() > kArchiveMaxEntries) return Status::Failed(Format(messages::kTooManyFiles, members.size()));
   std::uint64_t total = 0;
-  for (const auto& path : files) {
-    CFile f;
-    if (!f.Open(path, CFile::Mode::Read)) {
-      notifier.ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
-      return false;
-    }
-    total += f.Length();
-    f.Close();
-    if (LastComponent(path).size() >= kArchiveNameField) {
-      notifier.ShowMessage(Format(messages::kNameTooLong, LastComponent(path).c_str()));
-      return false;
-    }
+  for (const ArchiveMember& member : members) {
+    if (member.name.size() >= kArchiveNameField)
+      return Status::Failed(Format(messages::kNameTooLong, member.name.c_str()));
+    total += member.bytes.size();
   }
-  const std::uint64_t header = ArchiveHeaderSize(files.size());
-  if (!ArchiveHolds(files.size(), total)) {
-    notifier.ShowMessage(Format(messages::kTooMuchData, outputPath.c_str()));
-    return false;
-  }
-  // The archive is written through, never held whole: the directory first, then each member's
-  // bytes as they are read. Every member is opened before the output, so a member that cannot be
-  // opened still fails the packing before anything is written. Members kept in memory stay open
-  // until they are copied; of those on the disk only a few do (the rest are opened again when
-  // their turn comes), so a long list never runs out of file handles.
-  constexpr std::size_t kHeldOnDisk = 64;
-  std::vector<std::unique_ptr<CFile>> opened(files.size());
-  std::vector<std::uint64_t> sizes(files.size());
-  std::size_t heldOnDisk = 0;
-  const std::uint64_t capacity = header + total;
-  std::uint64_t planned = header;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    auto f = std::make_unique<CFile>();
-    if (!f->Open(files[i], CFile::Mode::Read)) {
-      notifier.ShowMessage(Format(messages::kFailedToOpen, files[i].c_str()));
-      return false;
-    }
-    // The file may have changed since the size pass; the archive never grows past that total.
-    sizes[i] = std::min<std::uint64_t>(f->Length(), capacity - planned);
-    planned += sizes[i];
-    if (f->InMemory() || heldOnDisk < kHeldOnDisk) {
-      heldOnDisk += f->InMemory() ? 0 : 1;
-      opened[i] = std::move(f);
-    }
-  }
+  if (!ArchiveHolds(members.size(), total)) return Status::Failed(Format(messages::kTooMuchData, archivePath.c_str()));
+  const std::uint64_t header = ArchiveHeaderSize(members.size());
   ByteBuffer directory(static_cast<std::size_t>(header));
-  auto storeDirectory = [&] {
-    StoreU16(directory.data(), static_cast<std::uint16_t>(files.size()));
-    std::uint64_t offset = header;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      StoreArchiveEntry(directory.data() + 2 + kArchiveEntrySize * i, LastComponent(files[i]),
-                        static_cast<std::uint32_t>(sizes[i]), static_cast<std::uint32_t>(offset));
-      offset += sizes[i];
-    }
-  };
-  storeDirectory();
-  CFile out;
-  if (!out.Open(outputPath, CFile::Mode::Write)) {
-    notifier.ShowMessage(Format(messages::kFailedToOpenForWriting, outputPath.c_str()));
-    return false;
+  StoreU16(directory.data(), static_cast<std::uint16_t>(members.size()));
+  std::uint64_t offset = header;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    StoreArchiveEntry(directory.data() + 2 + kArchiveEntrySize * i, members[i].name,
+                      static_cast<std::uint32_t>(members[i].bytes.size()), static_cast<std::uint32_t>(offset));
+    offset += members[i].bytes.size();
   }
-  out.Reserve(capacity);
-  out.Write(directory.data(), directory.size());
-  // Members are copied through one buffer, so small ones are written together; a large one kept in
-  // memory is written from there.
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
-  constexpr std::size_t kWrittenFromMemory = std::size_t{64} << 10;
-  std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kChunk]);
-  std::size_t filled = 0;
-  bool resized = false;
-  std::uint64_t position = header;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::unique_ptr<CFile> f = std::move(opened[i]);
-    if (!f) {
-      f = std::make_unique<CFile>();
-      if (!f->Open(files[i], CFile::Mode::Read)) {
-        notifier.ShowMessage(Format(messages::kFailedToOpen, files[i].c_str()));
-        return false;
-      }
-    }
-    // Read what the planned size allows (less when the file has shrunk since).
-    const std::uint64_t want = std::min(sizes[i], capacity - position);
-    std::uint64_t got = 0;
-    Bytes held;
-    const bool fromMemory = want >= kWrittenFromMemory && f->ViewInMemory(held);
-    if (fromMemory) {
-      const Bytes part = held.first(static_cast<std::size_t>(std::min<std::uint64_t>(want, held.size())));
-      if (filled) out.Write(chunk.get(), filled);
-      filled = 0;
-      out.Write(part);
-      got = part.size();
-    }
-    while (!fromMemory && got < want) {
-      if (filled == kChunk) {
-        out.Write(chunk.get(), filled);
-        filled = 0;
-      }
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(want - got, kChunk - filled));
-      const std::size_t read = f->Read(chunk.get() + filled, n);
-      filled += read;
-      got += read;
-      if (read < n) break;
-    }
-    f->Close();
-    if (got != sizes[i]) {
-      sizes[i] = got;
-      resized = true;
-    }
-    position += got;
-  }
-  if (filled) out.Write(chunk.get(), filled);
-  if (resized) {
-    // A member came out shorter than planned: the directory gives the sizes and offsets read.
-    storeDirectory();
-    out.Seek(0);
-    out.Write(directory.data(), directory.size());
-  }
-  out.Close();
-  return true;
+  return directory;
 }
 
 }  // namespace tc

@@ -12,6 +12,7 @@
 #include "formats/diagnostics.h"
 #include "platform/bytes.h"
 #include "platform/large_buffer.h"
+#include "platform/status.h"
 #include "platform/user.h"
 
 namespace tc {
@@ -70,9 +71,12 @@ class CTrackArchive {
  public:
   enum class LoadResult { Loaded, CannotOpen, Damaged };
 
-  // Reads the whole file with one read. A count, size, offset or name that does not fit the
-  // file makes the archive Damaged (refused in `notes`, with what is wrong and where) and leaves
+  // Takes the whole file over. A count, size, offset or name that does not fit the file makes the
+  // archive Damaged (refused in `notes`, stamped `name`, with what is wrong and where) and leaves
   // it empty.
+  LoadResult Load(CLargeBuffer image, CDiagnostics* notes, const std::string& name);
+  // Load of the file at path, read with one read, for the tools that look at a track outside any
+  // run (list, check, preview, demo); CannotOpen when it cannot be read.
   LoadResult Load(const std::string& path, CDiagnostics* notes = nullptr);
   // The same checks on a copy of an image already in memory (tests, fuzzing); `name` stamps the
   // notes.
@@ -99,11 +103,13 @@ class CTrackArchive {
   // "__%3.3d.3do" file name of an object member (reverse program).
   std::string IndexFileName(const std::string& fileName) const;
 
-  // Packs the files (paths on disk) into a new archive at outputPath, in list order.
-  static bool Pack(const std::vector<std::string>& files, const std::string& outputPath, INotifier& notifier);
+  // The count and directory of an archive of the members in list order, their bytes to follow
+  // back to back. Failed, with the message the run shows, when there are more members than the
+  // count holds, a name does not fit its field, or the members do not fit one archive (named
+  // `archivePath`).
+  static Expected<ByteBuffer> PackDirectory(const std::vector<ArchiveMember>& members, const std::string& archivePath);
 
  private:
-  LoadResult Adopt(CLargeBuffer image, CDiagnostics* notes, const std::string& name);
   void IndexNames();
   std::uint8_t* EntryPtr(std::size_t index) { return image_.data() + 2 + kArchiveEntrySize * index; }
   const std::uint8_t* EntryPtr(std::size_t index) const { return image_.data() + 2 + kArchiveEntrySize * index; }

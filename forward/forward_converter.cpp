@@ -6,13 +6,14 @@
 #include "convert/conversion_run.h"
 #include "convert/messages.h"
 #include "convert/patch_installer.h"
+#include "convert/step_files.h"
 #include "formats/image_files.h"
 #include "formats/object_file.h"
+#include "formats/object_run.h"
 #include "formats/palette_matcher.h"
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
-#include "forward/object_writing.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"
@@ -119,15 +120,23 @@ bool CForwardConverter::WriteDefaultPictures() {
 
 void CForwardConverter::CopyTrackPictures() {
   // Silent: without a track picture "map.pcx" keeps the default, and "mtshotc.pcx" is never packed.
-  CopyFile(sourceFolder + "trkshot.pcx", targetFolder + "map.pcx");
-  CopyFile(sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
+  (void)Files().Copy(sourceFolder + "trkshot.pcx", targetFolder + "map.pcx");
+  (void)Files().Copy(sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
 }
 
 void CForwardConverter::WriteTrackScreenshots() {
   // Without an 8-bit track picture the default screenshots stay; why, and where a
   // truncated picture was cut, is noted once.
-  PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "ltshotc.stp", 136, 30, 320, 240, 1, &diagnostics);
-  PcxToStp(sourceFolder + "trkshot.pcx", targetFolder + "htshotc.stp", 250, 110, 640, 480, 2);
+  const std::string picture = sourceFolder + "trkshot.pcx";
+  const auto pcx = ReadStepFile(Files(), picture);
+  if (!pcx) return;
+  const StpFrame frames[] = {{136, 30, 320, 240, 1}, {250, 110, 640, 480, 2}};
+  const char* const names[] = {"ltshotc.stp", "htshotc.stp"};
+  for (int i = 0; i < 2; ++i) {
+    ByteBuffer stp;
+    if (BuildStpFromPcx(*pcx, frames[i], stp, i == 0 ? &diagnostics : nullptr, LastComponent(picture)))
+      WriteStepFile(Files(), targetFolder + names[i], std::move(stp));
+  }
 }
 
 bool CForwardConverter::WriteSetupFiles() {
@@ -152,18 +161,17 @@ void CForwardConverter::ExtractOwnFiles() {
     // A member named like the new archive would be overwritten by the packing and then deleted as
     // a loose copy, taking the new archive with it: it is left out.
     if (EqualsNoCase(name, archiveName + ".dat")) continue;
-    ExtractEntry(i, true);  // a failure has shown its message; the run goes on
-    if (ContainsAfterStart(name, ".trk")) ReadTrackGeometry(targetFolder + name);
+    // A failure has shown its message; the run goes on.
+    if (ExtractEntry(i, true) && ContainsAfterStart(name, ".trk")) ReadTrackGeometry(name, archive.EntryData(i));
   }
 }
 
-void CForwardConverter::ReadTrackGeometry(const std::string& trackFilePath) {
-  // A ".trk" that cannot be read (or is shorter than its header) gives no span and no extent; the
-  // file itself is still packed.
-  if (trackGeometry_.LoadTrackFile(trackFilePath))
+void CForwardConverter::ReadTrackGeometry(const std::string& name, Bytes trackFile) {
+  // A ".trk" shorter than its header gives no span and no extent; the file itself is still packed.
+  if (trackGeometry_.LoadTrackFile(trackFile))
     settings.trackExtent = TrackExtentOf(*trackGeometry_.Span());
   else
-    diagnostics.Cut(LastComponent(trackFilePath), "no track geometry read: the track objects get no track span");
+    diagnostics.Cut(name, "no track geometry read: the track objects get no track span");
 }
 
 void CForwardConverter::MatchSkyPalette() {
@@ -185,8 +193,8 @@ void CForwardConverter::MatchSkyPalette() {
     for (const char* texture : {"skyindex.mi4", "concrete.mi4", "asphalt.mi4"})
       if (const auto bytes = archive.FindEntryData(texture)) paletteMatcher_.AddTextureColours(*bytes);
     paletteMatcher_.SetSourcePalette(archive.EntryData(i), PaletteKind::Tarrock);
-    paletteMatcher_.StoreTargetPalette(targetFolder + "sunny.pcx");
-    paletteMatcher_.StoreTargetPalette(targetFolder + "cloudy.pcx");  // left alone when absent
+    StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "sunny.pcx");
+    StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "cloudy.pcx");  // left alone when absent
     Advance(1);
   }
 }
@@ -224,7 +232,7 @@ void CForwardConverter::ConvertSprites() {
         }
         const std::string pmpPath = targetFolder + name.substr(0, name.find(".srb")) + ".pmp";
         // A span file that cannot be created is registered all the same: packing then names it.
-        WriteWholeFile(pmpPath, std::move(job->pmp));
+        WriteStepFile(Files(), pmpPath, std::move(job->pmp));
         TakeNotes(sprite.Diagnostics());
         spriteWidths[name] = sprite.ScaledSize().first;
         RegisterOutput(pmpPath);
@@ -232,12 +240,14 @@ void CForwardConverter::ConvertSprites() {
       });
 }
 
+namespace {
+// The scenery object that is also the sky.
+constexpr char kHorizonObject[] = "horiz.3do";
+}  // namespace
+
 struct CForwardConverter::ObjectJob : tc::ObjectJob {
   std::string name;
   bool trackObject = false;
-  // The object while it is read and written; a worker frees it before the run takes the job, so
-  // the model's many small blocks are released by the thread that made them.
-  std::optional<CObjectFile> object{std::in_place, Flavour::Forward};
   ObjectHeader header = ObjectHeader::Unreadable;
   bool hasObjectToWrite = false;
   CDiagnostics notes;  // the object's
@@ -254,44 +264,54 @@ void CForwardConverter::ConvertObjects(bool trackObjects) {
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
   ReadObjectsInOrder<ObjectJob>(
-      *this, members,
-      [&](ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) {
+      members,
+      [&](ObjectJob& job, ExternalNumbers numbers) {
         job.trackObject = trackObjects;
-        ReadObject(job, run, held);
-      },
-      [](ObjectJob& job) {
-        for (HeldObjectFile& file : job.files) WriteHeldObjectFile(std::move(file));
+        ReadObject(job, numbers);
       },
       [&](ObjectJob& job) { FinishObject(job); });
 }
 
-void CForwardConverter::ReadObject(ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) const {
+// The object is made and freed here, so on a worker the model's many small blocks are released by
+// the thread that made them.
+void CForwardConverter::ReadObject(ObjectJob& job, ExternalNumbers numbers) const {
   job.name = archive.EntryName(job.index);
-  CObjectFile& object = *job.object;
-  job.header = object.ReadHeader(archive.EntryData(job.index), job.name, &run);
-  struct Done {
-    ObjectJob& job;
-    ~Done() {
-      job.hasObjectToWrite = HasObjectToWrite(*job.object);
-      job.notes = std::move(job.object->diagnostics);
-      job.object.reset();
-    }
-  } done{job};
+  CObjectFile object(Flavour::Forward);
+  job.header = object.ReadHeader(archive.EntryData(job.index), job.name, this);
   // Only scenery objects in the stock-car layout are translated; BLV2 and version-4 ones are left
   // out on purpose (the target game has its own). A track object of either layout is written.
   if (job.trackObject) {
     object.SetTrackGeometry(trackGeometry_.Span());
-    object.Prepare();
+    object.Prepare(numbers);
   } else if (job.header == ObjectHeader::T2) {
-    object.Prepare();
-  } else {
+    object.Prepare(numbers);
+  }
+  job.hasObjectToWrite = HasObjectToWrite(object);  // never for an object left unprepared
+  job.result =
+      ObjectProduced(object, job.hasObjectToWrite
+                                 ? WriteTranslated(object, job.name, {&paletteMatcher_, options_.peopleTextures}).result
+                                 : ObjectResult{});
+  job.notes = std::move(object.diagnostics);
+}
+
+// A file that cannot be created is registered all the same, so packing names it; a write that
+// fails ends the run, as every file error does.
+void CForwardConverter::AddObjectFile(ObjectResult::File& file) {
+  const std::string path = targetFolder + file.name;
+  const bool horizon = EqualsNoCase(file.name, kHorizonObject);
+  std::optional<ByteBuffer> copy;
+  if (horizon) copy = file.bytes;
+  const Status added = AddOutput(file.name, std::move(file.bytes));
+  if (added) {
+    if (horizon) horizon_ = std::move(copy);
     return;
   }
-  if (!HasObjectToWrite(object)) return;
-  WriteTranslated(object, targetFolder + job.name, {&paletteMatcher_, options_.peopleTextures, held});
+  if (!CannotBeCreated(added, path)) throw FileError(path, "file error", added.message());
+  RegisterOutput(path);
 }
 
 void CForwardConverter::FinishObject(ObjectJob& job) {
+  ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) { AddObjectFile(file); });
   const std::string& name = job.name;
   if (job.trackObject) {
     // A track object with nothing to translate (unreadable, version 4, or without records) is
@@ -304,8 +324,6 @@ void CForwardConverter::FinishObject(ObjectJob& job) {
       return;
     }
     TakeNotes(job.notes);
-    // A file that could not be created is registered, so packing names it.
-    RegisterOutput(targetFolder + name);
     Advance(1);
     return;
   }
@@ -316,7 +334,6 @@ void CForwardConverter::FinishObject(ObjectJob& job) {
         break;
       }
       TakeNotes(job.notes);
-      RegisterOutput(targetFolder + name);
       break;
     case ObjectHeader::Blv2:
       diagnostics.LeftOut(name, "a scenery object already in the Belvane layout");
@@ -383,7 +400,7 @@ void CForwardConverter::ConvertTextures() {
         return job;
       },
       [&](std::size_t, std::unique_ptr<TextureJob>& job) {
-        for (HeldTexture& file : job->files) WriteHeldTexture(std::move(file));
+        for (HeldTexture& file : job->files) WriteTextureOutput(Files(), std::move(file));
         const std::string& name = job->name;
         const CDiagnostics& notes = job->texture.Diagnostics();
         // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has written
@@ -393,7 +410,7 @@ void CForwardConverter::ConvertTextures() {
           const std::string mi4 = name.substr(0, name.size() - 3) + "mi4";
           if (job->deletesMip) {
             const std::string mip = name.substr(0, name.size() - 3) + "mip";
-            DeleteFile(targetFolder + mip);
+            (void)Files().Delete(targetFolder + mip);
             // A texture named after the track was also extracted and registered as an own file:
             // its 4-bit form takes its place, instead of the deleted file failing the packing of
             // the track.
@@ -414,14 +431,21 @@ void CForwardConverter::ConvertTextures() {
 }
 
 void CForwardConverter::CopySkyObject() {
-  // The horizon object among the scenery objects is also the sky; registered even when the copy failed, so a
-  // track without a horizon fails at packing with the missing file's name.
-  CopyFile(targetFolder + "horiz.3do", targetFolder + "sky.3do");
-  RegisterOutput(targetFolder + "sky.3do");
+  // The horizon object among the scenery objects is also the sky; registered even when it could
+  // not be made, so a track without a horizon fails at packing with the missing file's name. A
+  // run that made no horizon copies the one the target folder may hold.
+  const std::string sky = "sky.3do";
+  if (horizon_) {
+    if (!AddOutput(sky, std::move(*horizon_))) RegisterOutput(targetFolder + sky);
+    horizon_.reset();
+    return;
+  }
+  (void)Files().Copy(targetFolder + kHorizonObject, targetFolder + sky);
+  RegisterOutput(targetFolder + sky);
 }
 
 void CForwardConverter::ConvertRacingLines() {
-  for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
+  for (const auto& found : Files().Find(sourceFolder, "*.LP")) {
     if (found.isFolder) continue;
     // The line files take lower-case names; the folders keep the case they were derived with.
     const std::string source = sourceFolder + ToLower(found.name);
@@ -429,13 +453,13 @@ void CForwardConverter::ConvertRacingLines() {
     if (IsConvertedLine(found.name))
       settings.ConvertLineFile(source, dest);
     else
-      CopyFile(source, dest);
-    ClearReadOnly(dest);
+      (void)Files().Copy(source, dest);
+    (void)Files().ClearReadOnly(dest);
   }
 }
 
 void CForwardConverter::AdjustRacingLines() {
-  for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
+  for (const auto& found : Files().Find(sourceFolder, "*.LP")) {
     if (found.isFolder) continue;
     const std::string source = sourceFolder + found.name;
     const std::string dest = targetFolder + found.name;
@@ -452,7 +476,8 @@ void CForwardConverter::TranslateSettingsAndRecords() {
   // of files deleted at the end; the translated text written over it is the track's loose
   // settings text and must survive, so it leaves that list.
   const std::string settingsText = targetFolder + archiveName + ".txt";
-  if (FileExists(sourceFolder + trackName + ".txt") && FileExists(settingsText)) UnregisterOutput(settingsText);
+  if (Files().FileExists(sourceFolder + trackName + ".txt") && Files().FileExists(settingsText))
+    UnregisterOutput(settingsText);
   settings.WriteLapRecords();
 }
 
@@ -467,7 +492,7 @@ bool RunForwardConversion(const ForwardOptions& options, ConverterServices servi
   return RunStagedConversion(
       {std::move(converter), [&] { return forward.PrepareFolders(options); }, [&] { return forward.Convert(options); },
        [&](const std::optional<std::string>& patchFolder) {
-         CPatchInstaller installer(Flavour::Forward, services.profile, patchFolder);
+         CPatchInstaller installer(Flavour::Forward, forward.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), forward.gameFolder, options.fourBitTextures,
                            options.peopleTextures);
        }},

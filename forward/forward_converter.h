@@ -7,6 +7,7 @@
 
 #include "convert/converter_base.h"
 #include "convert/run_options.h"
+#include "formats/object_file.h"
 #include "formats/object_output.h"
 #include "formats/palette_matcher.h"
 #include "forward/forward_settings.h"
@@ -52,18 +53,19 @@ class CForwardConverter : public CConverterBase {
   void LowerEntryNames();
   // The members named after the track (except objects), with the track geometry of the ".trk".
   void ExtractOwnFiles();
-  void ReadTrackGeometry(const std::string& trackFilePath);
+  void ReadTrackGeometry(const std::string& name, Bytes trackFile);
   // The sky picture's palette mapped onto the Belvane palette; every writer after it uses the map.
   void MatchSkyPalette();
   void ConvertSprites();
   void ConvertSceneryObjects();
   void ConvertTrackObjects();
   // One object member, read and written ahead of the run by a worker (ReadObject), then finished
-  // by the run in its turn (FinishObject): refused, left out, or its file written and registered.
+  // by the run in its turn (FinishObject): its files added, then refused, left out or accepted.
   struct ObjectJob;
   void ConvertObjects(bool trackObjects);
-  void ReadObject(ObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) const;
+  void ReadObject(ObjectJob& job, ExternalNumbers numbers) const;
   void FinishObject(ObjectJob& job);
+  void AddObjectFile(ObjectResult::File& file);
   void ConvertTextures();
   void CopySkyObject();
   // Then the refused members fail the run (MembersAccepted) or are left out, and the outputs are
@@ -81,6 +83,8 @@ class CForwardConverter : public CConverterBase {
   // The run's track geometry (read with the own files, used by the track objects). Without a
   // readable ".trk" it has no span: trackExtent stays unset and track objects get no track span.
   CTrackGeometry trackGeometry_;
+  // The horizon object's file as this run made it: the sky object is the same file.
+  std::optional<ByteBuffer> horizon_;
 };
 
 // The run wrapper of the forward program: the shared staged run with the forward converter and

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "convert/step_files.h"
 #include "forward/forward_settings_detail.h"
-#include "platform/fs.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -29,15 +29,13 @@ bool IsDropped(const std::string& line) {
   return false;
 }
 
-// Writes text into the scratch file and copies it over target; the scratch file goes away with
-// its object, whether or not the copy worked.
-void ReplaceThroughScratch(CScratchFile& scratch, const std::string& text, const std::string& target) {
-  CStdioFile out;
-  if (!out.Open(scratch.Path(), CStdioFile::Mode::Write)) return;
-  scratch.MarkCreated();
-  out.WriteString(text);
-  out.Close();
-  CopyFile(scratch.Path(), target);
+// Writes text into the scratch file and copies it over target; the scratch file goes away
+// whether or not the copy worked.
+void ReplaceThroughScratch(CRunFiles& files, const std::string& scratchPath, const std::string& text,
+                           const std::string& target) {
+  CScratchFile scratch(files, scratchPath);
+  if (!scratch.Write(CrLfBytes(text))) return;
+  (void)files.Copy(scratch.Path(), target);
 }
 
 // The lap count of a "LENGT" line: the distance of the track type over the length in kilometres,
@@ -64,7 +62,7 @@ CForwardSettings::CForwardSettings(CConverterBase& converter) : converter_(conve
 
 void CForwardSettings::ReadSourceSettings() {
   trackType = 0;
-  const auto lines = ReadLines(converter_.sourceFolder + converter_.trackName + ".txt");
+  const auto lines = ReadTextLines(converter_.Files(), converter_.sourceFolder + converter_.trackName + ".txt");
   if (!lines) return;
   for (const auto& line : *lines) {
     if (StartsWith(line, "TTYPE")) {
@@ -79,13 +77,13 @@ void CForwardSettings::ReadSourceSettings() {
 }
 
 void CForwardSettings::TranslateSettings() {
-  const auto lines = ReadLines(converter_.sourceFolder + converter_.trackName + ".txt");
+  const auto lines = ReadTextLines(converter_.Files(), converter_.sourceFolder + converter_.trackName + ".txt");
   if (!lines) return;
   std::string text;
   std::int32_t laps = 100;
   for (const auto& line : *lines) text += TranslateLine(line, laps);
-  CScratchFile scratch(converter_.targetFolder + converter_.archiveName + ".tmp");
-  ReplaceThroughScratch(scratch, text, converter_.targetFolder + converter_.archiveName + ".txt");
+  ReplaceThroughScratch(converter_.Files(), converter_.targetFolder + converter_.archiveName + ".tmp", text,
+                        converter_.targetFolder + converter_.archiveName + ".txt");
 }
 
 std::string CForwardSettings::TranslateLine(const std::string& line, std::int32_t& laps) {
@@ -159,7 +157,7 @@ std::optional<std::string> CForwardSettings::RecordText() {
   const auto holder = recordHolders.find(converter_.trackName);
   if (holder != recordHolders.end())
     return "FASTN " + holder->second.name + "\n" + Format("FASTT %d\n", holder->second.time);
-  const auto lines = ReadLines(converter_.sourceFolder + "records.txt");
+  const auto lines = ReadTextLines(converter_.Files(), converter_.sourceFolder + "records.txt");
   if (!lines) return std::nullopt;
   std::string text;
   for (const auto& line : *lines) {
@@ -175,14 +173,13 @@ void CForwardSettings::WriteLapRecords() {
   if (!records) return;
   const std::string target = converter_.targetFolder + "records.txt";
   std::string text = *records;
-  if (FileExists(target)) {
-    const auto existing = ReadLines(target);
+  if (converter_.Files().FileExists(target)) {
+    const auto existing = ReadTextLines(converter_.Files(), target);
     if (!existing) return;
     for (const auto& line : *existing)
       if (!StartsWith(line, "FASTT") && !StartsWith(line, "FASTN")) text += line + "\n";
   }
-  CScratchFile scratch(converter_.targetFolder + "records.zzz");
-  ReplaceThroughScratch(scratch, text, target);
+  ReplaceThroughScratch(converter_.Files(), converter_.targetFolder + "records.zzz", text, target);
 }
 
 }  // namespace tc

@@ -2,22 +2,33 @@
 #include <cmath>
 #include <limits>
 
+#include "convert/step_files.h"
 #include "forward/forward_settings.h"
 #include "forward/forward_settings_detail.h"
-#include "platform/file.h"
-#include "platform/fs.h"
 
 namespace tc {
 
 namespace settings_detail {
 
 CScratchFile::~CScratchFile() {
-  if (created_) DeleteFile(path_);
+  if (created_) (void)files_.Delete(path_);
 }
 
-std::string UniqueNameBeside(const std::string& path) {
+bool CScratchFile::Write(Bytes bytes) {
+  const Status written = files_.Write(path_, bytes);
+  if (written) {
+    created_ = true;
+    return true;
+  }
+  if (CannotOpenForWriting(written, path_)) return false;
+  created_ = true;
+  throw FileError(path_, "write", written.message());
+}
+
+std::string UniqueNameBeside(CRunFiles& files, const std::string& path) {
   std::string candidate = path + ".tmp";
-  for (int n = 1; PathExists(candidate); ++n) candidate = path + ".tmp" + std::to_string(n);
+  for (int n = 1; files.FileExists(candidate) || files.FolderExists(candidate); ++n)
+    candidate = path + ".tmp" + std::to_string(n);
   return candidate;
 }
 
@@ -25,8 +36,8 @@ std::string UniqueNameBeside(const std::string& path) {
 
 namespace {
 
-bool WriteLineFile(const std::string& path, const std::vector<LineRecord>& records) {
-  return WriteWholeFile(path, SerializeLineFile(records));
+bool WriteLineFile(CRunFiles& files, const std::string& path, const std::vector<LineRecord>& records) {
+  return WriteStepFile(files, path, SerializeLineFile(records));
 }
 
 // The open-wheel speed factor of one speed value, before the track-type factor.
@@ -53,7 +64,7 @@ double WithTrackTypeFactor(double f, std::int32_t trackType) {
 void CForwardSettings::ConvertLineFile(const std::string& source, const std::string& dest) {
   // A file too short to hold its count is not converted (as if it could not be opened), and a
   // count beyond the records present converts, and writes as its count, only the records present.
-  auto file = ReadLineFile(source);
+  auto file = ReadLineFile(converter_.Files(), source);
   if (!file) return;
   double sum = 0.0;
   for (auto& r : file->records) {
@@ -61,15 +72,15 @@ void CForwardSettings::ConvertLineFile(const std::string& source, const std::str
     sum += f;
     r.value0 = TruncToInt32(r.value0 * WithTrackTypeFactor(f, trackType));
   }
-  if (!WriteLineFile(dest, file->records)) return;
+  if (!WriteLineFile(converter_.Files(), dest, file->records)) return;
   // A file without records has no speeds to average: it leaves the lap time unscaled (1.0).
   converter_.scale = file->records.empty() ? 1.0 : sum / static_cast<double>(file->records.size());
 }
 
 void CForwardSettings::ConvertPassingLine(const std::string& source, const std::string& dest,
                                           const std::string& raceLine) {
-  const auto race = ReadLineFile(raceLine);
-  auto pass = ReadLineFile(source);
+  const auto race = ReadLineFile(converter_.Files(), raceLine);
+  auto pass = ReadLineFile(converter_.Files(), source);
   if (!race || !pass) return;
   // Without a single racing-line record there is nothing to derive from: dest keeps its copy.
   if (race->records.empty()) return;
@@ -92,7 +103,7 @@ void CForwardSettings::ConvertPassingLine(const std::string& source, const std::
     previousRace = raceValue;
     previousOut = out;
   }
-  WriteLineFile(dest, pass->records);
+  WriteLineFile(converter_.Files(), dest, pass->records);
 }
 
 void CForwardSettings::AdjustLineLength(const std::string& source, const std::string& dest) {
@@ -100,7 +111,7 @@ void CForwardSettings::AdjustLineLength(const std::string& source, const std::st
   // Without a track geometry there is no length to fit to (and a length below one record is not
   // a usable one): the file is left as it is.
   if (!trackExtent || *trackExtent < 1) return;
-  auto file = ReadLineFile(dest);
+  auto file = ReadLineFile(converter_.Files(), dest);
   if (!file) return;
   const auto extent = static_cast<std::size_t>(*trackExtent);
   if (file->storedCount == extent && file->records.size() == extent) return;
@@ -109,13 +120,10 @@ void CForwardSettings::AdjustLineLength(const std::string& source, const std::st
   const LineRecord last = file->records.back();
   file->records.resize(extent, last);
   // The rewrite goes through a scratch file of its own beside dest, never through a fixed name.
-  settings_detail::CScratchFile scratch(settings_detail::UniqueNameBeside(dest));
-  CFile out;
-  if (!out.Open(scratch.Path(), CFile::Mode::CreateNew)) return;
-  scratch.MarkCreated();
-  out.Write(SerializeLineFile(file->records));
-  out.Close();
-  CopyFile(scratch.Path(), dest);
+  CRunFiles& files = converter_.Files();
+  settings_detail::CScratchFile scratch(files, settings_detail::UniqueNameBeside(files, dest));
+  if (!scratch.Write(SerializeLineFile(file->records))) return;
+  (void)files.Copy(scratch.Path(), dest);
 }
 
 }  // namespace tc

@@ -188,7 +188,7 @@ void RewriteRecord(CObjectOutput& out, const CObjectNode& node) {
   }
 }
 
-CObjectOutput WriteRewritten(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
+CObjectOutput WriteRewritten(const CObjectFile& object, const std::string& name, const ObjectWriteOptions& options) {
   CObjectOutput out(object, options);
   // Without a root no record node was built; the object is skipped and no file is made.
   if (!object.root || object.layout != ObjectLayout::Blv2) return out;
@@ -198,7 +198,7 @@ CObjectOutput WriteRewritten(const CObjectFile& object, const std::string& path,
     AppendVertex(out, v);
   }
   RewriteRecords(out);
-  WriteObjectFile(out, path, object.nameCounts, object.nameBlock);
+  AddObjectFile(out, name, object.nameCounts, object.nameBlock);
   return out;
 }
 

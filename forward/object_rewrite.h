@@ -10,10 +10,10 @@
 
 namespace tc {
 
-// Writes the object as a BLV2 object file at the path; an object without records is skipped.
-// The names are carried over byte for byte.
-// Returns the writer's output.
-CObjectOutput WriteRewritten(const CObjectFile& object, const std::string& path,
+// Writes the object as a BLV2 object file of that name (in the target track folder); an object
+// without records is skipped. The names are carried over byte for byte. Returns the writer's
+// output, whose result holds the file.
+CObjectOutput WriteRewritten(const CObjectFile& object, const std::string& name,
                              const ObjectWriteOptions& options = {});
 // Appends one BLV2 record node, with new offsets, to the output buffer.
 void RewriteRecord(CObjectOutput& out, const CObjectNode& node);

@@ -59,12 +59,12 @@ void TranslatePolygon(CObjectOutput& out, const CObjectNode& node) {
 }
 
 std::int32_t SpriteSize(const CObjectOutput& out, const std::string& spriteName) {
-  if (!out.object.run) return 0;
-  if (ToLower(out.object.run->TrackName()) == "yarne") return kYarneSpriteSize;
+  if (!out.object.sources) return 0;
+  if (ToLower(out.object.sources->TrackName()) == "yarne") return kYarneSpriteSize;
   // The width the run recorded when it converted the sprite, else the one its member states.
   const std::string member = ToLower(spriteName) + ".srb";
-  if (const auto recorded = out.object.run->RecordedSpriteWidth(member)) return *recorded;
-  return MemberSpriteWidth(out.object.run->Members(), member);
+  if (const auto recorded = out.object.sources->RecordedSpriteWidth(member)) return *recorded;
+  return MemberSpriteWidth(out.object.sources->Members(), member);
 }
 
 std::uint32_t IndexOrZero(std::int32_t index) { return index < 0 ? 0 : static_cast<std::uint32_t>(index); }

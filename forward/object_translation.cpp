@@ -7,7 +7,6 @@
 #include "formats/object_run.h"
 #include "forward/object_rewrite.h"
 #include "forward/object_writing.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -38,7 +37,7 @@ bool IsHorizon(const CObjectFile& object) { return Contains(object.name, "horiz.
 
 // The horizon of one track is a quarter of the size the others get.
 bool IsQuarterHorizon(const CObjectFile& object) {
-  return object.run && ToLower(object.run->TrackName()) == "ravensby" && IsHorizon(object);
+  return object.sources && ToLower(object.sources->TrackName()) == "ravensby" && IsHorizon(object);
 }
 
 void AppendMarker(CObjectOutput& out, bool reversed) {
@@ -103,10 +102,10 @@ ByteBuffer NameBytes(const CObjectOutput& out, std::uint32_t (&counts)[3]) {
   return bytes;
 }
 
-void WriteTranslatedFile(const CObjectOutput& out, const std::string& path) {
+void AddTranslatedFile(CObjectOutput& out, const std::string& name) {
   std::uint32_t counts[3];
   const ByteBuffer names = NameBytes(out, counts);
-  WriteObjectFile(out, path, counts, names);
+  AddObjectFile(out, name, counts, names);
 }
 
 std::size_t TranslationCapacity(const CObjectFile& object) {
@@ -160,13 +159,13 @@ bool HasObjectToWrite(const CObjectFile& object) {
   return object.root != nullptr && object.layout != ObjectLayout::None;
 }
 
-CObjectOutput WriteTranslated(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
+CObjectOutput WriteTranslated(const CObjectFile& object, const std::string& name, const ObjectWriteOptions& options) {
   if (!HasObjectToWrite(object)) return CObjectOutput(object, options);
-  if (object.layout == ObjectLayout::Blv2) return WriteRewritten(object, path, options);
+  if (object.layout == ObjectLayout::Blv2) return WriteRewritten(object, name, options);
   CObjectOutput out(object, options);
   out.Reserve(TranslationCapacity(object));
   if (!object.sectioned && !object.externals.empty()) {
-    WriteSplit(out, path);
+    WriteSplit(out, name);
     return out;
   }
   // A quarter horizon is divided by four after the power of ten (the divisions truncate, so one
@@ -176,7 +175,7 @@ CObjectOutput WriteTranslated(const CObjectFile& object, const std::string& path
   WriteMarkedVertexBlock(out, divisor);
   WritePlaceholder(out);
   TranslateRecords(out);
-  WriteTranslatedFile(out, path);
+  AddTranslatedFile(out, name);
   return out;
 }
 
@@ -190,14 +189,12 @@ std::int32_t HorizonDivisor(const CObjectFile& object) {
   return divisor;
 }
 
-void WriteSplit(CObjectOutput& out, const std::string& path) {
+void WriteSplit(CObjectOutput& out, const std::string& name) {
   const CObjectFile& object = out.object;
-  const std::string folder = FolderPart(path);
   for (std::size_t i = 0; i <= object.externals.size(); ++i) {
-    std::string file = path;
+    std::string file = name;
     if (i < object.externals.size()) {
-      file = folder + ExternalObjectName(object.externals[i]->externalNumber) + ".3do";
-      if (object.run) object.run->RegisterOutput(file);
+      file = ExternalObjectName(object.externals[i]->externalNumber) + ".3do";
       MarkReachable(out, *object.externals[i]);
     } else {
       MarkReachable(out, *object.root);
@@ -207,7 +204,7 @@ void WriteSplit(CObjectOutput& out, const std::string& path) {
     WritePlaceholder(out);
     for (const CObjectNode* node : object.nodes)
       if (out.Marked(*node)) TranslateRecord(out, *node);
-    WriteTranslatedFile(out, file);
+    AddTranslatedFile(out, file);
   }
 }
 

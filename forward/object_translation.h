@@ -16,18 +16,19 @@ inline constexpr std::size_t kPlaceholderBlockSize = 64;
 // Horizon objects are scaled down by powers of ten until their largest x is at most this.
 inline constexpr std::int32_t kHorizonLimit = 100000;
 
-// Writes the object at the path; a T2 object with external objects also writes one file per
-// external object beside it (registered with the run). An object without records (no root) has
-// nothing to write and is skipped: no file is made. Returns the output of the file written last.
-CObjectOutput WriteTranslated(const CObjectFile& object, const std::string& path,
+// Writes the object as the file of that name (in the target track folder); a T2 object with
+// external objects first makes one file per external object beside it, named by its number. An
+// object without records (no root) has nothing to write and is skipped: no file is made. Returns
+// the output of the file made last, whose result holds every file made, in order.
+CObjectOutput WriteTranslated(const CObjectFile& object, const std::string& name,
                               const ObjectWriteOptions& options = {});
-// True when WriteTranslated writes (or tries to write) a file at its path for this object.
+// True when WriteTranslated makes a file of its name for this object.
 bool HasObjectToWrite(const CObjectFile& object);
 
 // The steps of the translation, public for their tests.
 void TranslateRecord(CObjectOutput& out, const CObjectNode& node);
 void WriteSections(CObjectOutput& out);
-void WriteSplit(CObjectOutput& out, const std::string& path);
+void WriteSplit(CObjectOutput& out, const std::string& name);
 // What a horizon's coordinates are divided by: the power of ten that brings its largest x to at
 // most kHorizonLimit.
 std::int32_t HorizonDivisor(const CObjectFile& object);

@@ -5,7 +5,6 @@
 
 #include "formats/object_layout.h"
 #include "formats/palette_matcher.h"
-#include "platform/file.h"
 
 namespace tc {
 
@@ -71,29 +70,16 @@ void AppendSectionLookup(CObjectOutput& out, std::uint32_t big, const std::vecto
   for (std::uint32_t entry : LookupEntries(out, slots, big, copies)) out.AppendU32(entry);
 }
 
-bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const std::uint32_t (&nameCounts)[3],
-                     Bytes nameBytes) {
-  ByteBuffer head;
-  head.reserve(kBlv2HeaderSize + nameBytes.size() + 4 + (out.options.held ? out.Data().size() : 0));
-  PutU32(head, out.Length() + 4);
-  PutU32(head, out.RecordOffset());
-  for (std::uint32_t count : nameCounts) PutU32(head, count);
-  PutBytes(head, nameBytes);
-  PutU32(head, 0);  // the data block's leading zero word
-  if (out.options.held) {
-    // Held whole: the header and the records in one buffer.
-    head.insert(head.end(), out.Data().begin(), out.Data().end());
-    out.options.held->push_back({path, std::move(head)});
-    return true;
-  }
-  CFile file;
-  if (!file.Open(path, CFile::Mode::Write)) return false;
-  file.Write(head);
-  file.Write(out.Data());
-  file.Close();
-  return true;
+void AddObjectFile(CObjectOutput& out, const std::string& name, const std::uint32_t (&nameCounts)[3], Bytes nameBytes) {
+  ByteBuffer file;
+  file.reserve(kBlv2HeaderSize + nameBytes.size() + 4 + out.Data().size());
+  PutU32(file, out.Length() + 4);
+  PutU32(file, out.RecordOffset());
+  for (std::uint32_t count : nameCounts) PutU32(file, count);
+  PutBytes(file, nameBytes);
+  PutU32(file, 0);  // the data block's leading zero word
+  PutBytes(file, out.Data());
+  out.result.AddFile(name, std::move(file));
 }
-
-bool WriteHeldObjectFile(HeldObjectFile&& held) { return WriteWholeFile(held.path, std::move(held.bytes)); }
 
 }  // namespace tc

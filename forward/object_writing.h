@@ -1,6 +1,6 @@
 // Pieces shared by the two forward object writers (translation of T2 objects and rewriting of
 // objects already in the BLV2 layout): colour mapping, record words, the section lookup table and
-// the one-write output file.
+// the bytes of the finished file.
 #pragma once
 
 #include <cstdint>
@@ -41,13 +41,9 @@ void AppendList(CObjectOutput& out, const std::vector<std::uint32_t>& entries);
 // every entry of the table names a record that was written.
 void AppendSectionLookup(CObjectOutput& out, std::uint32_t big, const std::vector<std::uint32_t>& copies);
 
-// Creates the file and writes the 20-byte header (the buffer length + 4, the offset of the record
-// begun last, the three name counts), the name bytes, the data block's leading zero word and the
-// buffer. False when the file cannot be created: nothing is reported here, since the caller has
-// registered the path and packing names the missing file.
-bool WriteObjectFile(const CObjectOutput& out, const std::string& path, const std::uint32_t (&nameCounts)[3],
-                     Bytes nameBytes);
-// Writes a file that WriteObjectFile held, as it would have written it.
-bool WriteHeldObjectFile(HeldObjectFile&& held);
+// The finished file, added to the output's result under its name: the 20-byte header (the buffer
+// length + 4, the offset of the record begun last, the three name counts), the name bytes, the
+// data block's leading zero word and the buffer.
+void AddObjectFile(CObjectOutput& out, const std::string& name, const std::uint32_t (&nameCounts)[3], Bytes nameBytes);
 
 }  // namespace tc

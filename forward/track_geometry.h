@@ -16,9 +16,9 @@ inline constexpr std::size_t kTrackSpanOffset = 8;
 
 class CTrackGeometry {
  public:
-  // Reads the whole file. False when it cannot be opened or is shorter than its 28-byte header;
-  // either way the geometry keeps what it had (a damaged file never yields an invented span).
-  bool LoadTrackFile(const std::string& path);
+  // Takes a copy of the whole file. False when it is shorter than its 28-byte header; the
+  // geometry then keeps what it had (a damaged file never yields an invented span).
+  bool LoadTrackFile(Bytes file);
 
   // The span of the last file loaded; none until a file has been loaded.
   std::optional<std::int32_t> Span() const { return span_; }

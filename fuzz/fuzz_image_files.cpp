@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the picture and sprite readers: PCX decoding, PcxToStp's builder,
+// Feeds arbitrary bytes to the picture and sprite readers: PCX decoding, the screenshot builder,
 // the STP reader, and both programs' sprite writers for every kind of source.
 #include <cstddef>
 #include <cstdint>

@@ -37,9 +37,6 @@ void WalkModel(const tc::CObjectFile& object) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const tc::CPaletteMatcher forwardMatcher = tc::fuzz::MadeUpMatcher(tc::Flavour::Forward);
   static const tc::CPaletteMatcher reverseMatcher = tc::fuzz::MadeUpMatcher(tc::Flavour::Reverse);
-  // Externals of a split object are written beside the object, so the objects get a folder of
-  // their own; the converter registers every external and deletes it when it goes away.
-  static const std::string folder = tc::fuzz::ScratchSubfolder("objects");
   static tc::CSilentNotifier notifier;
 
   tc::fuzz::CFuzzParts in(tc::Bytes(data, size));
@@ -67,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       WalkModel(object);
       const tc::ObjectWriteOptions options{&forwardMatcher, peopleTextures};
       if (object.layout == tc::ObjectLayout::Blv2)
-        tc::WriteRewritten(object, folder + name, options);
+        tc::WriteRewritten(object, name, options);
       else
-        tc::WriteTranslated(object, folder + name, options);
+        tc::WriteTranslated(object, name, options);
     }
   }
   {
@@ -81,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     object.SetTrackGeometry(span);
     if (object.Prepare()) {
       WalkModel(object);
-      (void)tc::WriteReverse(object, folder + "reverse.3do", convertTrees, {&reverseMatcher});
+      (void)tc::WriteReverse(object, "reverse.3do", convertTrees, {&reverseMatcher});
     }
   }
   return 0;

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tc::fuzz::PutScratchFile(archive, in.Part());
   tc::fuzz::PutScratchFile(patch, in.Rest());
 
-  tc::CPatchInstaller installer(tc::Flavour::Forward, nullptr, tc::fuzz::ScratchSubfolder("patches"));
+  tc::CPatchInstaller installer(tc::Flavour::Forward, tc::DirectFiles(), nullptr,
+                                tc::fuzz::ScratchSubfolder("patches"));
   tc::fuzz::ResetFolder(folder);
   const int extracted = installer.ExtractArchiveToFolder(patch, folder, "");
   if (extracted > 0) {

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the picture readers: the PCX header, palette and scan-line decoder, the
-// STP record reader and decoder, and PcxToStp through files. The first byte
+// STP record reader and decoder, and the screenshot builder. The first byte
 // chooses the screenshot frame: one of the two the forward driver draws, or a small one of the
 // input's choosing with an odd corner and scale.
 #include <cstddef>
@@ -8,7 +8,6 @@
 
 #include "formats/image_files.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/file.h"
 
 namespace {
 
@@ -27,9 +26,6 @@ tc::StpFrame ChooseFrame(tc::fuzz::CFuzzParts& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string pcxPath = tc::fuzz::ScratchPath("in.pcx");
-  static const std::string stpPath = tc::fuzz::ScratchPath("out.stp");
-
   tc::fuzz::CFuzzParts in(tc::Bytes(data, size));
   const tc::StpFrame frame = ChooseFrame(in);
   const tc::Bytes bytes = in.Rest();
@@ -44,13 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tc::fuzz::Require(stp.pixels.size() == std::size_t(stp.width) * std::size_t(stp.height),
                       "a decoded STP holds width x height pixels");
 
-  // PcxToStp as the driver calls it, through files; what it writes must read back as a whole STP
+  // The screenshot builder as the driver calls it; what it builds must read back as a whole STP
   // picture of the frame's size.
-  tc::fuzz::RemoveScratchFile(stpPath);
-  tc::fuzz::PutScratchFile(pcxPath, bytes);
-  if (tc::PcxToStp(pcxPath, stpPath, frame.left, frame.top, frame.width, frame.height, frame.scale)) {
-    tc::ByteBuffer built;
-    tc::fuzz::Require(tc::ReadWholeFile(stpPath, built), "PcxToStp leaves its file");
+  tc::ByteBuffer built;
+  if (tc::BuildStpFromPcx(bytes, frame, built)) {
     tc::StpImage back;
     tc::fuzz::Require(tc::DecodeStp(built, back) && !back.damaged, "a built STP reads back whole");
     tc::fuzz::Require(back.width == frame.width && back.height == frame.height, "a built STP has the frame's size");

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the sprite readers of both programs: the forward program reads them as
-// a sprite file (either layout) and writes its span file; the reverse program reads them as a
-// span file, a 4-bit or a 16-bit picture and writes a sprite file. The first byte chooses the
+// a sprite file (either layout) and builds its span file; the reverse program reads them as a
+// span file, a 4-bit or a 16-bit picture and builds a sprite file. The first byte chooses the
 // reverse program's name and the next four its starting world size (an object's value, so any
 // 32-bit number); the rest is the file.
 #include <cstddef>
@@ -14,8 +14,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const tc::CPaletteMatcher forwardMatcher = tc::fuzz::MadeUpMatcher(tc::Flavour::Forward);
   static const tc::CPaletteMatcher reverseMatcher = tc::fuzz::MadeUpMatcher(tc::Flavour::Reverse);
-  static const std::string pmpPath = tc::fuzz::ScratchPath("out.pmp");
-  static const std::string srbPath = tc::fuzz::ScratchPath("out.srb");
   static const char* const kReverseNames[] = {"tree.pmp", "tree.pm4", "tree.p16", "TREE.PM4"};
 
   tc::fuzz::CFuzzParts in(tc::Bytes(data, size));
@@ -33,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tc::CSpriteFile back(tc::Flavour::Reverse);
     back.Attach(pmp, "tree.pmp");
     (void)back.BuildSrb(0);
-    (void)sprite.WritePmp(pmpPath);
     (void)sprite.ScaledSize();
   }
   {
@@ -45,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tc::CSpriteFile back(tc::Flavour::Forward);
     back.Attach(srb, "tree.srb");
     (void)back.BuildPmp();
-    (void)sprite.WriteSrb(srbPath, static_cast<std::int32_t>(worldSize));
   }
   return 0;
 }

@@ -2,6 +2,30 @@
 
 namespace tc {
 
+ByteBuffer CrLfBytes(std::string_view text) {
+  ByteBuffer out;
+  out.reserve(text.size() + text.size() / 16 + 8);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(static_cast<std::uint8_t>(c));
+  }
+  return out;
+}
+
+std::vector<std::string> SplitLines(Bytes bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = pos;
+    while (end < bytes.size() && bytes[end] != '\n') ++end;
+    std::size_t stop = end;
+    if (stop > pos && bytes[stop - 1] == '\r') --stop;
+    lines.emplace_back(reinterpret_cast<const char*>(bytes.data() + pos), stop - pos);
+    pos = end < bytes.size() ? end + 1 : end;
+  }
+  return lines;
+}
+
 bool CStdioFile::Open(const std::string& path, Mode mode) {
   content_.clear();
   pos_ = 0;

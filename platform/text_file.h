@@ -4,11 +4,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bytes.h"
 #include "platform/file.h"
 
 namespace tc {
+
+// The same two rules for text held in memory: the bytes of the text with every "\n" turned into
+// CR LF, and the lines of bytes without their breaks (CR LF or LF; a last line without a break
+// counts, an empty text has no lines).
+ByteBuffer CrLfBytes(std::string_view text);
+std::vector<std::string> SplitLines(Bytes bytes);
 
 class CStdioFile {
  public:

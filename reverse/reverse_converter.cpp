@@ -6,6 +6,7 @@
 #include "convert/conversion_run.h"
 #include "convert/messages.h"
 #include "convert/patch_installer.h"
+#include "convert/step_files.h"
 #include "platform/file.h"
 #include "platform/folder_index.h"
 #include "platform/fs.h"
@@ -150,7 +151,12 @@ void CReverseConverter::ConvertPalettePictures() {
 void CReverseConverter::ConvertDiagram(std::size_t index, const std::string& picture, std::uint8_t colour) {
   CDiagnostics notes;
   const std::string name = archive.EntryName(index);
-  DiagramToPcx(archive.EntryData(index), targetFolder + picture, colour, &notes, name);
+  // The picture written before keeps its palette; without one there is nothing to draw into.
+  const std::string path = targetFolder + picture;
+  if (const auto before = ReadStepFile(Files(), path)) {
+    if (auto pcx = BuildDiagramPcx(archive.EntryData(index), *before, colour, &notes, name))
+      WriteStepFile(Files(), path, std::move(*pcx));
+  }
   if (notes.Count(DiagnosticNote::Kind::Refused) > 0)
     RefuseMember(name, notes, "unreadable diagram");
   else
@@ -167,7 +173,9 @@ void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
   bool targetSet = false;
   const std::string& palettePcxPath = options_.palettePcxPath;
   if (!palettePcxPath.empty()) {
-    targetSet = paletteMatcher_.LoadTargetPalette(palettePcxPath, PaletteKind::Tarrock, true);
+    const auto palettePicture = ReadStepFile(Files(), palettePcxPath);
+    targetSet = paletteMatcher_.LoadTargetPalette(palettePicture ? std::optional<Bytes>(*palettePicture) : std::nullopt,
+                                                  PaletteKind::Tarrock, true);
     // A palette picture that cannot be read leaves no target palette to store; rather than
     // blackening the sky pictures, the run says so and takes the default palette.
     if (!targetSet) Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, palettePcxPath.c_str()));
@@ -177,22 +185,22 @@ void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
     if (fallback) targetSet = paletteMatcher_.SetTargetPalette(*fallback, PaletteKind::Tarrock, false);
   }
   if (!targetSet) return;
-  paletteMatcher_.StoreTargetPalette(targetFolder + "sunny.pcx");
-  paletteMatcher_.StoreTargetPalette(targetFolder + "cloudy.pcx");
+  StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "sunny.pcx");
+  StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "cloudy.pcx");
 }
 
 void CReverseConverter::ConvertRacingLines() {
-  for (const auto& found : FindFiles(sourceFolder, "*.LP")) {
+  for (const auto& found : Files().Find(sourceFolder, "*.LP")) {
     if (found.isFolder) continue;
     const std::string source = sourceFolder + found.name;
     const std::string target = targetFolder + found.name;
     if (EqualsNoCase(found.name, "RACE.LP") || EqualsNoCase(found.name, "PIT.LP"))
       settings.ConvertLineFile(source, target);
-    else if (!FileExists(target))
-      CopyFile(source, target);  // a failed copy is silent
-    ClearReadOnly(target);
+    else if (!Files().FileExists(target))
+      (void)Files().Copy(source, target);  // a failed copy is silent
+    (void)Files().ClearReadOnly(target);
   }
-  for (const auto& found : FindFiles(sourceFolder, "PASS?.LP")) {
+  for (const auto& found : Files().Find(sourceFolder, "PASS?.LP")) {
     if (found.isFolder) continue;
     settings.ConvertPassingLine(sourceFolder + found.name, targetFolder + found.name, targetFolder + "RACE.LP");
   }
@@ -221,7 +229,7 @@ bool RunReverseConversion(const ReverseOptions& options, ConverterServices servi
   return RunStagedConversion(
       {std::move(converter), [&] { return reverse.PrepareFolders(options); }, [&] { return reverse.Convert(options); },
        [&](const std::optional<std::string>& patchFolder) {
-         CPatchInstaller installer(Flavour::Reverse, services.profile, patchFolder);
+         CPatchInstaller installer(Flavour::Reverse, reverse.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), reverse.gameFolder, false, false, "",
                            reverse.archiveName);
        }},

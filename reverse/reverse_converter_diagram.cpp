@@ -4,7 +4,6 @@
 
 #include "formats/image_files.h"
 #include "platform/checked.h"
-#include "platform/file.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -121,15 +120,6 @@ std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uin
     return std::nullopt;
   }
   return out;
-}
-
-bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour, CDiagnostics* notes,
-                  std::string_view name) {
-  ByteBuffer picture;
-  if (!ReadWholeFile(picturePath, picture)) return false;
-  const auto pcx = BuildDiagramPcx(diagram, picture, colour, notes, name);
-  if (!pcx) return false;
-  return WriteWholeFile(picturePath, *pcx);
 }
 
 }  // namespace tc

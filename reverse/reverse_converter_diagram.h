@@ -20,10 +20,4 @@ namespace tc {
 std::optional<ByteBuffer> BuildDiagramPcx(Bytes diagram, Bytes picture, std::uint8_t colour,
                                           CDiagnostics* notes = nullptr, std::string_view name = {});
 
-// Rewrites the existing picture at the path with the diagram, keeping its palette. Nothing
-// happens when the picture cannot be read (false) or the diagram gives no picture; a write error
-// raises FileError.
-bool DiagramToPcx(Bytes diagram, const std::string& picturePath, std::uint8_t colour, CDiagnostics* notes = nullptr,
-                  std::string_view name = {});
-
 }  // namespace tc

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/step_files.h"
 #include "formats/object_file.h"
 #include "formats/object_run.h"
 #include "formats/sprite_file.h"
@@ -25,12 +26,11 @@ namespace {
 // its turn.
 struct ReverseObjectJob : ObjectJob {
   std::string name;
-  std::string path;
+  std::string file;  // its name in the target track folder
   // What the run decides by, taken from the object before a worker frees it, so the model's many
   // small blocks are released by the thread that made them.
   bool hasRoot = false;
   bool treeLeftOut = false;
-  bool written = false;
   CDiagnostics notes;
 };
 
@@ -45,34 +45,43 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
   ReadObjectsInOrder<ReverseObjectJob>(
-      *this, members,
-      [&](ReverseObjectJob& job, IObjectRun& run, std::vector<HeldObjectFile>* held) {
+      members,
+      [&](ReverseObjectJob& job, ExternalNumbers numbers) {
         job.name = archive.EntryName(job.index);
-        job.path = targetFolder + (trackObjects ? job.name : archive.IndexFileName(job.name));
+        job.file = trackObjects ? job.name : archive.IndexFileName(job.name);
         CObjectFile object(Flavour::Reverse);
-        object.ReadHeader(archive.EntryData(job.index), job.name, &run);
-        object.Prepare();
+        object.ReadHeader(archive.EntryData(job.index), job.name, this);
+        object.Prepare(numbers);
         job.hasRoot = object.root != nullptr;
         // Trees are converted only on request: left out on purpose.
         job.treeLeftOut = object.layout == ObjectLayout::Blv2 && object.nameCounts[1] != 0 && !options_.convertTrees;
-        if (job.hasRoot && !job.treeLeftOut)
-          job.written = WriteReverse(object, job.path, options_.convertTrees, {&paletteMatcher_, false, held});
+        job.result = ObjectProduced(
+            object, job.hasRoot && !job.treeLeftOut
+                        ? WriteReverse(object, job.file, options_.convertTrees, {&paletteMatcher_, false})
+                        : ObjectResult{});
         job.notes = std::move(object.diagnostics);
       },
-      [](ReverseObjectJob& job) {
-        for (HeldObjectFile& file : job.files) job.written = job.written && WriteHeldReverseObject(std::move(file));
-      },
       [&](ReverseObjectJob& job) {
+        // A file that cannot be created fails the run once the members are done; a write that
+        // fails removes what was written and ends the run, as every file error does.
+        const std::string path = targetFolder + job.file;
+        bool written = false;
+        ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) {
+          const Status added = AddOutput(file.name, std::move(file.bytes));
+          written = added.ok();
+          if (written || CannotBeCreated(added, targetFolder + file.name)) return;
+          (void)Files().Delete(targetFolder + file.name);
+          throw FileError(targetFolder + file.name, "file error", added.message());
+        });
         if (!job.hasRoot) {
           // Nothing could be read from it: refused, with why the reader stopped.
           RefuseMember(job.name, job.notes, "no records to translate");
         } else if (job.treeLeftOut) {
           diagnostics.LeftOut(job.name, "an object with sprites (a tree), converted only with trees");
-        } else if (job.written) {
+        } else if (written) {
           TakeNotes(job.notes);
-          RegisterOutput(job.path);
         } else {
-          FailOutput(job.path);
+          FailOutput(path);
         }
         Advance(1);
       });
@@ -130,9 +139,9 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
   const std::string mip = targetFolder + base + "mip";
   const std::string mi4 = targetFolder + base + "mi4";
   const bool mipWritten = mipOutput.written, mi4Written = mi4Output.written;
-  for (HeldTexture& file : mipOutput.files) WriteHeldTexture(std::move(file));
+  for (HeldTexture& file : mipOutput.files) WriteTextureOutput(Files(), std::move(file));
   if (mipWritten) RegisterOutput(mip);
-  for (HeldTexture& file : mi4Output.files) WriteHeldTexture(std::move(file));
+  for (HeldTexture& file : mi4Output.files) WriteTextureOutput(Files(), std::move(file));
   if (mi4Written) RegisterOutput(mi4);
   // A texture its writer refuses as damaged writes nothing and is named and refused, rather than
   // registered and failing the packing of the whole track unexplained. A member one of whose two
@@ -143,8 +152,8 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
     TakeNotes(texture.Diagnostics());
   if (!StartsWith(name, "skyindex")) return;
   // The cloud texture is the sky texture of this run, never an older file of that name.
-  if (mipWritten && CopyFile(mip, targetFolder + "cldindex.mip")) RegisterOutput(targetFolder + "cldindex.mip");
-  if (mi4Written && CopyFile(mi4, targetFolder + "cldindex.mi4")) RegisterOutput(targetFolder + "cldindex.mi4");
+  if (mipWritten && Files().Copy(mip, targetFolder + "cldindex.mip")) RegisterOutput(targetFolder + "cldindex.mip");
+  if (mi4Written && Files().Copy(mi4, targetFolder + "cldindex.mi4")) RegisterOutput(targetFolder + "cldindex.mi4");
 }
 
 void CReverseConverter::ConvertSprites() {
@@ -177,7 +186,7 @@ void CReverseConverter::ConvertSprites() {
         const std::string path = targetFolder + name.substr(0, name.size() - 3) + "srb";
         if (sprite.Refused()) {
           RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
-        } else if (WriteWholeFile(path, job->srb)) {
+        } else if (WriteStepFile(Files(), path, std::move(job->srb))) {
           TakeNotes(sprite.Diagnostics());
           RegisterOutput(path);
         } else {

@@ -5,8 +5,6 @@
 #include "formats/object_layout.h"
 #include "formats/object_run.h"
 #include "formats/track_archive.h"
-#include "platform/file.h"
-#include "platform/fs.h"
 #include "reverse/reverse_objects_detail.h"
 
 namespace tc {
@@ -27,8 +25,8 @@ void AppendName(StringBlock& block, std::vector<std::uint32_t>& slots, const std
 
 bool NamedObjectHasSprites(const CObjectFile& object, const std::string& objectName) {
   // Without a run there is no archive to ask; such an object counts as one with sprites.
-  if (!object.run) return true;
-  const auto data = object.run->Members().FindEntryData(objectName + ".3do");
+  if (!object.sources) return true;
+  const auto data = object.sources->Members().FindEntryData(objectName + ".3do");
   if (!data) return true;
   std::uint32_t spriteCount = 0;
   // A member too short to hold the count cannot say it has none.
@@ -47,7 +45,7 @@ StringBlock BuildStringBlock(const CObjectFile& object, bool convertTrees) {
       block.objectSlots.push_back(kNone);
       continue;
     }
-    AppendName(block, block.objectSlots, object.run ? object.run->Members().IndexName(name) : name);
+    AppendName(block, block.objectSlots, object.sources ? object.sources->Members().IndexName(name) : name);
   }
   for (std::uint32_t i = 0; i < counts[0]; ++i) AppendName(block, block.textureSlots, object.Blv2Name(0, i));
   for (std::uint32_t i = 0; i < counts[1]; ++i) AppendName(block, block.spriteSlots, object.Blv2Name(1, i));
@@ -103,32 +101,9 @@ ByteBuffer BuildT2File(const CObjectOutput& out, Bytes vertexSection, const Stri
 
 namespace {
 
-// Creates the file and writes it with one write. A write error leaves no half-written object
-// behind to be packed: the file is removed before the error goes on to the driver.
-bool WriteObjectFile(const std::string& path, ByteBuffer&& bytes) {
-  CFile file;
-  if (!file.Open(path, CFile::Mode::Write)) return false;
-  try {
-    file.WriteAll(std::move(bytes));
-    file.Close();
-  } catch (const FileError&) {
-    file.Close();
-    DeleteFile(path);
-    throw;
-  }
-  return true;
-}
-
-// The file written, or kept for the caller when it asks for that.
-bool FinishObjectFile(const std::string& path, ByteBuffer bytes, const ObjectWriteOptions& options) {
-  if (!options.held) return WriteObjectFile(path, std::move(bytes));
-  options.held->push_back({path, std::move(bytes)});
-  return true;
-}
-
-bool WriteBlv2Layout(const CObjectFile& object, const std::string& path, bool convertTrees,
-                     const ObjectWriteOptions& options) {
-  if (object.nameCounts[1] != 0 && !convertTrees) return false;
+ObjectResult WriteBlv2Layout(const CObjectFile& object, const std::string& name, bool convertTrees,
+                             const ObjectWriteOptions& options) {
+  if (object.nameCounts[1] != 0 && !convertTrees) return {};
   const ByteBuffer vertexTable = reverse_objects::VertexTable(object);
   const reverse_objects::StringBlock strings = reverse_objects::BuildStringBlock(object, convertTrees);
   const std::uint32_t dataSize = object.header.size() >= 4 ? LoadU32(object.header.data()) : 0;
@@ -137,10 +112,11 @@ bool WriteBlv2Layout(const CObjectFile& object, const std::string& path, bool co
   CObjectOutput out(object, options);
   out.Reserve(2 * std::min<std::size_t>(dataSize, object.stream.size()));
   reverse_objects::WriteBlv2Records(out, strings);
-  return FinishObjectFile(path, reverse_objects::BuildT2File(out, vertexTable, &strings), options);
+  out.result.AddFile(name, reverse_objects::BuildT2File(out, vertexTable, &strings));
+  return std::move(out.result);
 }
 
-bool WriteT2Layout(const CObjectFile& object, const std::string& path, const ObjectWriteOptions& options) {
+ObjectResult WriteT2Layout(const CObjectFile& object, const std::string& name, const ObjectWriteOptions& options) {
   // The vertex section as the source states it; the reader has checked that it lies in the file.
   const std::uint32_t vertexSize = U32Or(object.image, kT2VertexSectionSizeField);
   const Bytes vertexSection = InRange(object.image.size(), kT2HeaderSize, vertexSize)
@@ -149,23 +125,19 @@ bool WriteT2Layout(const CObjectFile& object, const std::string& path, const Obj
   CObjectOutput out(object, options);
   out.Reserve(object.stream.size());
   reverse_objects::WriteT2Records(out);
-  ByteBuffer file = reverse_objects::BuildT2File(out, vertexSection, nullptr);
-  // A file that cannot be created is reported as not written, as for the BLV2 layout, so the
-  // driver does not register a file that does not exist.
-  return FinishObjectFile(path, std::move(file), options);
+  out.result.AddFile(name, reverse_objects::BuildT2File(out, vertexSection, nullptr));
+  return std::move(out.result);
 }
 
 }  // namespace
 
-bool WriteHeldReverseObject(HeldObjectFile&& held) { return WriteObjectFile(held.path, std::move(held.bytes)); }
-
-bool WriteReverse(const CObjectFile& object, const std::string& path, bool convertTrees,
-                  const ObjectWriteOptions& options) {
+ObjectResult WriteReverse(const CObjectFile& object, const std::string& name, bool convertTrees,
+                          const ObjectWriteOptions& options) {
   // An object from which no record node was built has nothing to translate: it is skipped.
-  if (!object.root) return false;
-  if (object.layout == ObjectLayout::Blv2) return WriteBlv2Layout(object, path, convertTrees, options);
-  if (object.layout == ObjectLayout::T2) return WriteT2Layout(object, path, options);
-  return false;
+  if (!object.root) return {};
+  if (object.layout == ObjectLayout::Blv2) return WriteBlv2Layout(object, name, convertTrees, options);
+  if (object.layout == ObjectLayout::T2) return WriteT2Layout(object, name, options);
+  return {};
 }
 
 }  // namespace tc

@@ -10,14 +10,10 @@
 
 namespace tc {
 
-// True when the file was written. False, with nothing written, for an object that names sprites
-// while convertTrees is false, for an object without records (no root), and when the file cannot
-// be created. A write error on the created file removes it and raises FileError.
-// With options.held the file is kept there instead, and true means it was made.
-bool WriteReverse(const CObjectFile& object, const std::string& path, bool convertTrees,
-                  const ObjectWriteOptions& options = {});
-// Writes a file that WriteReverse held, as WriteReverse would have: false when it cannot be
-// created; a write error removes it and raises FileError.
-bool WriteHeldReverseObject(HeldObjectFile&& held);
+// The object as the file of that name (in the target track folder), after the values its sprites
+// give their archive entries. Empty, with no file, for an object that names sprites while
+// convertTrees is false and for an object without records (no root).
+ObjectResult WriteReverse(const CObjectFile& object, const std::string& name, bool convertTrees,
+                          const ObjectWriteOptions& options = {});
 
 }  // namespace tc

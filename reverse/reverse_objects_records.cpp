@@ -5,7 +5,6 @@
 
 #include "formats/object_output.h"
 #include "formats/object_records.h"
-#include "formats/object_run.h"
 #include "formats/palette_matcher.h"
 #include "reverse/reverse_objects_detail.h"
 
@@ -169,8 +168,8 @@ class CRecordWriter {
 
   void WriteSprite(const CObjectNode& node) {
     const std::uint32_t nameIndex = node.Word(blv2::Sprite::name);
-    if (o_.run && nameIndex < o_.nameCounts[1])
-      o_.run->SetEntryValue(o_.Blv2Name(1, nameIndex), static_cast<std::int32_t>(node.Word(blv2::Sprite::size)));
+    if (nameIndex < o_.nameCounts[1])
+      out_.result.SetEntryValue(o_.Blv2Name(1, nameIndex), static_cast<std::int32_t>(node.Word(blv2::Sprite::size)));
     out_.BeginRecord(node);
     const std::uint32_t sprite = out_.OffsetOf(node);
     Head(kT2Sprite);

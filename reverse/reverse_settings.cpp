@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/fs.h"
+#include "convert/step_files.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -15,30 +15,24 @@ namespace tc {
 
 namespace reverse_detail {
 
-bool WriteText(const std::string& path, const std::string& text, bool temporary) {
-  CStdioFile out;
-  if (!out.Open(path, temporary ? CStdioFile::Mode::CreateNew : CStdioFile::Mode::Write)) return false;
-  out.WriteString(text);
-  out.Close();
-  return true;
-}
-
-std::string FreeTemporaryName(const std::string& path) {
+std::string FreeTemporaryName(CRunFiles& files, const std::string& path) {
   std::string candidate = path;
-  for (int n = 1; PathExists(candidate); ++n) candidate = path + std::to_string(n);
+  for (int n = 1; files.FileExists(candidate) || files.FolderExists(candidate); ++n)
+    candidate = path + std::to_string(n);
   return candidate;
 }
 
-bool ReplaceThroughTemporary(const std::string& temporary, const std::string& text, const std::string& target) {
-  try {
-    if (!WriteText(temporary, text, true)) return false;
-  } catch (...) {
+bool ReplaceThroughTemporary(CRunFiles& files, const std::string& temporary, const std::string& text,
+                             const std::string& target) {
+  const Status written = files.Write(temporary, CrLfBytes(text));
+  if (!written) {
+    if (CannotOpenForWriting(written, temporary)) return false;
     // A write error ends the run in the driver; the half-written temporary file goes first.
-    DeleteFile(temporary);
-    throw;
+    (void)files.Delete(temporary);
+    throw FileError(temporary, "write", written.message());
   }
-  const bool copied = CopyFile(temporary, target);
-  DeleteFile(temporary);
+  const bool copied = files.Copy(temporary, target).ok();
+  (void)files.Delete(temporary);
   return copied;
 }
 
@@ -78,7 +72,7 @@ CReverseSettings::CReverseSettings(CConverterBase& converter) : converter_(conve
 
 void CReverseSettings::ReadSourceSettings() {
   keepLineSpeeds = false;
-  const auto lines = ReadLines(converter_.sourceFolder + converter_.trackName + ".txt");
+  const auto lines = ReadTextLines(converter_.Files(), converter_.sourceFolder + converter_.trackName + ".txt");
   if (!lines) return;
   if (!lines->empty() && Contains(lines->front(), "FVERS 2")) return;
   // A text without the version line keeps the open-wheel speeds unless a line after the first
@@ -93,7 +87,7 @@ void CReverseSettings::ReadSourceSettings() {
 }
 
 bool CReverseSettings::TranslateSettings() {
-  const auto lines = ReadLines(converter_.sourceFolder + converter_.trackName + ".txt");
+  const auto lines = ReadTextLines(converter_.Files(), converter_.sourceFolder + converter_.trackName + ".txt");
   if (!lines) return false;
   // A text already in the stock-car version is not written at all. Nothing is created for it, so
   // no temporary file is left behind in the track folder.
@@ -117,16 +111,18 @@ bool CReverseSettings::TranslateSettings() {
   }
   text += "COLOR 44 244\nASTRN 140\nAPOWR 120\n";
   const std::string target = converter_.targetFolder + converter_.archiveName + ".txt";
+  CRunFiles& files = converter_.Files();
   const std::string temporary =
-      reverse_detail::FreeTemporaryName(converter_.targetFolder + converter_.archiveName + ".tmp");
-  return reverse_detail::ReplaceThroughTemporary(temporary, text, target);
+      reverse_detail::FreeTemporaryName(files, converter_.targetFolder + converter_.archiveName + ".tmp");
+  return reverse_detail::ReplaceThroughTemporary(files, temporary, text, target);
 }
 
 void CReverseSettings::WriteLapRecords() {
   const std::string target = converter_.targetFolder + "records.txt";
-  if (FileExists(target)) return;
+  CRunFiles& files = converter_.Files();
+  if (files.FileExists(target)) return;
   const std::string source = converter_.sourceFolder + "records.txt";
-  const auto lines = ReadLines(source);
+  const auto lines = ReadTextLines(files, source);
   if (!lines) return;
   const std::string* fastest = nullptr;
   for (const auto& line : *lines) {
@@ -136,17 +132,14 @@ void CReverseSettings::WriteLapRecords() {
     }
   }
   if (!fastest) {
-    CopyFile(source, target);
+    (void)files.Copy(source, target);
     return;
   }
   long t = ClampToInt32(ParseLong(fastest->size() > 6 ? std::string_view(*fastest).substr(6) : std::string_view()));
   if (converter_.scale > 0.5) t = TruncToInt32(static_cast<double>(t) / converter_.scale);
-  CStdioFile out;
-  if (!out.Open(target, CStdioFile::Mode::Write)) return;
-  // The holder is drawn only once the file exists, so every start draws the same names.
+  // The holder is drawn only for a record that is written, so every start draws the same names.
   const char* name = kDriverNames[RunTimeRandom() & 3];
-  out.WriteString(std::string("FASTN ") + name + "\n" + Format("FASTT %ld\n", t));
-  out.Close();
+  WriteStepFile(files, target, CrLfBytes(std::string("FASTN ") + name + "\n" + Format("FASTT %ld\n", t)));
 }
 
 }  // namespace tc

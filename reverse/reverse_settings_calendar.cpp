@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "convert/messages.h"
+#include "convert/step_files.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
 #include "platform/fs.h"
@@ -69,7 +70,8 @@ void CReverseSettings::AddToCalendar() {
   // commits, so the lock is held until then.
   auto lock = std::make_unique<CFileLock>(game);
   HoldUntilRunEnds(lock);
-  const auto lines = ReadLines(calendar);
+  CRunFiles& files = converter_.Files();
+  const auto lines = ReadTextLines(files, calendar);
   if (!lines) return;
 
   std::string text;
@@ -97,12 +99,12 @@ void CReverseSettings::AddToCalendar() {
   // The backup and the new calendar each replace their file through a synced temporary file
   // beside it, renamed over it when the run commits (at once outside a run); the calendar is
   // replaced only once its backup is in place, so a failure cannot lose it.
-  ByteBuffer backup;
-  if (!ReadWholeFile(calendar, backup)) return;
+  const auto backup = ReadStepFile(files, calendar);
+  if (!backup) return;
   std::string stored;
   for (const char c : text) stored += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const Bytes newCalendar(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
-  if (ReplaceGameFile(game + "calendar.old", backup)) ReplaceGameFile(calendar, newCalendar);
+  if (files.ReplaceGameFile(game + "calendar.old", *backup)) (void)files.ReplaceGameFile(calendar, newCalendar);
 }
 
 }  // namespace tc

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/file.h"
+#include "convert/step_files.h"
 #include "reverse/reverse_settings.h"
 #include "reverse/reverse_settings_detail.h"
 
@@ -24,7 +24,7 @@ double SpeedFactor(std::int32_t v) {
 
 void CReverseSettings::ConvertLineFile(const std::string& source, const std::string& target) {
   // A count beyond the records present converts, and states, only the records present.
-  auto file = ReadLineFile(source);
+  auto file = ReadLineFile(converter_.Files(), source);
   if (!file) return;
   auto* records = &file->records;
   double sum = 0.0;
@@ -35,7 +35,7 @@ void CReverseSettings::ConvertLineFile(const std::string& source, const std::str
       sum += f;
     }
   }
-  if (!WriteWholeFile(target, SerializeLineFile(*records))) return;
+  if (!WriteStepFile(converter_.Files(), target, SerializeLineFile(*records))) return;
   // A line without records has no factor to average: the lap times stay unscaled (1.0) rather
   // than being divided by the 0 / 0 of an empty mean.
   if (keepLineSpeeds || records->empty())
@@ -46,8 +46,8 @@ void CReverseSettings::ConvertLineFile(const std::string& source, const std::str
 
 void CReverseSettings::ConvertPassingLine(const std::string& source, const std::string& target,
                                           const std::string& raceLine) {
-  const auto raceFile = ReadLineFile(raceLine);
-  auto passFile = ReadLineFile(source);
+  const auto raceFile = ReadLineFile(converter_.Files(), raceLine);
+  auto passFile = ReadLineFile(converter_.Files(), source);
   if (!raceFile || !passFile) return;
   const auto& race = raceFile->records;
   auto& pass = passFile->records;
@@ -58,7 +58,7 @@ void CReverseSettings::ConvertPassingLine(const std::string& source, const std::
     const LineRecord& r = race[std::min(i, race.size() - 1)];
     pass[i].value0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(r.value0) + 1500u);
   }
-  WriteWholeFile(target, SerializeLineFile(pass));
+  WriteStepFile(converter_.Files(), target, SerializeLineFile(pass));
 }
 
 }  // namespace tc

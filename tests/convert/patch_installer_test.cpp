@@ -47,7 +47,7 @@ const std::vector<Member> kTrackArchive = {
     {"kestone.trk", Text("track")}, {"tree.3do", Text("tree")}, {"road.mip", Text("old road")}};
 
 TEST(PatchInstallerCopy, MappedExtensionsGiveTheTargetGameNames) {
-  CPatchInstaller installer(Flavour::Forward, nullptr, "/unused/");
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
   EXPECT_EQ(installer.extensionMap.size(), 23u);
   test::TempFolder t;
   installer.trackName = "kestone";
@@ -80,7 +80,7 @@ TEST(PatchInstallerInstall, CopiesTheTracksLooseFilesAndCountsThem) {
     f.AddPatch(name, Text(name));
   f.AddPatch("kestone.zcd", test::BuildArchive({{"PEOPLE.MIP", Text("p")}}));
   WriteTestFile(f.TrackPath("kestone.txt"), std::string("old settings"));
-  CPatchInstaller installer(Flavour::Forward, nullptr, f.patchFolder);
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
   EXPECT_EQ(installer.Install(f.sourceTrackFolder, f.gameFolder, false, false), 3);
   EXPECT_EQ(installer.trackName, "kestone");
   EXPECT_EQ(installer.targetTrackFolder, f.gameFolder + kSepText + "tracks" + kSepText + "kestone" + kSepText);
@@ -111,7 +111,7 @@ TEST_P(PatchInstallerOptions, MergesTheArchivesTheOptionsChoose) {
   PatchFixture f("kestone", "KESTONE", kTrackArchive);
   for (const auto& ext : c.present) f.AddPatch("kestone" + ext, test::BuildArchive({{"X" + ext, Text(ext)}}));
   TempRedirect tmp(f.temp / "tmp");
-  CPatchInstaller installer(Flavour::Forward, nullptr, f.patchFolder);
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
   EXPECT_EQ(installer.Install(f.sourceTrackFolder, f.gameFolder, c.fourBit, c.people), 0);
   Names markers;
   for (const auto& name : MemberNames(ReadArchiveMembers(f.TrackPath("kestone.dat"))))
@@ -138,7 +138,7 @@ TEST(PatchInstallerMerge, UpperCaseNamesTexturesFirstAndPatchMembersWin) {
                                                 {"sign.3do", Text("sign")},
                                                 {"!X.PCX", Text("bang")}}));
   TempRedirect tmp(f.temp / "tmp");
-  CPatchInstaller installer(Flavour::Forward, nullptr, f.patchFolder);
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
   installer.Install(f.sourceTrackFolder, f.gameFolder, false, false);
   const auto members = ReadArchiveMembers(f.TrackPath("kestone.dat"));
   // Textures (".m" after the start) first, then the rest, each in name order; the "!" after the
@@ -167,13 +167,13 @@ TEST(PatchInstallerFolder, ProfileSettingTakenAsStored) {
   WriteTestFile(f.temp / "patcheskestone.ttt", std::string("next to"));
   MemoryProfile profile;
   profile.WriteString("Directories", "Patches", f.patchFolder);
-  CPatchInstaller with(Flavour::Forward, &profile);
+  CPatchInstaller with(Flavour::Forward, DirectFiles(), &profile);
   EXPECT_EQ(with.Install(f.sourceTrackFolder, f.gameFolder, false, false), 1);
   EXPECT_EQ(with.patchFolder, f.patchFolder);
   EXPECT_EQ(Content(f.TrackPath("kestone.txt")), "inside");
   // Without its trailing separator the track name follows the setting directly.
   profile.WriteString("Directories", "Patches", f.temp / "patches");
-  CPatchInstaller without(Flavour::Forward, &profile);
+  CPatchInstaller without(Flavour::Forward, DirectFiles(), &profile);
   EXPECT_EQ(without.Install(f.sourceTrackFolder, f.gameFolder, false, false), 1);
   EXPECT_EQ(without.patchFolder, f.temp / "patches");
   EXPECT_EQ(Content(f.TrackPath("kestone.txt")), "next to");
@@ -182,17 +182,17 @@ TEST(PatchInstallerFolder, ProfileSettingTakenAsStored) {
 TEST(PatchInstallerFolder, ProgramFolderWithoutSettingAndExplicitFolderGetsItsSeparator) {
   PatchFixture f("kestone", "Kestone", kTrackArchive);
   MemoryProfile empty;
-  CPatchInstaller fromProgram(Flavour::Forward, &empty);
+  CPatchInstaller fromProgram(Flavour::Forward, DirectFiles(), &empty);
   fromProgram.Install(f.sourceTrackFolder, f.gameFolder, false, false);
   EXPECT_EQ(fromProgram.patchFolder, ProgramFolder());
-  CPatchInstaller noProfile(Flavour::Forward, nullptr);
+  CPatchInstaller noProfile(Flavour::Forward, DirectFiles(), nullptr);
   noProfile.Install(f.sourceTrackFolder, f.gameFolder, false, false);
   EXPECT_EQ(noProfile.patchFolder, ProgramFolder());
-  CPatchInstaller emptyChoice(Flavour::Forward, nullptr, "");
+  CPatchInstaller emptyChoice(Flavour::Forward, DirectFiles(), nullptr, "");
   emptyChoice.Install(f.sourceTrackFolder, f.gameFolder, false, false);
   EXPECT_EQ(emptyChoice.patchFolder, ProgramFolder());
   f.AddPatch("kestone.trs", Text("records"));
-  CPatchInstaller chosen(Flavour::Forward, nullptr, f.temp / "patches");
+  CPatchInstaller chosen(Flavour::Forward, DirectFiles(), nullptr, f.temp / "patches");
   EXPECT_EQ(chosen.Install(f.sourceTrackFolder + "/", f.gameFolder, false, false), 1);
   EXPECT_EQ(chosen.patchFolder, f.patchFolder);
   EXPECT_EQ(chosen.trackName, "kestone");
@@ -205,11 +205,11 @@ TEST(PatchInstallerReverse, NoArchivesAndTheProgramsOwnFolder) {
   f.AddPatch("yarne.lre", Text("race"));
   MemoryProfile profile;
   profile.WriteString("Directories", "Patches", f.patchFolder);
-  CPatchInstaller fromProgram(Flavour::Reverse, &profile);
+  CPatchInstaller fromProgram(Flavour::Reverse, DirectFiles(), &profile);
   fromProgram.Install(f.sourceTrackFolder, f.gameFolder, true, true);
   EXPECT_EQ(fromProgram.patchFolder, ProgramFolder());
   // Given a folder (as a caller outside the program's folder does), still no archive is merged.
-  CPatchInstaller reverse(Flavour::Reverse, nullptr, f.patchFolder);
+  CPatchInstaller reverse(Flavour::Reverse, DirectFiles(), nullptr, f.patchFolder);
   EXPECT_EQ(reverse.Install(f.sourceTrackFolder, f.gameFolder, true, true), 1);
   EXPECT_EQ(MemberNames(ReadArchiveMembers(f.TrackPath("yarne.dat"))), Names{"yarne.trk"});
   EXPECT_EQ(Content(f.TrackPath("race.lp")), "race");
@@ -227,10 +227,10 @@ TEST(PatchInstallerReverse, TheProfileFolderFollowsItsRule) {
   profile.WriteString("Directories", "Patches", f.patchFolder);
   PatchRules rules = PatchRules::kForward;
   rules.patchFolderInProfile = false;
-  CPatchInstaller flipped(rules, &profile);
+  CPatchInstaller flipped(rules, DirectFiles(), &profile);
   flipped.Install(f.sourceTrackFolder, f.gameFolder, false, false);
   EXPECT_EQ(flipped.patchFolder, ProgramFolder());
-  CPatchInstaller usual(PatchRules::kForward, &profile);
+  CPatchInstaller usual(PatchRules::kForward, DirectFiles(), &profile);
   usual.Install(f.sourceTrackFolder, f.gameFolder, false, false);
   EXPECT_EQ(usual.patchFolder, f.patchFolder);
 }
@@ -249,7 +249,7 @@ TEST(PatchInstallerExtract, UnsafeMemberNamesAreRefused) {
     return std::vector<unsigned char>(b.begin(), b.end());
   }());
   std::filesystem::create_directories(t / "out/inner");
-  CPatchInstaller installer(Flavour::Forward, nullptr, "/unused/");
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
   EXPECT_EQ(installer.ExtractArchiveToFolder(archive, t / "out/inner"), 1);
   EXPECT_EQ(Content(t / "out/inner/OK.PCX"), "fine");
   EXPECT_EQ(FindFiles(t / "out/inner", "*").size(), 1u);
@@ -276,7 +276,7 @@ TEST_P(PatchInstallerDamage, NeverReadsPastTheArchive) {
   c.damage(image);
   const std::string archive = WriteTestFile(t / "x.dat", std::vector<unsigned char>(image.begin(), image.end()));
   std::filesystem::create_directories(t / "out");
-  CPatchInstaller installer(Flavour::Forward, nullptr, "/unused/");
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
   EXPECT_EQ(installer.ExtractArchiveToFolder(archive, t / "out/"), c.result);
   Names written;
   for (const auto& found : FindFiles(t / "out", "*")) written.push_back(found.name);
@@ -312,7 +312,7 @@ TEST(PatchInstallerExtract, FilterAndMissingArchive) {
   const ByteBuffer image = test::BuildArchive({{"a.mip", Text("a")}, {"b.pcx", Text("b")}, {"c.MIP", Text("c")}});
   const std::string archive = WriteTestFile(t / "x.dat", std::vector<unsigned char>(image.begin(), image.end()));
   std::filesystem::create_directories(t / "out");
-  CPatchInstaller installer(Flavour::Forward, nullptr, "/unused/");
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
   EXPECT_EQ(installer.ExtractArchiveToFolder(archive, t / "out", ".mip"), 2);
   EXPECT_EQ(FindFiles(t / "out", "*").size(), 2u);
   EXPECT_EQ(installer.ExtractArchiveToFolder(t / "none.dat", t / "out"), CPatchInstaller::kCannotOpen);
@@ -325,7 +325,7 @@ TEST(PatchInstallerMerge, DamagedTrackArchiveIsLeftAsItIs) {
   WriteTestFile(f.TrackPath("kestone.dat"), image);
   f.AddPatch("kestone.zad", test::BuildArchive({{"NEW.PCX", Text("n")}}));
   TempRedirect tmp(f.temp / "tmp");
-  CPatchInstaller installer(Flavour::Forward, nullptr, f.patchFolder);
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
   EXPECT_EQ(installer.MergePatchArchive(f.PatchPath("kestone.zad"), f.TrackPath("kestone.dat")),
             CPatchInstaller::kDamaged);
   EXPECT_EQ(ReadTestFile(f.TrackPath("kestone.dat")), image);
@@ -338,7 +338,7 @@ TEST(PatchInstallerMerge, DamagedPatchGivesTheMembersBeforeTheDamage) {
   StoreU32(patch.data() + 2 + 27 + 2, 999);
   f.AddPatch("kestone.zad", patch);
   TempRedirect tmp(f.temp / "tmp");
-  CPatchInstaller installer(Flavour::Forward, nullptr, f.patchFolder);
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
   EXPECT_EQ(installer.MergePatchArchive(f.PatchPath("kestone.zad"), f.TrackPath("kestone.dat")), 4);
   EXPECT_EQ(MemberNames(ReadArchiveMembers(f.TrackPath("kestone.dat"))),
             (Names{"ROAD.MIP", "KESTONE.TRK", "NEW.PCX", "TREE.3DO"}));
@@ -347,7 +347,7 @@ TEST(PatchInstallerMerge, DamagedPatchGivesTheMembersBeforeTheDamage) {
 TEST(PatchInstallerPack, OnlyPlainFilesWhoseNamesFitAndNothingForAnEmptyFolder) {
   test::TempFolder t;
   std::filesystem::create_directories(t / "in/sub.mip");
-  CPatchInstaller installer(Flavour::Forward, nullptr, "/unused/");
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
   EXPECT_EQ(installer.PackFolderToArchive(t / "out.dat", t / "in"), 0);
   EXPECT_FALSE(TestFileExists(t / "out.dat"));
   WriteTestFile(t / "in/b.pcx", std::string("b"));
@@ -368,7 +368,7 @@ TEST(PatchInstallerMerge, ArchiveThatCannotBeRewrittenStaysAndTheTemporaryFolder
   TempRedirect tmp(f.temp / "tmp");
   const std::string archive = f.TrackPath("kestone.dat");
   TestFileFaults().failCreate = [&](const std::string& p) { return p == archive; };
-  CPatchInstaller installer(Flavour::Forward, nullptr, f.patchFolder);
+  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
   EXPECT_EQ(installer.MergePatchArchive(f.PatchPath("kestone.zad"), archive), CPatchInstaller::kCannotCreate);
   TestFileFaults() = {};
   EXPECT_EQ(ReadTestFile(archive), before);

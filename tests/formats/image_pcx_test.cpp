@@ -160,23 +160,5 @@ TEST(PcxToStpDamaged, TruncatedOrLyingPicturesAreCutToTheFrame) {
                                     0,   0,   0,   0,   0,   0,   0, 0}));
 }
 
-TEST(PcxToStpFiles, WritesOnceOrFailsWithoutWriting) {
-  TempFolder t;
-  const std::string pcx = test::WriteTestFile(t / "TRKSHOT.PCX", BuildPcx(LatticePalette(), {{100, 101}}));
-  ASSERT_TRUE(PcxToStp(t / "trkshot.pcx", t / "ltshotc.stp", 136, 30, 320, 240, 1));
-  EXPECT_EQ(test::ReadTestFile(t / "ltshotc.stp"), Stp(test::ReadTestFile(pcx), {136, 30, 320, 240, 1}));
-
-  EXPECT_FALSE(PcxToStp(t / "missing.pcx", t / "a.stp", 0, 0, 8, 8, 1));
-  const ByteBuffer fourBit = BuildPcxRaw(LatticePalette(), 2, 1, {0x11}, {4, 1, 0});
-  test::WriteTestFile(t / "four.pcx", fourBit);
-  EXPECT_FALSE(PcxToStp(t / "four.pcx", t / "b.stp", 0, 0, 8, 8, 1));
-  EXPECT_FALSE(test::TestFileExists(t / "a.stp"));
-  EXPECT_FALSE(test::TestFileExists(t / "b.stp"));
-
-  TestFileFaults().failCreate = [](const std::string& p) { return p.ends_with("c.stp"); };
-  EXPECT_FALSE(PcxToStp(pcx, t / "c.stp", 0, 0, 8, 8, 1));
-  TestFileFaults().failCreate = nullptr;
-}
-
 }  // namespace
 }  // namespace tc

@@ -151,12 +151,7 @@ TEST(Blv2Scan, AVertexWordInTheCodeRangeStartsARecord) {
   EXPECT_EQ(o.nodes[1]->vertices[0]->x, static_cast<std::int32_t>(0x8000000Cu));
 }
 
-class Blv2UnlistedCodes : public ::testing::Test {
- protected:
-  test::RecordingNotifier notifier;
-};
-
-TEST_F(Blv2UnlistedCodes, AreSkippedAndOnlyTheReverseReaderSaysSo) {
+TEST(Blv2UnlistedCodes, AreSkippedAndOnlyTheReverseReaderSaysSo) {
   CBlv2ObjectBuilder b;
   const std::uint32_t leaf = b.FourValues(1, 2, 3, 4);
   b.Record(14, {leaf});
@@ -166,16 +161,16 @@ TEST_F(Blv2UnlistedCodes, AreSkippedAndOnlyTheReverseReaderSaysSo) {
   const std::uint32_t list = b.List({leaf});
   const ByteBuffer file = b.Build();
   for (Flavour flavour : {Flavour::Forward, Flavour::Reverse}) {
-    notifier.messages.clear();
+    test::RecordingNotifier notifier;
     CConverterBase converter{flavour, ConverterServices{&notifier, nullptr, nullptr}};
     LoadedObject l(file, flavour, &converter);
     ASSERT_EQ(l.object.nodes.size(), 2u);
     EXPECT_EQ(l.object.root, At(l.object, list));
     EXPECT_EQ(l.object.root->children.size(), 1u);
     if (flavour == Flavour::Forward)
-      EXPECT_TRUE(notifier.messages.empty());
+      EXPECT_TRUE(l.object.messages.empty());
     else
-      EXPECT_EQ(notifier.messages,
+      EXPECT_EQ(l.object.messages,
                 (std::vector<std::string>{"Unknown code 14", "Unknown code 18", "Unknown code 255"}));
   }
 }

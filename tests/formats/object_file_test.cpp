@@ -313,6 +313,31 @@ TEST(ObjectExternals, TwoFilesShareOneNumbering) {
   EXPECT_EQ(ExternalObjectName(12345678), "12345678");
 }
 
+// Read with the numbers deferred, the same externals are entered, the counter is left alone and
+// the object says it wants numbers; an object without externals wants none.
+TEST(ObjectExternals, DeferredNumbersAreOnlyWanted) {
+  const ByteBuffer file = TwoExternals().Build();
+  const std::int32_t next = PeekExternalNumber();
+  CObjectFile deferred;
+  deferred.ReadHeader(file, "two.3do", nullptr);
+  ASSERT_TRUE(deferred.Prepare(ExternalNumbers::Defer));
+  EXPECT_EQ(deferred.externals.size(), 2u);
+  EXPECT_TRUE(deferred.externalNumbersWanted);
+  EXPECT_EQ(PeekExternalNumber(), next);
+  LoadedObject taken(file);
+  EXPECT_FALSE(taken.object.externalNumbersWanted);
+  EXPECT_EQ(PeekExternalNumber(), next + 2);
+
+  CT2ObjectBuilder plain;
+  const int v = plain.Vertex(0, 0, 0);
+  plain.List({plain.Polygon(0, 1, {v, v, v})});
+  const ByteBuffer plainFile = plain.Build();
+  CObjectFile none;
+  none.ReadHeader(plainFile, "plain.3do", nullptr);
+  ASSERT_TRUE(none.Prepare(ExternalNumbers::Defer));
+  EXPECT_FALSE(none.externalNumbersWanted);
+}
+
 TEST(ObjectExternals, AnExternalWithoutAChildReadBeforeItTakesNoNumber) {
   CT2ObjectBuilder b;
   const int v = b.Vertex(0, 0, 0);

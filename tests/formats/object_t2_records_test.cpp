@@ -409,7 +409,7 @@ TEST(T2Attributes, AVeryDeepChainIsWalkedCompletely) {
   EXPECT_TRUE(l.object.diagnostics.Empty());
 }
 
-// The reverse program's record reader, with its messages shown through the converter.
+// The reverse program's record reader, with the messages it gives the run.
 class ReverseT2Reader : public ::testing::Test {
  protected:
   test::RecordingNotifier notifier;
@@ -427,20 +427,19 @@ TEST_F(ReverseT2Reader, ReadsARecordWithANonZeroWordAndSaysSo) {
   LoadedObject reverse(file, Flavour::Reverse, &converter);
   ASSERT_EQ(reverse.object.nodes.size(), 2u);
   EXPECT_EQ(reverse.object.root->children.size(), 1u);
-  EXPECT_EQ(notifier.messages, std::vector<std::string>{Format("Not a valid T2 code at %lx",
-                                                               static_cast<unsigned long>(b.FileOffsetOf(1)))});
+  EXPECT_EQ(reverse.object.messages, std::vector<std::string>{Format("Not a valid T2 code at %lx",
+                                                                     static_cast<unsigned long>(b.FileOffsetOf(1)))});
 
-  notifier.messages.clear();
   CConverterBase forwardConverter{Flavour::Forward, ConverterServices{&notifier, nullptr, nullptr}};
   LoadedObject forward(file, Flavour::Forward, &forwardConverter);
   EXPECT_EQ(forward.object.nodes.size(), 1u);  // the walk stops before it
   EXPECT_EQ(forward.object.root, forward.object.nodes[0]);
-  EXPECT_TRUE(notifier.messages.empty());
+  EXPECT_TRUE(forward.object.messages.empty());
+  EXPECT_TRUE(notifier.messages.empty());  // the reader shows nothing itself
 }
 
 TEST_F(ReverseT2Reader, StopsAtCodesItHasNoSizeFor) {
   for (std::uint8_t code : {12, 19, 21}) {
-    notifier.messages.clear();
     CT2ObjectBuilder b;
     const int v = b.Vertex(0, 0, 0);
     const int poly = b.Polygon(0, 1, {v, v, v});
@@ -451,7 +450,7 @@ TEST_F(ReverseT2Reader, StopsAtCodesItHasNoSizeFor) {
     ASSERT_EQ(reverse.object.nodes.size(), 2u) << int(code);
     EXPECT_EQ(reverse.object.root->code, code);
     EXPECT_TRUE(reverse.object.root->children.empty());  // created without links
-    EXPECT_EQ(notifier.messages, std::vector<std::string>{"Unkown code " + std::to_string(code)});
+    EXPECT_EQ(reverse.object.messages, std::vector<std::string>{"Unkown code " + std::to_string(code)});
     EXPECT_EQ(LoadedObject(file).object.nodes.size(), 3u);
   }
 }
@@ -467,6 +466,7 @@ TEST(T2Walk, EndsSilentlyAtACodeWithoutSizeAfterMakingItTheRoot) {
   LoadedObject l(b.Build(), Flavour::Forward, &converter);
   ASSERT_EQ(l.object.nodes.size(), 2u);
   EXPECT_EQ(l.object.root->code, 18);
+  EXPECT_TRUE(l.object.messages.empty());
   EXPECT_TRUE(notifier.messages.empty());
 }
 

@@ -282,7 +282,7 @@ TEST(PaletteReverse, SettingTheSourceNeverBuildsTheMap) {
   CPaletteMatcher m(Flavour::Reverse);
   ASSERT_TRUE(m.SetSourcePalette(PaletteImage(source), PaletteKind::Belvane));
   EXPECT_EQ(m.MapIndex(9), 9);
-  ASSERT_TRUE(m.LoadTargetPalette("/nonexistent/palette.pcx", PaletteKind::Tarrock, true) == false);
+  ASSERT_TRUE(m.LoadTargetPalette(std::nullopt, PaletteKind::Tarrock, true) == false);
   EXPECT_EQ(m.TargetKind(), PaletteKind::Tarrock);  // the kind is stored even without a file
   EXPECT_EQ(m.MapIndex(9), 9);
   ASSERT_TRUE(m.SetTargetPalette(PaletteImage(target), PaletteKind::Tarrock, true));
@@ -341,7 +341,7 @@ TEST(PaletteRules, EachFieldFlippedInTheForwardRulesGivesTheReverseBehaviour) {
        }},
       {"the kind is kept without a file", &PaletteRules::kindBeforeRead,
        [&](CPaletteMatcher& m) {
-         m.LoadTargetPalette("/nonexistent/palette.pcx", PaletteKind::Tarrock, true);
+         m.LoadTargetPalette(std::nullopt, PaletteKind::Tarrock, true);
          return static_cast<int>(m.TargetKind());
        }},
       {"the map is built without a source", &PaletteRules::mapsWithoutSource,
@@ -372,15 +372,14 @@ TEST(PaletteRules, EachFieldFlippedInTheForwardRulesGivesTheReverseBehaviour) {
 }
 
 TEST(PaletteLoad, AFileThatCannotBeReadChangesNothing) {
-  test::TempFolder folder;
-  const std::string shortFile = test::WriteTestFile(folder / "short.pcx", std::vector<unsigned char>(700, 1));
+  const ByteBuffer shortFile(700, 1);
   const Palette target = DistinctPalette();
   for (Flavour flavour : {Flavour::Forward, Flavour::Reverse}) {
-    for (const std::string& path : {folder / "missing.pcx", shortFile}) {
+    for (const std::optional<Bytes> file : {std::optional<Bytes>(), std::optional<Bytes>(shortFile)}) {
       CPaletteMatcher m = WithTarget(target, PaletteKind::Belvane, flavour);
       const std::uint8_t mapped = m.MapIndex(7);
-      EXPECT_FALSE(m.LoadSourcePalette(path, PaletteKind::Tarrock));
-      EXPECT_FALSE(m.LoadTargetPalette(path, PaletteKind::Belvane, false));
+      if (file) EXPECT_FALSE(m.SetSourcePalette(*file, PaletteKind::Tarrock));
+      EXPECT_FALSE(m.LoadTargetPalette(file, PaletteKind::Belvane, false));
       EXPECT_FALSE(m.SourceLoaded());
       EXPECT_EQ(m.TargetPalette(), target);
       EXPECT_EQ(m.MapIndex(7), mapped);
@@ -388,35 +387,30 @@ TEST(PaletteLoad, AFileThatCannotBeReadChangesNothing) {
   }
 }
 
-TEST(PaletteLoad, FilesOnDiskActAsImagesInMemory) {
-  test::TempFolder folder;
+TEST(PaletteLoad, AFileReadWholeGivesItsLastPalette) {
   const Palette target = DistinctPalette();
   Palette source = FilledPalette(kWhite);
   source[9] = target[100];
-  const std::string t = test::WriteTestFile(folder / "t.pcx", PaletteImage(target, ByteBuffer(128, 0x0A)));
-  const std::string s = test::WriteTestFile(folder / "s.pcx", PaletteImage(source));
+  const ByteBuffer t = PaletteImage(target, ByteBuffer(128, 0x0A));
   CPaletteMatcher m;
-  ASSERT_TRUE(m.LoadTargetPalette(t, PaletteKind::Tarrock, true));
-  ASSERT_TRUE(m.LoadSourcePalette(s, PaletteKind::Tarrock));
+  ASSERT_TRUE(m.LoadTargetPalette(Bytes(t), PaletteKind::Tarrock, true));
+  ASSERT_TRUE(m.SetSourcePalette(PaletteImage(source), PaletteKind::Tarrock));
   EXPECT_EQ(m.TargetPalette(), target);
   EXPECT_EQ(m.MapIndex(9), 100);
 }
 
-TEST(PaletteStore, OverwritesOnlyTheLast768BytesOfAnExistingFile) {
-  test::TempFolder folder;
+TEST(PaletteStore, OverwritesOnlyTheLast768BytesOfAFile) {
   const Palette target = DistinctPalette();
   const auto m = WithTarget(target, PaletteKind::Tarrock);
   const ByteBuffer head(200, 0x5A);
-  const std::string picture = test::WriteTestFile(folder / "sunny.pcx", PaletteImage(FilledPalette(kWhite), head));
+  ByteBuffer picture = PaletteImage(FilledPalette(kWhite), head);
   ASSERT_TRUE(m.StoreTargetPalette(picture));
-  EXPECT_EQ(test::ReadTestFile(picture), PaletteImage(target, head));
+  EXPECT_EQ(picture, PaletteImage(target, head));
 
-  EXPECT_FALSE(m.StoreTargetPalette(folder / "cloudy.pcx"));
-  EXPECT_FALSE(test::TestFileExists(folder / "cloudy.pcx"));
-  const std::vector<unsigned char> tiny(100, 7);
-  const std::string small = test::WriteTestFile(folder / "small.pcx", tiny);
+  const ByteBuffer tiny(100, 7);
+  ByteBuffer small = tiny;
   EXPECT_FALSE(m.StoreTargetPalette(small));
-  EXPECT_EQ(test::ReadTestFile(small), tiny);
+  EXPECT_EQ(small, tiny);
 }
 
 // Colour k of the test textures: k + 1 in each field, never black.

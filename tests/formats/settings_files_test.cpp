@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/support/platform_recording.h"
+#include "platform/text_file.h"
 
 namespace tc {
 namespace {
@@ -69,20 +69,14 @@ TEST(LineFile, SerializesTheCountThenTheRecords) {
   EXPECT_EQ(ValuesOf(back->records), ValuesOf(records));
 }
 
-TEST(LineFile, ReadsFilesAndRefusesMissingOnes) {
-  test::TempFolder t;
-  test::WriteTestFile(t / "race.lp", SerializeLineFile({{4, 5, 6}}));
-  test::WriteTestFile(t / "short.lp", std::vector<unsigned char>{9, 0});
-  test::WriteTestFile(t / "notes.txt", std::string("first\r\n\nthird"));
-
-  const auto race = ReadLineFile(t / "race.lp");
-  ASSERT_TRUE(race);
-  EXPECT_EQ(ValuesOf(race->records), (Values{{4, 5, 6}}));
-  EXPECT_FALSE(ReadLineFile(t / "short.lp"));
-  EXPECT_FALSE(ReadLineFile(t / "missing.lp"));
-
-  EXPECT_EQ(ReadLines(t / "notes.txt"), (std::vector<std::string>{"first", "", "third"}));
-  EXPECT_FALSE(ReadLines(t / "missing.txt"));
+TEST(SettingsText, LinesSplitAtCrLfOrLfAndAreWrittenWithCrLf) {
+  const std::string text = "first\r\n\nthird";
+  EXPECT_EQ(SplitLines(Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
+            (std::vector<std::string>{"first", "", "third"}));
+  EXPECT_TRUE(SplitLines(Bytes()).empty());
+  const ByteBuffer written = CrLfBytes("a\nb\n");
+  EXPECT_EQ(std::string(written.begin(), written.end()), "a\r\nb\r\n");
+  EXPECT_EQ(SplitLines(written), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(SettingsNumbers, ScanStopsAtTheFirstNonNumberAndClampsTo32Bits) {

@@ -4,7 +4,6 @@
 
 #include "formats/sprite_file.h"
 #include "formats/track_archive.h"
-#include "platform/file.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/image_builders.h"
 #include "tests/support/platform_recording.h"
@@ -148,24 +147,6 @@ TEST(SpritePmp, SecondLayoutWritesTheEmptySpriteRecordAndScalesByItsOwnLevelHead
   cut.Attach(head, "bush.srb");
   EXPECT_EQ(cut.BuildPmp(), kEmptySpanFile);
   EXPECT_EQ(cut.ScaledSize(), std::make_pair(300000, 100000));
-}
-
-TEST(SpritePmp, WritePmpWritesTheSpanFileOrReportsItCannot) {
-  test::TempFolder t;
-  const SrbSprite s{.hotspotX = 0, .hotspotY = 0, .rows = {{9, 9}}, .stride = 256};
-  const ByteBuffer srb = BuildSrb(s);
-  CSpriteFile sprite;
-  sprite.Attach(srb, "tree.srb");
-  ASSERT_TRUE(sprite.WritePmp(t / "tree.pmp"));
-  EXPECT_EQ(test::ReadTestFile(t / "tree.pmp"), Pmp(srb));
-
-  TestFileFaults().failCreate = [](const std::string& p) { return p.ends_with("x.pmp"); };
-  CSpriteFile other;
-  other.Attach(srb, "tree.srb");
-  EXPECT_FALSE(other.WritePmp(t / "x.pmp"));
-  TestFileFaults().failCreate = nullptr;
-  EXPECT_DOUBLE_EQ(other.SpanScale(), 1.0 / 256);  // computed all the same
-  EXPECT_FALSE(test::TestFileExists(t / "x.pmp"));
 }
 
 TEST(MemberSpriteWidth, TheFirstMemberOfTheNameElseZero) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "formats/sprite_file.h"
-#include "platform/file.h"
 #include "tests/support/image_builders.h"
 #include "tests/support/platform_recording.h"
 
@@ -181,18 +180,6 @@ TEST_F(LatticeMatcher, DamagedSourcesAreCutNeverReadPast) {
     EXPECT_EQ(painted, c.painted) << c.what;
     EXPECT_GT(At(srb, 24), 0) << c.what;  // a finite world size
   }
-}
-
-TEST(SpriteSrb, WriteSrbWritesOneFileOrReportsItCannot) {
-  test::TempFolder t;
-  const ByteBuffer pmp = BuildPmp({{127, 127, 130, 5}});
-  CSpriteFile sprite(Flavour::Reverse);
-  sprite.Attach(pmp, "tree.pmp");
-  ASSERT_TRUE(sprite.WriteSrb(t / "tree.srb", 0));
-  EXPECT_EQ(test::ReadTestFile(t / "tree.srb"), sprite.BuildSrb(0));
-  TestFileFaults().failCreate = [](const std::string& p) { return p.ends_with("x.srb"); };
-  EXPECT_FALSE(sprite.WriteSrb(t / "x.srb", 0));
-  TestFileFaults().failCreate = nullptr;
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ using test::BuildFlat8;
 using test::Level4;
 using test::Level8;
 using test::PatternLevel;
-using test::TempFolder;
 using test::U16At;
 using test::U32At;
 
@@ -26,11 +25,15 @@ Level8 Numbered(std::uint32_t w, std::uint32_t h, std::uint8_t first) {
 }
 
 struct Fixture : ::testing::Test {
-  TempFolder folder;
   CPaletteMatcher m = test::MatcherWithMap(Flavour::Forward);
-  std::string Out(const std::string& name) { return folder / name; }
-  ByteBuffer Read(const std::string& name) { return test::ReadTestFile(folder / name); }
-  bool Exists(const std::string& name) { return test::TestFileExists(folder / name); }
+  // The outputs of the textures the tests hold here, by the names they were made under.
+  std::vector<HeldTexture> held;
+  std::string Out(const std::string& name) { return name; }
+  ByteBuffer Read(const std::string& name) {
+    const HeldTexture* found = test::FindOutput(held, name);
+    return found ? found->bytes : ByteBuffer();
+  }
+  bool Exists(const std::string& name) { return test::FindOutput(held, name) != nullptr; }
 };
 
 TEST(TexturePowerOfTwo, SmallestPowerAtLeastN) {
@@ -81,15 +84,16 @@ TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviou
   // Writes the chunked texture limited to its first level, 8-bit then 4-bit, and reports what the
   // rules made of it.
   const auto written = [&](const TextureRules& rules, std::uint32_t (*result)(const CPaletteMatcher&, Bytes)) {
-    TempFolder folder;
     CPaletteMatcher m = test::MatcherWithMap(Flavour::Forward);
     for (int n = 0; n < 50; ++n) m.CountSourceColour(10);
     CTextureFile t(rules);
     t.Attach(twoLevels, "road.mip", twoLevels.size() - 1);
     t.SetPalette(&m);
-    EXPECT_TRUE(t.WriteFlat8(folder / "road.mip"));
-    EXPECT_TRUE(t.WriteFlat4(folder / "road.mi4"));  // the statistics are taken for it
-    return static_cast<int>(result(m, test::ReadTestFile(folder / "road.mip")));
+    EXPECT_TRUE(t.WriteFlat8("road.mip"));
+    EXPECT_TRUE(t.WriteFlat4("road.mi4"));  // the statistics are taken for it
+    const std::vector<HeldTexture> outputs = t.TakeOutputs();
+    EXPECT_EQ(outputs.size(), 2u);
+    return static_cast<int>(result(m, outputs.at(0).bytes));
   };
   struct Case {
     const char* what;
@@ -133,6 +137,7 @@ TEST(TextureRules, EachFieldOfTheReverseInTheForwardRulesGivesTheReverseBehaviou
 
 TEST_F(Fixture, APcxPictureIsNotConverted) {
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(test::PaletteImage(test::FilledPalette({1, 2, 3}), {0x0A, 0x05, 0x01, 0x08}), "sky.mip");
   t.SetPalette(&m);
   EXPECT_FALSE(t.WriteFlat8(Out("sky.mip")));
@@ -146,6 +151,7 @@ TEST_F(Fixture, Flat8FromChunkedWritesEveryLevelWithTwoRepeatedRowsAndCountsOnly
   const Level8 big = Numbered(4, 4, 10), small = Numbered(2, 2, 40);
   const ByteBuffer image = BuildChunkedTexture({big, small}, 2, 9);
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mip", image.size());
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteFlat8(Out("road.mip")));
@@ -179,6 +185,7 @@ TEST_F(Fixture, The4BitOutputOfATextureIsTheSameAfterOtherTexturesUsedTheMatcher
   const ByteBuffer texture = BuildChunkedTexture({Numbered(4, 4, 10), Numbered(2, 2, 40)});
   const auto write = [&](CPaletteMatcher& matcher, const ByteBuffer& image, bool fourBit, const std::string& name) {
     CTextureFile t;
+    t.HoldOutputs(&held);
     t.Attach(image, name + ".mip", image.size());
     t.SetPalette(&matcher);
     ASSERT_TRUE(t.WriteFlat8(Out(name + ".mip")));
@@ -200,6 +207,7 @@ TEST_F(Fixture, Flat8FromChunkedUsesTheSmallerRowLength) {
   // A level whose repeated row length field says 3: three rows of 3 bytes are read.
   const ByteBuffer image = BuildChunkedTexture({Numbered(4, 3, 1)}, 2, 0, 3);
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "x.mip");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteFlat8(Out("x.mip")));
@@ -210,6 +218,7 @@ TEST_F(Fixture, Flat8FromChunkedUsesTheSmallerRowLength) {
 TEST_F(Fixture, Flat8FromChunkedRepeatsTheOnlyRowOfAOneRowLevel) {
   const ByteBuffer image = BuildChunkedTexture({Numbered(2, 2, 1), Numbered(1, 1, 99)});
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "x.mip");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteFlat8(Out("x.mip")));
@@ -229,9 +238,10 @@ TEST_F(Fixture, ASizeLimitOrAShortImageCutsLevelsWithoutReadingPastThem) {
   for (const Case c : {Case{image.size(), 0, 3}, Case{image.size(), secondEnd, 2}, Case{image.size(), secondEnd - 1, 1},
                        Case{image.size() - 1, 0, 2}, Case{secondEnd - 1, 0, 1}, Case{secondEnd - 1, image.size(), 1}}) {
     // The image handed over ends at `bytes`: a copy, so a read past it would be seen by the sanitizers.
-    const ByteBuffer held(image.begin(), image.begin() + c.bytes);
+    const ByteBuffer cut(image.begin(), image.begin() + c.bytes);
     CTextureFile t;
-    t.Attach(held, "road.mip", c.limit);
+    t.HoldOutputs(&held);
+    t.Attach(cut, "road.mip", c.limit);
     t.SetPalette(&m);
     ASSERT_TRUE(t.WriteFlat8(Out("road.mip"))) << c.bytes << " " << c.limit;
     const ByteBuffer out = Read("road.mip");
@@ -242,6 +252,7 @@ TEST_F(Fixture, ASizeLimitOrAShortImageCutsLevelsWithoutReadingPastThem) {
   }
   // A limit keeps applying when a later Attach passes 0.
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mip", secondEnd - 1);
   t.Attach(image, "road.mip", 0);
   t.SetPalette(&m);
@@ -252,9 +263,10 @@ TEST_F(Fixture, ASizeLimitOrAShortImageCutsLevelsWithoutReadingPastThem) {
 TEST_F(Fixture, ChunkedImagesWithoutACompleteLevelAreRefused) {
   const ByteBuffer image = BuildChunkedTexture({Numbered(4, 4, 10)});
   for (std::size_t bytes : {std::size_t{30}, std::size_t{60}, image.size() - 1}) {
-    const ByteBuffer held(image.begin(), image.begin() + bytes);
+    const ByteBuffer cut(image.begin(), image.begin() + bytes);
     CTextureFile t;
-    t.Attach(held, "road.mip");
+    t.HoldOutputs(&held);
+    t.Attach(cut, "road.mip");
     t.SetPalette(&m);
     EXPECT_FALSE(t.WriteFlat8(Out("road.mip"))) << bytes;
     EXPECT_FALSE(t.WriteFlat4(Out("road.mi4"))) << bytes;
@@ -262,6 +274,7 @@ TEST_F(Fixture, ChunkedImagesWithoutACompleteLevelAreRefused) {
   ByteBuffer huge = image;
   SetU32(huge, 44 + 29, 0x40000000);  // rowCount far beyond the bytes
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(huge, "road.mip");
   t.SetPalette(&m);
   EXPECT_FALSE(t.WriteFlat8(Out("road.mip")));
@@ -273,6 +286,7 @@ TEST_F(Fixture, SeeThroughModeFillsIndexZeroWithTheSkyOnlyInThe8BitOutput) {
   const Level8 level = test::LevelFromRows({{0, 5}, {5, 0}});
   const ByteBuffer image = BuildChunkedTexture({level}, 3);
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "tree.mip");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteFlat8(Out("tree.mip")));
@@ -292,6 +306,7 @@ TEST_F(Fixture, Flat4FromChunkedPacksHighNibbleFirstWithATablePerLevelAndNoTrail
   const Level8 big = Numbered(3, 5, 10), small = Numbered(2, 2, 40);
   const ByteBuffer image = BuildChunkedTexture({big, small}, 2, 300);
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mip");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteFlat8(Out("road.mip")));
@@ -326,6 +341,7 @@ TEST_F(Fixture, Flat8FromFlatRemapsTheBodyInACopyAndFlat4ReadsThatCopy) {
   const ByteBuffer image = BuildFlat8({level, Numbered(2, 1, 50)}, 33);
   const ByteBuffer before = image;
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "wall.mip", image.size());
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteFlat8(Out("wall.mip")));
@@ -367,31 +383,28 @@ TEST_F(Fixture, FlatImagesThatClaimMoreThanTheyHoldAreRefused) {
   };
   for (const Case c : {Case{&longBody, false, true}, Case{&manyLevels, false, false}, Case{&wide, true, false},
                        Case{&header, false, false}}) {
-    TempFolder out;
+    held.clear();
     CTextureFile t;
+    t.HoldOutputs(&held);
     t.Attach(*c.image, "wall.mip");
     t.SetPalette(&m);
-    EXPECT_EQ(t.WriteFlat8(out / "wall.mip"), c.flat8);
-    EXPECT_EQ(t.WriteFlat4(out / "wall.mi4"), c.flat4);
-    EXPECT_EQ(test::TestFileExists(out / "wall.mip"), c.flat8);
-    EXPECT_EQ(test::TestFileExists(out / "wall.mi4"), c.flat4);
+    EXPECT_EQ(t.WriteFlat8(Out("wall.mip")), c.flat8);
+    EXPECT_EQ(t.WriteFlat4(Out("wall.mi4")), c.flat4);
+    EXPECT_EQ(Exists("wall.mip"), c.flat8);
+    EXPECT_EQ(Exists("wall.mi4"), c.flat4);
   }
 }
 
-TEST_F(Fixture, WritersNeedAPaletteAndAFileThatCanBeCreated) {
+TEST_F(Fixture, WritersNeedAPalette) {
   const ByteBuffer image = BuildChunkedTexture({Numbered(2, 2, 1)});
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mip");
   EXPECT_FALSE(t.WriteFlat8(Out("road.mip")));
   EXPECT_FALSE(Exists("road.mip"));
   t.SetPalette(&m);
-  const std::string unreachable = folder / "no such folder/road.mip";
-  try {
-    t.WriteFlat8(unreachable);
-    ADD_FAILURE() << "no FileError";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.fileName, unreachable);
-  }
+  EXPECT_TRUE(t.WriteFlat8(Out("road.mip")));
+  EXPECT_TRUE(Exists("road.mip"));
 }
 
 // A 4-bit level of values v(x, y) and colours k * 0x0842 + 1 (a 15-bit colour in every field).
@@ -411,6 +424,7 @@ TEST_F(Fixture, Rebuild4BitLevelCountFollowsTheSmallerSide) {
                        Case{512, 256, 4}}) {
     const ByteBuffer image = BuildFlat4({FourBit(c.w, c.h)}, 7, test::Trailer::Rgb565);
     CTextureFile t;
+    t.HoldOutputs(&held);
     t.Attach(image, "road.mi4", 1);  // the driver passes the ".mip" entry's size: it plays no part here
     ASSERT_TRUE(t.RebuildFlat4(Out("road.mi4"))) << c.w;
     const ByteBuffer out = Read("road.mi4");
@@ -429,6 +443,7 @@ TEST_F(Fixture, Rebuild4BitOf8x8TakesEveryOtherBytePairAndRow) {
   const Level4 level = FourBit(8, 8);
   const ByteBuffer image = BuildFlat4({level, FourBit(4, 4)}, 3);
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
   ASSERT_TRUE(t.RebuildFlat4(Out("road.mi4")));
   const ByteBuffer out = Read("road.mi4");
@@ -452,6 +467,7 @@ TEST_F(Fixture, Rebuild4BitTurnsFifteenBitColoursIntoRgb565) {
   const Level4 level = FourBit(4, 4);
   const ByteBuffer image = BuildFlat4({level}, 0, test::Trailer::Rgb555);
   CTextureFile t;
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
   ASSERT_TRUE(t.RebuildFlat4(Out("road.mi4")));
   const ByteBuffer out = Read("road.mi4");
@@ -475,6 +491,7 @@ TEST_F(Fixture, Rebuild4BitRefusesWhatIsNotAComplete4BitLevel) {
   };
   for (const Case c : {Case{&cut, "road.mi4"}, Case{&chunked, "road.mi4"}, Case{&image, "road.mip"}}) {
     CTextureFile t;
+    t.HoldOutputs(&held);
     t.Attach(*c.image, c.name);
     EXPECT_FALSE(t.RebuildFlat4(Out("road.mi4"))) << c.name;
   }
@@ -502,17 +519,16 @@ TEST(TextureEmptyLevels, ZeroWidthLevelsAreRefusedByEveryWriter) {
   SetU32(flatZeroWidth, 12, 0xFFFFFFFFu);
   for (const ByteBuffer* image : {&chunkedZeroWidth, &chunkedZeroSecond, &flatZeroWidth}) {
     for (const Flavour flavour : {Flavour::Forward, Flavour::Reverse}) {
-      TempFolder out;
       CPaletteMatcher m = test::MatcherWithMap(flavour);
       CTextureFile t(flavour);
       t.Attach(*image, "wall.mip");
       t.SetPalette(&m);
       if (flavour == Flavour::Forward) {
-        EXPECT_FALSE(t.WriteFlat8(out / "wall.mip") && t.WriteFlat4(out / "wall.mi4"));
+        EXPECT_FALSE(t.WriteFlat8("wall.mip") && t.WriteFlat4("wall.mi4"));
       } else {
-        EXPECT_FALSE(t.WriteTargetMip(out / "wall.mip") && t.WriteTargetMi4(out / "wall.mi4"));
+        EXPECT_FALSE(t.WriteTargetMip("wall.mip") && t.WriteTargetMi4("wall.mi4"));
       }
-      EXPECT_FALSE(test::TestFileExists(out / "wall.mi4"));
+      EXPECT_EQ(test::FindOutput(t.TakeOutputs(), "wall.mi4"), nullptr);
     }
   }
 }

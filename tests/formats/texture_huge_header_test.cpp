@@ -22,7 +22,6 @@ using test::BuildFlat8;
 using test::Level16;
 using test::Level4;
 using test::PatternLevel;
-using test::TempFolder;
 
 auto Pattern() {
   return [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(1 + (x + 3 * y) % 15); };
@@ -35,7 +34,6 @@ struct Written {
 
 // Runs every writer of the program on the member and measures what they leave.
 Written RunEveryWriter(const ByteBuffer& member, const std::string& name, Flavour flavour) {
-  TempFolder folder;
   CPaletteMatcher m = test::MatcherWithMap(flavour);
   CTextureFile t(flavour);
   t.Attach(member, name, flavour == Flavour::Forward ? member.size() : 0);
@@ -44,9 +42,12 @@ Written RunEveryWriter(const ByteBuffer& member, const std::string& name, Flavou
   auto count = [&](bool wrote, const std::string& path) {
     if (!wrote) return;
     ++w.files;
-    w.largest = std::max<std::uintmax_t>(w.largest, std::filesystem::file_size(path));
+    const std::vector<HeldTexture> made = t.TakeOutputs();
+    EXPECT_EQ(made.size(), 1u);
+    if (const HeldTexture* output = test::FindOutput(made, path))
+      w.largest = std::max<std::uintmax_t>(w.largest, output->bytes.size());
   };
-  const std::string a = folder / "a.tex", b = folder / "b.tex", c = folder / "c.tex", d = folder / "d.tex";
+  const std::string a = "a.tex", b = "b.tex", c = "c.tex", d = "d.tex";
   if (flavour == Flavour::Forward) {
     count(t.WriteFlat8(a), a);
     count(t.WriteFlat4(b), b);

@@ -14,16 +14,19 @@ using test::Level16;
 using test::Level4;
 using test::Level8;
 using test::PatternLevel;
-using test::TempFolder;
 using test::U16At;
 using test::U32At;
 
 struct Reverse : ::testing::Test {
-  TempFolder folder;
   CPaletteMatcher m = test::MatcherWithMap(Flavour::Reverse);
-  std::string Out(const std::string& name) { return folder / name; }
-  ByteBuffer Read(const std::string& name) { return test::ReadTestFile(folder / name); }
-  bool Exists(const std::string& name) { return test::TestFileExists(folder / name); }
+  // The outputs of the textures the tests hold here, by the names they were made under.
+  std::vector<HeldTexture> held;
+  std::string Out(const std::string& name) { return name; }
+  ByteBuffer Read(const std::string& name) {
+    const HeldTexture* found = test::FindOutput(held, name);
+    return found ? found->bytes : ByteBuffer();
+  }
+  bool Exists(const std::string& name) { return test::FindOutput(held, name) != nullptr; }
   std::uint32_t TotalUsage() const {
     std::uint32_t total = 0;
     for (int i = 0; i < 256; ++i) total += m.IndexUsage(static_cast<std::uint8_t>(i));
@@ -56,6 +59,7 @@ TEST_F(Reverse, SixteenBitLevelCountDropsTheTwoSmallestOfALongerChain) {
   for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{5, 3}}) {
     const ByteBuffer image = BuildFlat16(Chain16(8, 8, c.source));
     CTextureFile t(Flavour::Reverse);
+    t.HoldOutputs(&held);
     t.Attach(image, "sky.m16");
     t.SetPalette(&m);
     ASSERT_TRUE(t.WriteTargetMip(Out("sky.mip"))) << c.source;
@@ -67,6 +71,7 @@ TEST_F(Reverse, SixteenBitLevelsArePaddedToAPowerOfTwoRowCount) {
   const auto levels = Chain16(6, 3, 4);
   const ByteBuffer image = BuildFlat16(levels, 300);
   CTextureFile t(Flavour::Reverse);
+  t.HoldOutputs(&held);
   t.Attach(image, "ROAD.M16");
   t.SetPalette(&m);
   m.CountTargetIndex(5);  // cleared by WriteTargetMip
@@ -105,6 +110,7 @@ TEST_F(Reverse, FourBitLevelsUseTheirOwnColourTablesHighNibbleFirst) {
   }
   const ByteBuffer image = BuildFlat4(levels);
   CTextureFile t(Flavour::Reverse);
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteTargetMip(Out("road.mip")));
@@ -126,10 +132,11 @@ TEST_F(Reverse, ChunkedWritersCutLevelsTheImageDoesNotHold) {
     std::uint32_t levels;  // 0: refused
   };
   for (const Case c : {Case{secondLevelEnd, 2}, Case{secondLevelEnd - 1, 1}, Case{24 + 60 + 31, 0}, Case{20, 0}}) {
-    const ByteBuffer held(sixteen.begin(), sixteen.begin() + c.bytes);
+    const ByteBuffer cut(sixteen.begin(), sixteen.begin() + c.bytes);
     const std::string name = "sky" + std::to_string(c.bytes) + ".mip";
     CTextureFile t(Flavour::Reverse);
-    t.Attach(held, "sky.m16");
+    t.HoldOutputs(&held);
+    t.Attach(cut, "sky.m16");
     t.SetPalette(&m);
     EXPECT_EQ(t.WriteTargetMip(Out(name)), c.levels > 0) << c.bytes;
     if (c.levels > 0) {
@@ -148,9 +155,10 @@ TEST_F(Reverse, ChunkedWritersCutLevelsTheImageDoesNotHold) {
   }
   const ByteBuffer four = BuildFlat4(levels);
   const std::size_t secondTableEnd = 24 + 60 + (8 + 32) + (2 + 32);
-  const ByteBuffer held(four.begin(), four.begin() + secondTableEnd - 1);
+  const ByteBuffer cut(four.begin(), four.begin() + secondTableEnd - 1);
   CTextureFile t(Flavour::Reverse);
-  t.Attach(held, "road.mi4");
+  t.HoldOutputs(&held);
+  t.Attach(cut, "road.mi4");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteTargetMip(Out("road.mip")));
   EXPECT_EQ(LevelCountOf(Read("road.mip")), 1u);
@@ -168,6 +176,7 @@ TEST_F(Reverse, TransposingWriterRowLengthIsTheNextPowerOfTwoAboveTheStoredRows)
   for (const Case c : {Case{1, 4}, Case{2, 8}, Case{6, 16}, Case{5, 8}, Case{64, 128}}) {
     const ByteBuffer image = BuildFlat8({PatternLevel(2, c.h, [](std::uint32_t, std::uint32_t) { return 1; })});
     CTextureFile t(Flavour::Reverse);
+    t.HoldOutputs(&held);
     t.Attach(image, "road.mip");
     t.SetPalette(&m);
     ASSERT_TRUE(t.WriteTransposedMip(Out("road.mip"))) << c.h;
@@ -184,6 +193,7 @@ TEST_F(Reverse, TransposingWriterPutsColumnsIntoRows) {
       PatternLevel(3, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(10 * y + x + 1); });
   const ByteBuffer image = BuildFlat8({level}, 12);
   CTextureFile t(Flavour::Reverse);
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mip");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteTransposedMip(Out("road.mip")));
@@ -210,6 +220,7 @@ TEST_F(Reverse, EightBitTextureBecomesARemappedFlatFileAndAQuantized4BitOne) {
       PatternLevel(4, 2, [](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(30 + x + 4 * y); });
   const ByteBuffer image = BuildFlat8({level}, 40);
   CTextureFile t(Flavour::Reverse);
+  t.HoldOutputs(&held);
   t.Attach(image, "wall.mip");
   t.SetPalette(&m);
   for (int n = 0; n < 50; ++n) m.CountTargetIndex(3);
@@ -243,6 +254,7 @@ TEST_F(Reverse, FourBitTextureIsCopiedWithoutAPalette) {
   small.pixels = PatternLevel(2, 2, [](std::uint32_t, std::uint32_t) { return 9; });
   const ByteBuffer image = BuildFlat4({level, small}, 77, test::Trailer::Rgb555);
   CTextureFile t(Flavour::Reverse);
+  t.HoldOutputs(&held);
   t.Attach(image, "road.mi4");
   ASSERT_TRUE(t.WriteTargetMi4(Out("road.mi4")));
   ByteBuffer expected;
@@ -257,6 +269,7 @@ TEST_F(Reverse, SixteenBitTextureIsQuantizedWithBlackAsIndexZero) {
   level.pixels[0] = 0;
   const ByteBuffer image = BuildFlat16({level}, 5);
   CTextureFile t(Flavour::Reverse);
+  t.HoldOutputs(&held);
   t.Attach(image, "sky.m16");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteTargetMip(Out("sky.mip")));
@@ -282,6 +295,7 @@ TEST_F(Reverse, ChunkedTextureKeepsItsLayoutWithRemappedPixels) {
       PatternLevel(2, 1, [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(50 + x); });
   const ByteBuffer image = BuildChunkedTexture({big, small}, 3, 20);
   CTextureFile t(Flavour::Reverse);
+  t.HoldOutputs(&held);
   t.Attach(image, "tree.mip");
   t.SetPalette(&m);
   ASSERT_TRUE(t.WriteTargetMip(Out("tree.mip")));

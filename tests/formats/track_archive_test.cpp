@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/file.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/platform_recording.h"
@@ -28,20 +26,21 @@ CTrackArchive Loaded(const std::vector<Member>& members) {
   return archive;
 }
 
-TEST(TrackArchivePack, EmptyListWritesTheCountOnly) {
-  TempFolder t;
-  RecordingNotifier n;
-  ASSERT_TRUE(CTrackArchive::Pack({}, t / "x.dat", n));
-  EXPECT_EQ(test::ReadTestFile(t / "x.dat"), (std::vector<unsigned char>{0, 0}));
+// The directory PackDirectory makes, followed by the members' bytes.
+ByteBuffer Packed(const std::vector<ArchiveMember>& members) {
+  auto directory = CTrackArchive::PackDirectory(members, "out.dat");
+  EXPECT_TRUE(directory.ok()) << directory.status().message();
+  if (!directory) return {};
+  ByteBuffer image = std::move(*directory);
+  for (const ArchiveMember& member : members) image.insert(image.end(), member.bytes.begin(), member.bytes.end());
+  return image;
 }
 
+TEST(TrackArchivePack, EmptyListIsTheCountOnly) { EXPECT_EQ(Packed({}), (ByteBuffer{0, 0})); }
+
 TEST(TrackArchivePack, LaysOutDirectoryAndDataInListOrder) {
-  TempFolder t;
-  RecordingNotifier n;
-  const std::string a = WriteTestFile(t / "a.pcx", std::vector<unsigned char>(10, 0xAA));
-  const std::string b = WriteTestFile(t / "b.3do", std::vector<unsigned char>(5, 0xBB));
-  ASSERT_TRUE(CTrackArchive::Pack({a, b}, t / "out.dat", n));
-  const auto bytes = test::ReadTestFile(t / "out.dat");
+  const ByteBuffer a(10, 0xAA), b(5, 0xBB);
+  const ByteBuffer bytes = Packed({{"a.pcx", a}, {"b.3do", b}});
   ASSERT_EQ(bytes.size(), 71u);
   EXPECT_EQ(LoadU16(bytes.data()), 2);
   const std::uint8_t* e0 = bytes.data() + 2;
@@ -60,94 +59,63 @@ TEST(TrackArchivePack, LaysOutDirectoryAndDataInListOrder) {
   EXPECT_EQ(bytes[65], 0xAA);
   EXPECT_EQ(bytes[66], 0xBB);
   EXPECT_EQ(bytes[70], 0xBB);
-  EXPECT_TRUE(n.messages.empty());
+  EXPECT_EQ(bytes, BuildArchiveImage({{"a.pcx", a}, {"b.3do", b}}));
 }
 
-// More members than are held open at once, and members larger than the copy buffer or empty:
-// every member comes back whole, in order, at the offset after the one before.
-// Members on the disk, and members a staged run keeps in memory (a large one written from there,
-// a small one copied with its neighbours), come out the same.
+// Many members, large and empty ones among them: every member comes back whole, in order, at the
+// offset after the one before.
 TEST(TrackArchivePack, ManyAndLargeMembersRoundTrip) {
-  for (const bool staged : {false, true}) {
-    SCOPED_TRACE(staged ? "kept in memory" : "on the disk");
-    TempFolder t;
-    RecordingNotifier n;
-    std::filesystem::create_directories(std::filesystem::path(t / "game/tracks/brambel"));
-    CFileFailureScope failures;
-    CStagedRun run;
-    std::string message;
-    if (staged) {
-      ASSERT_TRUE(run.Begin(t / "game/tracks/brambel", message)) << message;
-    }
-    const std::string folder = staged ? t / "game/tracks/brambel/" : t / "";
-    std::vector<std::string> files;
-    std::vector<ByteBuffer> contents;
-    for (std::size_t i = 0; i < 94; ++i) {
-      const std::size_t sizes[] = {(std::size_t{5} << 19) + 7, (std::size_t{64} << 10) - 1, std::size_t{64} << 10,
-                                   (std::size_t{64} << 10) + 1, 200000};
-      const std::size_t size = i % 23 == 3 ? sizes[i / 23] : i % 10 == 0 ? 0 : 100 + i * 37;
-      ByteBuffer bytes(size);
-      for (std::size_t j = 0; j < size; ++j) bytes[j] = static_cast<std::uint8_t>(i * 31 + j * 7);
-      files.push_back(folder + Format("m%zu.bin", i));
-      ASSERT_TRUE(WriteWholeFile(files.back(), bytes));
-      contents.push_back(std::move(bytes));
-    }
-    ASSERT_TRUE(CTrackArchive::Pack(files, folder + "out.dat", n));
-    CTrackArchive archive;
-    ASSERT_EQ(archive.Load(folder + "out.dat"), CTrackArchive::LoadResult::Loaded);
-    ASSERT_EQ(archive.Count(), files.size());
-    std::uint32_t offset = static_cast<std::uint32_t>(ArchiveHeaderSize(files.size()));
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(archive.EntryName(i), Format("m%zu.bin", i));
-      EXPECT_EQ(archive.EntryOffset(i), offset);
-      const Bytes data = archive.EntryData(i);
-      EXPECT_TRUE(std::equal(data.begin(), data.end(), contents[i].begin(), contents[i].end()));
-      offset += archive.EntrySize(i);
-    }
-    EXPECT_EQ(archive.Image().size(), offset);
-    EXPECT_TRUE(n.messages.empty());
-    if (staged) {
-      ASSERT_TRUE(run.Commit(message)) << message;
-    }
-    EXPECT_EQ(test::ReadTestFile(folder + "out.dat").size(), offset);
+  std::vector<ByteBuffer> contents;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 94; ++i) {
+    const std::size_t sizes[] = {(std::size_t{5} << 19) + 7, (std::size_t{64} << 10) - 1, std::size_t{64} << 10,
+                                 (std::size_t{64} << 10) + 1, 200000};
+    const std::size_t size = i % 23 == 3 ? sizes[i / 23] : i % 10 == 0 ? 0 : 100 + i * 37;
+    ByteBuffer bytes(size);
+    for (std::size_t j = 0; j < size; ++j) bytes[j] = static_cast<std::uint8_t>(i * 31 + j * 7);
+    contents.push_back(std::move(bytes));
+    names.push_back(Format("m%zu.bin", i));
   }
+  std::vector<ArchiveMember> members;
+  for (std::size_t i = 0; i < contents.size(); ++i) members.push_back({names[i], contents[i]});
+  CTrackArchive archive;
+  ASSERT_EQ(archive.LoadImage(Packed(members)), CTrackArchive::LoadResult::Loaded);
+  ASSERT_EQ(archive.Count(), members.size());
+  std::uint32_t offset = static_cast<std::uint32_t>(ArchiveHeaderSize(members.size()));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(archive.EntryName(i), names[i]);
+    EXPECT_EQ(archive.EntryOffset(i), offset);
+    const Bytes data = archive.EntryData(i);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), contents[i].begin(), contents[i].end()));
+    offset += archive.EntrySize(i);
+  }
+  EXPECT_EQ(archive.Image().size(), offset);
 }
 
-TEST(TrackArchivePack, FailuresShowTheirMessageAndWriteNothing) {
-  TempFolder t;
-  RecordingNotifier n;
-  const std::string a = WriteTestFile(t / "a.pcx", "x");
-  EXPECT_FALSE(CTrackArchive::Pack({a, t / "missing.3do"}, t / "out.dat", n));
-  EXPECT_FALSE(test::TestFileExists(t / "out.dat"));
-  EXPECT_FALSE(CTrackArchive::Pack({a}, t / "no/such/folder/out.dat", n));
-  EXPECT_FALSE(CTrackArchive::Pack({WriteTestFile(t / "thirteenchars.x", "x")}, t / "out.dat", n));
-  ASSERT_EQ(n.messages.size(), 3u);
-  EXPECT_EQ(n.messages[0], "Failed to open " + t / "missing.3do");
-  EXPECT_EQ(n.messages[1], "Failed To Open " + t / "no/such/folder/out.dat" + " For Writing");
-  EXPECT_EQ(n.messages[2], "Name too long for the archive: thirteenchars.x");
+TEST(TrackArchivePack, ListsTheFormatCannotHoldAreRefusedWithTheirMessage) {
+  const ByteBuffer x{'x'};
+  const auto longName = CTrackArchive::PackDirectory({{"a.pcx", x}, {"thirteenchars.x", x}}, "out.dat");
+  ASSERT_FALSE(longName.ok());
+  EXPECT_EQ(longName.status().message(), "Name too long for the archive: thirteenchars.x");
+  const std::vector<ArchiveMember> many(kArchiveMaxEntries + 1, ArchiveMember{"a", {}});
+  const auto tooMany = CTrackArchive::PackDirectory(many, "out.dat");
+  ASSERT_FALSE(tooMany.ok());
+  EXPECT_EQ(tooMany.status().message(), "Too many files for one archive: 65536");
+  EXPECT_TRUE(
+      CTrackArchive::PackDirectory(std::vector<ArchiveMember>(kArchiveMaxEntries, ArchiveMember{"a", {}}), "out.dat")
+          .ok());
 }
 
-TEST(TrackArchivePack, WriteErrorIsRaisedToTheCaller) {
+TEST(TrackArchiveLoad, ReadsAFileWithoutRegardToCase) {
   TempFolder t;
-  RecordingNotifier n;
-  const std::string a = WriteTestFile(t / "a.pcx", "x");
-  TestFileFaults().failWrite = [](const std::string& p) { return p.find("out.dat") != std::string::npos; };
-  EXPECT_THROW(CTrackArchive::Pack({a}, t / "out.dat", n), FileError);
-  TestFileFaults() = {};
-}
-
-TEST(TrackArchiveLoad, RoundTripsWhatPackWrote) {
-  TempFolder t;
-  RecordingNotifier n;
-  const std::string a = WriteTestFile(t / "Road.MIP", "mipdata");
-  ASSERT_TRUE(CTrackArchive::Pack({a}, t / "x.dat", n));
+  WriteTestFile(t / "x.dat", Packed({{"Road.MIP", ByteBuffer{'m', 'i', 'p'}}}));
   CTrackArchive archive;
   ASSERT_EQ(archive.Load(t / "X.DAT"), CTrackArchive::LoadResult::Loaded);
   ASSERT_EQ(archive.Count(), 1u);
   EXPECT_EQ(archive.EntryName(0), "Road.MIP");
   const auto data = archive.EntryData(0);
-  EXPECT_EQ(std::string(data.begin(), data.end()), "mipdata");
+  EXPECT_EQ(std::string(data.begin(), data.end()), "mip");
   EXPECT_EQ(archive.Load(t / "absent.dat"), CTrackArchive::LoadResult::CannotOpen);
 }
 

@@ -4,7 +4,6 @@
 
 #include "convert/converter_base.h"
 #include "forward/object_translation.h"
-#include "platform/fs.h"
 #include "platform/text.h"
 #include "samples/sample_writer.h"
 #include "tests/support/fwd_objects_output.h"
@@ -14,20 +13,18 @@
 namespace tc {
 namespace {
 
-void WriteDamaged(CConverterBase& converter, const std::string& name, ByteBuffer bytes, const std::string& folder) {
+void WriteDamaged(CConverterBase& converter, const std::string& name, ByteBuffer bytes) {
   test::LoadedObject loaded(std::move(bytes), Flavour::Forward, &converter, name);
   loaded.object.SetTrackGeometry(0x321234);
-  const std::string path = folder + "/" + name;
-  DeleteFile(path);
-  WriteTranslated(loaded.object, path);
-  if (!test::TestFileExists(path)) return;
+  const CObjectOutput out = WriteTranslated(loaded.object, name);
+  const ObjectResult::File* made = out.result.FileNamed(name);
+  if (!made) return;
   EXPECT_TRUE(HasObjectToWrite(loaded.object)) << name;
-  const test::Blv2File file = test::ReadBlv2File(path);
+  const test::Blv2File file = test::ParseBlv2File(made->bytes);
   ASSERT_TRUE(file.ok) << name << " of " << loaded.bytes.size() << " bytes";
 }
 
 TEST(DamagedObjects, CutAndChangedObjectsNeverBreakTheWriters) {
-  test::TempFolder dir;
   test::RecordingNotifier notifier;
   CConverterBase converter(Flavour::Forward, {&notifier, nullptr, nullptr});
   converter.trackName = "brambel";
@@ -37,13 +34,13 @@ TEST(DamagedObjects, CutAndChangedObjectsNeverBreakTheWriters) {
     ++objects;
     const std::string name = ToLower(member.name);
     for (std::size_t length = 0; length < member.bytes.size(); length += 3)
-      WriteDamaged(converter, name, ByteBuffer(member.bytes.begin(), member.bytes.begin() + length), dir.path());
+      WriteDamaged(converter, name, ByteBuffer(member.bytes.begin(), member.bytes.begin() + length));
     for (std::size_t at = 0; at < member.bytes.size(); ++at) {
       for (std::uint8_t value : {0x00, 0x80, 0xFF}) {
         ByteBuffer changed = member.bytes;
         if (changed[at] == value) continue;
         changed[at] = value;
-        WriteDamaged(converter, name, std::move(changed), dir.path());
+        WriteDamaged(converter, name, std::move(changed));
       }
     }
   }

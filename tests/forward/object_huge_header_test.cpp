@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "platform/user.h"
 #include "reverse/reverse_objects.h"
 #include "tests/support/object_builder.h"
-#include "tests/support/platform_recording.h"
 
 namespace tc {
 namespace {
@@ -24,15 +22,13 @@ namespace {
 using test::CBlv2ObjectBuilder;
 using test::CT2ObjectBuilder;
 
-// Reads, prepares and writes the object with each program's writer; the largest file written.
+// Reads, prepares and writes the object with each program's writer; the largest file made.
 std::uintmax_t ConvertBothWays(const ByteBuffer& file) {
-  test::TempFolder folder;
   CSilentNotifier notifier;
   std::uintmax_t largest = 0;
-  auto measure = [&](const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) largest = std::max<std::uintmax_t>(largest, size);
+  auto measure = [&](const ObjectResult& result) {
+    for (const ObjectResult::File* made : result.Files())
+      largest = std::max<std::uintmax_t>(largest, made->bytes.size());
   };
   for (const Flavour flavour : {Flavour::Forward, Flavour::Reverse}) {
     CConverterBase converter(flavour, ConverterServices{&notifier, nullptr, nullptr});
@@ -41,14 +37,13 @@ std::uintmax_t ConvertBothWays(const ByteBuffer& file) {
     object.ReadHeader(file, "brambel.3do", &converter);
     object.SetTrackGeometry(0x80000);
     if (!object.Prepare()) continue;
-    const std::string path = folder / (flavour == Flavour::Forward ? "forward.3do" : "reverse.3do");
+    const std::string name = flavour == Flavour::Forward ? "forward.3do" : "reverse.3do";
     if (flavour == Flavour::Reverse)
-      (void)WriteReverse(object, path, true);
+      measure(WriteReverse(object, name, true));
     else if (object.layout == ObjectLayout::Blv2)
-      WriteRewritten(object, path);
+      measure(WriteRewritten(object, name).result);
     else
-      WriteTranslated(object, path);
-    measure(path);
+      measure(WriteTranslated(object, name).result);
   }
   return largest;
 }

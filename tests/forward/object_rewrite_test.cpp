@@ -276,7 +276,7 @@ TEST(WriteRewritten, ObjectWithoutRecordsIsSkipped) {
   CBlv2ObjectBuilder b = WithVertices();
   CWrittenObject w(b.Build(), TrackObject());
   EXPECT_FALSE(HasObjectToWrite(w.Object()));
-  EXPECT_FALSE(test::TestFileExists(w.Path()));
+  EXPECT_TRUE(w.Result().Files().empty());
 }
 
 }  // namespace

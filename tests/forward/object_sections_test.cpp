@@ -214,7 +214,7 @@ TEST(WriteSections, RecordsOfASectionedObject) {
   // An external record in a sectioned object is a list of its last child, and no file is split.
   EXPECT_EQ(w.RecordAt(out(holder)), (Words{W(11), 1, out(external)}));
   EXPECT_EQ(w.RecordAt(out(external)), (Words{W(11), 1, out(q)}));
-  EXPECT_EQ(FindFiles(w.Folder(), "*.*").size(), 1u);
+  EXPECT_EQ(w.Result().Files().size(), 1u);
   // A one-child branch is passed over: its parent names the child.
   EXPECT_EQ(out(one), out(q));
   // Below a second-kind branch a polygon of mode 8 stays; elsewhere it is left out.

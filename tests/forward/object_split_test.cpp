@@ -4,7 +4,6 @@
 
 #include "convert/converter_base.h"
 #include "forward/object_translation.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"
@@ -15,7 +14,6 @@ namespace {
 
 using test::CT2ObjectBuilder;
 using test::CWrittenObject;
-using test::ReadBlv2File;
 using test::WriteOptions;
 using Words = std::vector<std::uint32_t>;
 
@@ -54,10 +52,11 @@ TEST(WriteSplit, EachExternalObjectGetsItsOwnNumberedFile) {
   options.name = "tower.3do";
   CWrittenObject w(b.Build(), options);
   const std::string name1 = Format("%8.8d", first), name2 = Format("%8.8d", first + 1);
-  const std::string path1 = w.Folder() + kSepText + name1 + ".3do", path2 = w.Folder() + kSepText + name2 + ".3do";
-  EXPECT_EQ(converter.base.outputFiles, (std::vector<std::string>{path1, path2}));
+  const std::string file1 = name1 + ".3do", file2 = name2 + ".3do";
+  // The external files first, in the order of their numbers, then the main file.
+  EXPECT_EQ(w.FileNames(), (std::vector<std::string>{file1, file2, "tower.3do"}));
 
-  const test::Blv2File f1 = ReadBlv2File(path1);
+  const test::Blv2File f1 = w.FileNamed(file1);
   ASSERT_TRUE(f1.ok);
   EXPECT_EQ(f1.Words(4 + 20 * 10, 5), (Words{0, 10, 10, 10, 0}));  // no marker before vertex 10
   EXPECT_EQ(f1.rootOffset, kFirstRecord);
@@ -65,7 +64,7 @@ TEST(WriteSplit, EachExternalObjectGetsItsOwnNumberedFile) {
   EXPECT_EQ(f1.data.size(), kFirstRecord + 24);
   EXPECT_EQ(f1.counts[2], 0u);
 
-  const test::Blv2File f2 = ReadBlv2File(path2);
+  const test::Blv2File f2 = w.FileNamed(file2);
   ASSERT_TRUE(f2.ok);
   EXPECT_EQ(f2.Words(kFirstRecord, 6), (Words{W(1), 2, 2, 64, 84, 104}));
   EXPECT_EQ(f2.rootOffset, kFirstRecord + 24);
@@ -88,18 +87,18 @@ TEST(WriteSplit, EachExternalObjectGetsItsOwnNumberedFile) {
   const int leaf = c.FourValues(1, 2, 3, 4);
   c.List({c.External({0, 0, 0, 0, 0, 0}, leaf)});
   CWrittenObject second(c.Build(), options);
-  EXPECT_TRUE(test::TestFileExists(second.Folder() + "/" + Format("%8.8d", first + 2) + ".3do"));
+  EXPECT_TRUE(second.FileNamed(Format("%8.8d", first + 2) + ".3do").ok);
   EXPECT_EQ(second.file.names[2], (std::vector<std::string>{Format("%8.8d", first + 2)}));
 }
 
-TEST(WriteSplit, WithoutConverterNothingIsRegisteredButTheFilesAreWritten) {
+TEST(WriteSplit, WithoutConverterTheFilesAreMadeAllTheSame) {
   CT2ObjectBuilder b = WithVertices();
   const int leaf = b.FourValues(1, 2, 3, 4);
   b.List({b.External({0, 0, 0, 0, 0, 0}, leaf)});
   const std::int32_t number = PeekExternalNumber();
   CWrittenObject w(b.Build());
   EXPECT_TRUE(w.file.ok);
-  const test::Blv2File external = ReadBlv2File(w.Folder() + "/" + Format("%8.8d", number) + ".3do");
+  const test::Blv2File external = w.FileNamed(Format("%8.8d", number) + ".3do");
   ASSERT_TRUE(external.ok);
   EXPECT_EQ(external.Words(external.rootOffset, 5), (Words{W(12), 1, 3, 2, 4}));
 }

@@ -99,7 +99,6 @@ TEST(DiagramToPcx, NoPictureWithoutAPaletteToKeepOrADiagramToDraw) {
   EXPECT_FALSE(BuildDiagramPcx(diagram, ByteBuffer(768, 0), 9));
   EXPECT_FALSE(BuildDiagramPcx(ByteBuffer{2, 0, 1}, Picture(), 9));
   EXPECT_FALSE(BuildDiagramPcx(BuildStp(0, 5, {StpRun(2, 1)}), Picture(), 9));
-  EXPECT_FALSE(DiagramToPcx(diagram, "/nonexistent/picture.pcx", 9));
 }
 
 // A diagram is refused rather than padded up to a size its records could never describe (one

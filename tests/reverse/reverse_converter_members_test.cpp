@@ -57,17 +57,15 @@ struct MemberRun {
 };
 
 ByteBuffer WrittenBy(const ByteBuffer& member, const std::string& name, bool mip) {
-  test::TempFolder temp;
   CPaletteMatcher identity(Flavour::Reverse);
   CTextureFile texture(Flavour::Reverse);
   texture.Attach(member, name);
   texture.SetPalette(&identity);
-  const std::string path = temp / "out";
-  const bool mipWritten = texture.WriteTargetMip(path);
-  if (!mip) texture.WriteTargetMi4(path);
+  const bool mipWritten = texture.WriteTargetMip("out");
+  if (!mip) texture.WriteTargetMi4("out");
   if (!mipWritten && mip) return {};
-  const auto bytes = test::ReadTestFile(path);
-  return ByteBuffer(bytes.begin(), bytes.end());
+  const std::vector<HeldTexture> outputs = texture.TakeOutputs();
+  return outputs.empty() ? ByteBuffer() : outputs.back().bytes;
 }
 
 TEST(ReverseMembers, TexturesGiveAMipAndAnMi4EachListedOnceAndSkyGivesTheCloudCopies) {

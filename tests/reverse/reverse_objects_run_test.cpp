@@ -1,46 +1,141 @@
 // The reverse writer against a run faked in a few lines: a sprite's size goes to the run as the
-// value of its entry, and writing the same object twice gives the same bytes.
+// value of its entry, writing the same object twice gives the same bytes, and objects read on
+// several threads give the run what one thread gives, in the same order. Then the driver's object
+// step: what it does with a file that cannot be created or written.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "formats/object_run.h"
 #include "formats/track_archive.h"
+#include "platform/file.h"
+#include "platform/text.h"
+#include "reverse/reverse_converter.h"
 #include "reverse/reverse_objects.h"
 #include "tests/support/object_builder.h"
 #include "tests/support/platform_recording.h"
+#include "tests/support/reverse_track.h"
 
 namespace tc {
 namespace {
 
-struct FakeRun : IObjectRun {
+struct FakeRun : IObjectSources {
   std::string track = "lorashhq";
   CTrackArchive members;
-  std::map<std::string, std::int32_t> values;
   const std::string& TrackName() const override { return track; }
   const CTrackArchive& Members() const override { return members; }
   std::optional<std::int32_t> RecordedSpriteWidth(const std::string&) const override { return std::nullopt; }
-  void RegisterOutput(const std::string&) override {}
-  void SetEntryValue(const std::string& name, std::int32_t value) override { values[name] = value; }
-  void ShowMessage(const std::string&) override {}
 };
 
-TEST(ReverseObjectRun, SpriteSizesGoToTheRunAndASecondWriteIsTheFirst) {
+ByteBuffer Tree(std::uint32_t size) {
   test::CBlv2ObjectBuilder b;
   b.spriteNames = {"oak", "elm"};
   const std::uint32_t v = b.Vertex(10, 20, 30);
-  const std::uint32_t sprite = b.Sprite(v, 250000, 1);
+  const std::uint32_t sprite = b.Sprite(v, size, 1);
   const std::uint32_t section = b.List({sprite});
   b.List({section, b.FlatPolygon(7, {v, v, v})});
+  return b.Build();
+}
+
+TEST(ReverseObjectRun, SpriteSizesGoToTheRunAndASecondWriteIsTheFirst) {
   FakeRun run;
-  test::LoadedObject loaded(b.Build(), Flavour::Reverse, &run, "tree.3do");
-  test::TempFolder temp;
-  const std::string path = temp / "tree.3do";
-  ASSERT_TRUE(WriteReverse(loaded.object, path, true));
-  const auto first = test::ReadTestFile(path);
-  ASSERT_TRUE(WriteReverse(loaded.object, path, true));
-  EXPECT_EQ(test::ReadTestFile(path), first);
-  EXPECT_EQ(run.values, (std::map<std::string, std::int32_t>{{"elm", 250000}}));
+  test::LoadedObject loaded(Tree(250000), Flavour::Reverse, &run, "tree.3do");
+  ObjectResult first = WriteReverse(loaded.object, "tree.3do", true);
+  ObjectResult second = WriteReverse(loaded.object, "tree.3do", true);
+  ASSERT_TRUE(first.FileNamed("tree.3do"));
+  ASSERT_TRUE(second.FileNamed("tree.3do"));
+  EXPECT_EQ(second.FileNamed("tree.3do")->bytes, first.FileNamed("tree.3do")->bytes);
+  test::AppliedObjects applied;
+  applied.Apply(first);
+  // The value first, as the records are written, then the finished file.
+  EXPECT_EQ(applied.lines, (std::vector<std::string>{"value elm 250000", "file tree.3do"}));
+}
+
+// Trees with sprite sizes, objects whose reader has something to say (an unknown BLV2 code, a T2
+// record with a non-zero second word), one without records: on eight threads and on one, the run
+// gets the same files, values and messages in the same order, each object's in the order it
+// produced them.
+TEST(ReverseObjectRun, ObjectsOnSeveralThreadsGiveTheRunWhatOneThreadGives) {
+  std::vector<ByteBuffer> objects;
+  for (std::uint32_t size : {100u, 200u}) objects.push_back(Tree(size));
+  test::CBlv2ObjectBuilder unknown;
+  unknown.spriteNames = {"fir"};
+  const std::uint32_t v = unknown.Vertex(0, 0, 0);
+  unknown.Record(14, {});
+  const std::uint32_t sprite = unknown.Sprite(v, 300, 0);
+  unknown.List({sprite});
+  objects.push_back(unknown.Build());
+  test::CT2ObjectBuilder foreign;
+  const int corner = foreign.Vertex(0, 0, 0);
+  const int polygon = foreign.Polygon(0, 1, {corner, corner, corner});
+  foreign.Add(test::T2Record{4, {test::Val(1), test::Ref(polygon)}, 0x1234});
+  objects.push_back(foreign.Build());
+  test::CBlv2ObjectBuilder empty;
+  empty.Vertex(1, 2, 3);
+  objects.push_back(empty.Build());
+  for (std::uint32_t size : {400u, 500u}) objects.push_back(Tree(size));
+
+  FakeRun run;
+  const auto read = [&](std::size_t k, ExternalNumbers numbers) {
+    const std::string name = "object" + std::to_string(k) + ".3do";
+    CObjectFile object(Flavour::Reverse);
+    object.ReadHeader(objects[k], name, &run);
+    object.Prepare(numbers);
+    return ObjectProduced(object, WriteReverse(object, name, true));
+  };
+  const test::AppliedObjects one = test::ReadObjectsOnThreads(objects.size(), 1, read);
+  const test::AppliedObjects eight = test::ReadObjectsOnThreads(objects.size(), 8, read);
+  EXPECT_EQ(eight, one);
+  const std::string foreignAt = Format("%lx", static_cast<unsigned long>(foreign.FileOffsetOf(1)));
+  EXPECT_EQ(eight.lines, (std::vector<std::string>{
+                             "value elm 100",
+                             "file object0.3do",
+                             "value elm 200",
+                             "file object1.3do",
+                             "message Unknown code 14",
+                             "value fir 300",
+                             "file object2.3do",
+                             "message Not a valid T2 code at " + foreignAt,
+                             "file object3.3do",
+                             "value elm 400",
+                             "file object5.3do",
+                             "value elm 500",
+                             "file object6.3do",
+                         }));
+}
+
+// Resets the injected file faults when a test ends.
+struct FaultGuard {
+  ~FaultGuard() { TestFileFaults() = {}; }
+};
+
+// A track object whose file cannot be created is reported with its path once the members are
+// done, and the run fails; one whose bytes cannot be written ends the run with the disk's message
+// and leaves no part of itself behind.
+TEST(ReverseObjectStep, FilesThatCannotBeMadeFailTheRun) {
+  for (const bool onCreate : {true, false}) {
+    SCOPED_TRACE(onCreate ? "create" : "write");
+    FaultGuard guard;
+    test::ReverseTrack track;
+    test::CBlv2ObjectBuilder b;
+    b.FourValues(1, 2, 3, 4);
+    track.WriteArchive({{"cedar.3do", b.Build()}, {"rock.3do", b.Build()}});
+    auto fails = [](const std::string& path) { return path.ends_with("cedar.3do"); };
+    (onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
+    test::CReverseResources resources;
+    test::RecordingNotifier notifier;
+    CReverseConverter converter(ConverterServices{&notifier, &resources.Table(), nullptr});
+    ReverseOptions options;
+    options.sourceDir = track.sourceDir;
+    options.targetDir = track.gameDir;
+    EXPECT_FALSE(converter.Convert(options));
+    const std::string expected = onCreate ? "Failed To Open " + converter.targetFolder + "cedar.3do For Writing"
+                                          : Format("Disk full writing %s\n", track.Disk("cedar.3do").c_str());
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{expected});
+    EXPECT_FALSE(converter.IsRegistered(converter.targetFolder + "cedar.3do"));
+    TestFileFaults() = {};
+    EXPECT_FALSE(test::TestFileExists(track.Disk("cedar.3do")));
+  }
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The string block, the orders of writing (scene lists, sectioned objects), the rewrite of objects
-// already in the T2 layout, and what is written when nothing can be.
+// already in the T2 layout, and what is made when nothing can be.
 #include <gtest/gtest.h>
 
 #include "convert/converter_base.h"
 #include "formats/object_records.h"
-#include "platform/file.h"
 #include "reverse/reverse_objects.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/object_builder.h"
@@ -23,7 +22,6 @@ using test::T2File;
 ByteBuffer Text(std::string_view s) { return ByteBuffer(s.begin(), s.end()); }
 
 struct Structure : ::testing::Test {
-  test::TempFolder temp;
   test::RecordingNotifier notifier;
   CConverterBase converter{Flavour::Reverse, ConverterServices{&notifier, nullptr, nullptr}};
   bool written = false;
@@ -37,13 +35,13 @@ struct Structure : ::testing::Test {
 
   std::optional<T2File> Convert(const ByteBuffer& bytes, bool trees = true, const std::string& name = "out.3do") {
     test::LoadedObject loaded(bytes, Flavour::Reverse, &converter, "thing.3do");
-    const std::string path = temp / name;
-    std::remove(path.c_str());
-    written = WriteReverse(loaded.object, path, trees);
-    if (!test::TestFileExists(path)) return std::nullopt;
-    const auto file = test::ReadTestFile(path);
+    const ObjectResult result = WriteReverse(loaded.object, name, trees);
+    const ObjectResult::File* file = result.FileNamed(name);
+    written = file != nullptr;
+    EXPECT_EQ(result.Files().size(), written ? 1u : 0u);
+    if (!file) return std::nullopt;
     std::string why;
-    auto parsed = test::ParseT2File(ByteBuffer(file.begin(), file.end()), &why);
+    auto parsed = test::ParseT2File(file->bytes, &why);
     EXPECT_TRUE(parsed) << why;
     if (parsed) {
       EXPECT_EQ(parsed->lengthField, parsed->fileSize - 12);
@@ -234,31 +232,6 @@ TEST_F(Structure, NothingIsWrittenForAnObjectWithoutRecords) {
   b.Vertex(1, 2, 3);
   EXPECT_FALSE(Convert(b.Build()));
   EXPECT_FALSE(written);
-}
-
-TEST_F(Structure, FileThatCannotBeCreatedIsReportedAsNotWritten) {
-  CBlv2ObjectBuilder blv2;
-  blv2.FourValues(1, 2, 3, 4);
-  EXPECT_FALSE(Convert(blv2.Build(), true, "missing/out.3do"));
-  EXPECT_FALSE(written);
-  CT2ObjectBuilder t2;
-  t2.FourValues(1, 2, 3, 4);
-  t2.FourValues(5, 6, 7, 8);
-  EXPECT_FALSE(Convert(t2.Build(), true, "missing/out.3do"));
-  EXPECT_FALSE(written);
-  EXPECT_TRUE(notifier.messages.empty());
-}
-
-TEST_F(Structure, WriteErrorRemovesTheFileAndGoesOnToTheDriver) {
-  CBlv2ObjectBuilder b;
-  b.FourValues(1, 2, 3, 4);
-  const ByteBuffer bytes = b.Build();
-  test::LoadedObject loaded(bytes, Flavour::Reverse, &converter, "thing.3do");
-  const std::string path = temp / "full.3do";
-  TestFileFaults().failWrite = [&](const std::string& p) { return p == path; };
-  EXPECT_THROW(WriteReverse(loaded.object, path, true), FileError);
-  TestFileFaults().failWrite = nullptr;
-  EXPECT_FALSE(test::TestFileExists(path));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "convert/converter_base.h"
 #include "formats/object_records.h"
+#include "formats/object_run.h"
 #include "formats/palette_matcher.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/object_builder.h"
@@ -23,7 +24,6 @@ using test::T2File;
 ByteBuffer Text(std::string_view s) { return ByteBuffer(s.begin(), s.end()); }
 
 struct ReverseObjects : ::testing::Test {
-  test::TempFolder temp;
   test::RecordingNotifier notifier;
   CConverterBase converter{Flavour::Reverse, ConverterServices{&notifier, nullptr, nullptr}};
   const CPaletteMatcher* matcher = nullptr;
@@ -33,16 +33,17 @@ struct ReverseObjects : ::testing::Test {
     ASSERT_EQ(converter.archive.LoadImage(test::BuildArchive(members)), CTrackArchive::LoadResult::Loaded);
   }
 
-  // Writes the object and reads the file back; nothing when no file was written.
+  // Writes the object, gives the converter its entry values and reads the file it made; nothing
+  // when it made none.
   std::optional<T2File> Convert(const ByteBuffer& bytes, bool trees = true) {
     test::LoadedObject loaded(bytes, Flavour::Reverse, &converter, "thing.3do");
-    const std::string path = temp / "out.3do";
-    std::remove(path.c_str());
-    written = WriteReverse(loaded.object, path, trees, {matcher});
-    if (!test::TestFileExists(path)) return std::nullopt;
-    const auto file = test::ReadTestFile(path);
+    ObjectResult result = WriteReverse(loaded.object, "out.3do", trees, {matcher});
+    ApplyObjectResult(result, converter, [](const ObjectResult::File&) {});
+    const ObjectResult::File* file = result.FileNamed("out.3do");
+    written = file != nullptr;
+    if (!file) return std::nullopt;
     std::string why;
-    auto parsed = test::ParseT2File(ByteBuffer(file.begin(), file.end()), &why);
+    auto parsed = test::ParseT2File(file->bytes, &why);
     EXPECT_TRUE(parsed) << why;
     if (parsed) {
       EXPECT_EQ(parsed->fileSize % 4, 0u);

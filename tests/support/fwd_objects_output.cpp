@@ -3,7 +3,6 @@
 #include <set>
 
 #include "forward/object_translation.h"
-#include "platform/file.h"
 
 namespace tc::test {
 
@@ -52,19 +51,24 @@ Blv2File ParseBlv2File(Bytes bytes) {
   return file;
 }
 
-Blv2File ReadBlv2File(const std::string& path) {
-  ByteBuffer bytes;
-  if (!ReadWholeFile(path, bytes)) return {};
-  return ParseBlv2File(bytes);
-}
-
 CWrittenObject::CWrittenObject(ByteBuffer bytes, const WriteOptions& options)
-    : path_(dir_ / options.name),
-      loaded_(std::make_unique<LoadedObject>(std::move(bytes), Flavour::Forward, options.converter, options.name)) {
+    : loaded_(std::make_unique<LoadedObject>(std::move(bytes), Flavour::Forward, options.converter, options.name)) {
   CObjectFile& object = loaded_->object;
   object.SetTrackGeometry(options.span);
-  output_ = std::make_unique<CObjectOutput>(WriteTranslated(object, path_, {options.matcher, options.peopleTextures}));
-  file = ReadBlv2File(path_);
+  output_ =
+      std::make_unique<CObjectOutput>(WriteTranslated(object, options.name, {options.matcher, options.peopleTextures}));
+  file = FileNamed(options.name);
+}
+
+std::vector<std::string> CWrittenObject::FileNames() const {
+  std::vector<std::string> names;
+  for (const ObjectResult::File* made : Result().Files()) names.push_back(made->name);
+  return names;
+}
+
+Blv2File CWrittenObject::FileNamed(const std::string& name) const {
+  const ObjectResult::File* made = Result().FileNamed(name);
+  return made ? ParseBlv2File(made->bytes) : Blv2File{};
 }
 
 std::uint32_t CWrittenObject::Out(std::uint32_t sourceOffset) const { return output_->OffsetAt(sourceOffset); }

@@ -1,5 +1,5 @@
 // Reading back the BLV2 object files the forward writers produce, for checks word by word, and
-// an object written by WriteTranslated into a temporary folder.
+// an object written by WriteTranslated with the files it gave back.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,6 @@
 #include "formats/palette_matcher.h"
 #include "platform/bytes.h"
 #include "tests/support/object_builder.h"
-#include "tests/support/platform_recording.h"
 
 namespace tc::test {
 
@@ -34,27 +33,29 @@ struct Blv2File {
   std::vector<std::uint32_t> ListEntries(std::uint32_t offset) const;
 };
 
-Blv2File ReadBlv2File(const std::string& path);
 Blv2File ParseBlv2File(Bytes bytes);
 
 struct WriteOptions {
-  IObjectRun* converter = nullptr;  // the run the object is read and written in
+  const IObjectSources* converter = nullptr;  // what the object reads of the run
   std::string name = "thing.3do";
   bool peopleTextures = false;
   const CPaletteMatcher* matcher = nullptr;
   std::optional<std::int32_t> span;  // SetTrackGeometry
 };
 
-// An object read from bytes, prepared, written with WriteTranslated into a temporary folder and
-// read back. The object stays alive, so the output offsets of its nodes and vertices can be asked.
+// An object read from bytes, prepared and written with WriteTranslated; `file` is the file it made
+// under its name. The object stays alive, so the output offsets of its nodes and vertices can be
+// asked.
 class CWrittenObject {
  public:
   explicit CWrittenObject(ByteBuffer file, const WriteOptions& options = {});
 
   CObjectFile& Object() { return loaded_->object; }
   const CObjectFile& Object() const { return loaded_->object; }
-  const std::string& Folder() const { return dir_.path(); }
-  const std::string& Path() const { return path_; }
+  // Every file the writer made, in order, and the one of a name (not ok when there is none).
+  const ObjectResult& Result() const { return output_->result; }
+  std::vector<std::string> FileNames() const;
+  Blv2File FileNamed(const std::string& name) const;
 
   // Output offset of the node read at a source offset (T2 stream offset, BLV2 data offset).
   std::uint32_t Out(std::uint32_t sourceOffset) const;
@@ -69,8 +70,6 @@ class CWrittenObject {
   Blv2File file;
 
  private:
-  TempFolder dir_;
-  std::string path_;
   std::unique_ptr<LoadedObject> loaded_;
   std::unique_ptr<CObjectOutput> output_;  // refers to loaded_'s object
 };

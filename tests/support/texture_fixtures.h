@@ -1,16 +1,25 @@
-// Fixtures of the texture tests: a matcher whose map moves every index, and checked readers of
-// the values in written files.
+// Fixtures of the texture tests: a matcher whose map moves every index, the outputs the writers
+// made, and checked readers of the values in them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "formats/palette_matcher.h"
+#include "formats/texture_file.h"
 #include "platform/bytes.h"
 #include "tests/support/palette_builder.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/texture_builder.h"
 
 namespace tc::test {
+
+// The last output made under the path, or nothing.
+inline const HeldTexture* FindOutput(const std::vector<HeldTexture>& held, const std::string& path) {
+  for (auto it = held.rbegin(); it != held.rend(); ++it)
+    if (it->path == path) return &*it;
+  return nullptr;
+}
 
 inline constexpr Rgb kSkyColour{143, 203, 239};
 inline constexpr std::uint8_t kSkyIndex = 77;
