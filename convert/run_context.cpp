@@ -93,7 +93,7 @@ void CRunContext::AllowMemory(std::uint64_t bytes) {
   memoryBudget_ = std::max(memoryBudget_, bytes);
 }
 
-void CRunContext::HoldUntilRunEnds(std::unique_ptr<CFileLock> lock) {
+void CRunContext::HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
   std::lock_guard guard(lock_);
   if (lock) transaction_.Hold(std::move(lock));
 }
@@ -109,6 +109,17 @@ void CRunContext::MarkReported(const std::string& path) {
   std::erase_if(failures_, [&](const auto& failure) {
     return EqualsNoCase(failure.first, path) || EqualsNoCase(failure.first, shown);
   });
+}
+
+void CRunContext::NoteFailure(const std::string& path, const std::string& message) {
+  std::lock_guard guard(lock_);
+  failures_.emplace_back(path, message);
+}
+
+std::optional<std::string> CRunContext::UnreportedFailure() {
+  std::lock_guard guard(lock_);
+  if (failures_.empty()) return std::nullopt;
+  return failures_.front().second;
 }
 
 std::vector<std::string> CRunContext::UnreportedFailures() const {

@@ -46,19 +46,21 @@ class CRunContext final : public CRunFiles {
 
   // What the run may write: more bytes, or more new files, fails the write with a message naming
   // the file (a damaged or hostile track must not fill the disk). 0: no cap.
-  void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles);
+  void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) override;
   // A run that holds a source of this many bytes in memory while it writes may keep as many bytes
   // of new files (the source is released before they are packed).
-  void AllowMemory(std::uint64_t bytes);
+  void AllowMemory(std::uint64_t bytes) override;
   unsigned Threads() const { return threads_; }
   bool Cancelled() const { return cancel_ && cancel_->load(); }
   // Keeps the lock until the run has ended, after its commit (see CTransaction::Hold).
-  void HoldUntilRunEnds(std::unique_ptr<CFileLock> lock);
+  void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override;
 
   // Every failure this view returns is noted with its path as shown; a caller that shows the
   // rules' own message for it and goes on marks it reported. What is left when a run ends is a
   // failure no caller looked at: the check that none was dropped, not what decides the run.
-  void MarkReported(const std::string& path);
+  void NoteFailure(const std::string& path, const std::string& message) override;
+  void MarkReported(const std::string& path) override;
+  std::optional<std::string> UnreportedFailure() override;
   std::vector<std::string> UnreportedFailures() const;
 
   // The path on the disk: letter case resolved, a path into the target track folder led to the

@@ -100,6 +100,13 @@ std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::str
   return FindFiles(folder, pattern);
 }
 
+void CRunFiles::SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) { SetRunOutputCaps(maxBytes, maxFiles); }
+void CRunFiles::AllowMemory(std::uint64_t bytes) { AllowStagedMemory(bytes); }
+void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) { tc::HoldUntilRunEnds(lock); }
+void CRunFiles::NoteFailure(const std::string& path, const std::string& message) { NoteFileFailure(path, message); }
+void CRunFiles::MarkReported(const std::string& path) { MarkFileFailureReported(path); }
+std::optional<std::string> CRunFiles::UnreportedFailure() { return UnreportedFileFailure(); }
+
 CRunFiles& DirectFiles() {
   static CRunFiles files;
   return files;

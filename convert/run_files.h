@@ -6,10 +6,14 @@
 // the run shows.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/file_lock.h"
 #include "platform/fs.h"
 #include "platform/large_buffer.h"
 #include "platform/status.h"
@@ -47,6 +51,21 @@ class CRunFiles {
   virtual bool FolderExists(const std::string& path);
   // Entries of the folder whose names match the pattern, sorted case-insensitively.
   virtual std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern);
+
+  // The run's accounting of its files, kept with the view.
+  // What the run may write: more bytes, or more new files, fails the write (0: no cap).
+  virtual void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles);
+  // A run that holds a source of this many bytes in memory may keep as many bytes of new files.
+  virtual void AllowMemory(std::uint64_t bytes);
+  // Takes the lock until the run has ended, after its commit; outside a run it stays with the
+  // caller.
+  virtual void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
+  // A failure its caller found (a link in place of a file it uses), noted as the view notes its
+  // own; one the caller has shown the rules' message for is marked reported.
+  virtual void NoteFailure(const std::string& path, const std::string& message);
+  virtual void MarkReported(const std::string& path);
+  // The message of the first failure no caller reported, if any.
+  virtual std::optional<std::string> UnreportedFailure();
 };
 
 // The view outside any run (tools, tests of a single codec): the files as they are.
