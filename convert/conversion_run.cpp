@@ -17,6 +17,7 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
   SetWorkerLimit(options.threads);
   CFileFailureScope failures;
   INotifier& notifier = run.converter->Notifier();
+  CRunFiles& files = run.converter->Files();
   if (!run.prepareFolders()) return false;
   CStagedRun staged;
   std::string message;
@@ -52,7 +53,7 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
   folderIndex.reset();
   // A run stopped by then ends without its commit; once the commit has begun it finishes.
   if (!converted || cancelled()) return false;
-  if (const auto failure = UnreportedFileFailure()) message = *failure;
+  if (const auto failure = files.UnreportedFailure()) message = *failure;
   if (message.empty() && staged.Commit(message)) return true;
   notifier.ShowMessage(message);
   return false;
