@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/diagnostics.h"
+#include "platform/os_files.h"
 #include "platform/user.h"
 
 namespace tc {
@@ -33,6 +34,9 @@ struct RunOptions {
   const std::atomic<bool>* cancel = nullptr;
   // How many threads the run's loops over members may use; 0: the machine's cores, at most 8.
   unsigned threads = 0;
+  // The system's files the run works on; absent: SystemFiles() (tests hand in a wrapper that
+  // fails an operation or cuts the power).
+  IOsFiles* system = nullptr;
 };
 
 }  // namespace tc
