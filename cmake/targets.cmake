@@ -4,16 +4,12 @@
 tc_module(platform
   SOURCES
     platform/file_common.cpp
-    platform/file_stored.cpp
     platform/folder_index.cpp
     platform/ordered_work.cpp
     platform/os_files.cpp
     platform/path_names.cpp
     platform/profile.cpp
     platform/random.cpp
-    platform/stage_redirect.cpp
-    platform/staged_files.cpp
-    platform/staged_run.cpp
     platform/text.cpp
     platform/text_file.cpp
     platform/unicode.cpp
@@ -51,15 +47,12 @@ tc_module(platform
     tests/platform/path_names_test.cpp
     tests/platform/paths_test.cpp
     tests/platform/profile_test.cpp
-    tests/platform/staged_files_test.cpp
-    tests/platform/staged_run_test.cpp
   POSIX_TESTS
     tests/platform/file_failures_posix_test.cpp
     tests/platform/folder_index_posix_test.cpp
   WIN32_TESTS
     tests/platform/files_win32_test.cpp
-    tests/platform/process_win32_test.cpp
-    tests/platform/staged_run_win32_test.cpp)
+    tests/platform/process_win32_test.cpp)
 
 # The readers' one sink for what they find wrong with a member.
 tc_module(diagnostics
@@ -100,7 +93,9 @@ tc_module(convert
     tests/convert/run_context_test.cpp
     tests/convert/transaction_test.cpp
   POSIX_TESTS
-    tests/convert/transaction_posix_test.cpp)
+    tests/convert/transaction_posix_test.cpp
+  WIN32_TESTS
+    tests/convert/run_context_win32_test.cpp)
 
 tc_module(palette
   SOURCES

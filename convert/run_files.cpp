@@ -1,8 +1,10 @@
 #include "convert/run_files.h"
 
+#include "convert/transaction.h"
 #include "platform/file.h"
 #include "platform/messages.h"
-#include "platform/staged_run.h"
+#include "platform/os_files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -58,9 +60,6 @@ Status CRunFiles::WriteParts(const std::string& path, const std::vector<Bytes>& 
   try {
     CFile f;
     if (!f.Open(path, CFile::Mode::Write)) return Writing(path);
-    std::uint64_t total = 0;
-    for (const Bytes part : parts) total += part.size();
-    f.Reserve(total);
     for (const Bytes part : parts) f.Write(part);
     f.Close();
   } catch (const FileError& e) {
@@ -90,7 +89,9 @@ Status CRunFiles::CreateFolder(const std::string& path) {
 }
 
 Status CRunFiles::ReplaceGameFile(const std::string& path, Bytes bytes) {
-  if (tc::ReplaceGameFile(path, bytes)) return Status::Ok();
+  const Status replaced = ReplaceFileNow(SystemFiles(), ResolvePath(path), bytes);
+  if (replaced) return replaced;
+  NoteFileFailure(path, replaced.message());
   return Writing(path);
 }
 
@@ -101,8 +102,9 @@ std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::str
 }
 
 void CRunFiles::SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) { SetRunOutputCaps(maxBytes, maxFiles); }
-void CRunFiles::AllowMemory(std::uint64_t bytes) { AllowStagedMemory(bytes); }
-void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) { tc::HoldUntilRunEnds(lock); }
+// Outside a run no new file waits in memory, and a lock stays with its caller.
+void CRunFiles::AllowMemory(std::uint64_t) {}
+void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>&) {}
 void CRunFiles::NoteFailure(const std::string& path, const std::string& message) { NoteFileFailure(path, message); }
 void CRunFiles::MarkReported(const std::string& path) { MarkFileFailureReported(path); }
 std::optional<std::string> CRunFiles::UnreportedFailure() { return UnreportedFileFailure(); }

@@ -16,9 +16,6 @@
 #include "platform/messages.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -37,14 +34,8 @@ CFile::~CFile() { Close(); }
 bool CFile::Open(const std::string& path, Mode mode) {
   Close();
   const std::string os = ResolvePath(path);
-  path_ = ShownPath(os);
+  path_ = os;
   failWrites_ = false;
-  // A file the staged run keeps in memory is opened there (file_stored.cpp), after the same
-  // faults a file on the disk meets.
-  if (mode == Mode::Read && IsStagedPath(os)) {
-    const Stored stored = OpenStored(os, mode);
-    if (stored != Stored::OnDisk) return stored == Stored::Opened;
-  }
   if (mode == Mode::Read) {
     // Non-blocking, so a FIFO or a device in place of a track file cannot stop the run.
     fd_ = ::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -62,24 +53,11 @@ bool CFile::Open(const std::string& path, Mode mode) {
       return false;
     }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
-    if (IsStagedPath(os)) {
-      const Stored stored = OpenStored(os, mode);
-      if (stored != Stored::OnDisk) return stored == Stored::Opened;
-    }
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     if (mode == Mode::CreateNew) {
       flags |= O_WRONLY | O_CREAT | O_EXCL;
     } else {
       flags |= mode == Mode::Write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
-    }
-    if (mode != Mode::CreateNew && IsStagedPath(os)) {
-      // In the staging folder the old track's files are hard links: a file is never written
-      // through one (that would change the old track), it is replaced by a new file instead.
-      if (!PrepareStagedOutput(os, mode == Mode::Write)) {
-        NoteFileFailure(path_, WritingMessage(path_));
-        return false;
-      }
-      if (mode == Mode::Write) flags = (flags & ~O_TRUNC) | O_EXCL;
     }
     RunFileState& runState = CurrentRunFileState();
     if (mode != Mode::ReadWrite && runState.maxFiles && ++runState.files > runState.maxFiles) {
@@ -98,7 +76,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
       return false;
     }
     if (mode != Mode::ReadWrite) NoteCreated(os);
-    startWriteback_ = IsStagedPath(os);
   }
   struct stat st {};
   const bool statted = ::fstat(fd_, &st) == 0;
@@ -121,7 +98,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
-  if (stored_) return ReadStored(buffer, n);
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -141,7 +117,7 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
   constexpr std::size_t kMostPieces = 4;
   const CWorkerShare share;
   const std::size_t pieces = std::min({n / kPiece, kMostPieces, std::size_t{share.Workers()}});
-  if (stored_ || pieces < 2) {
+  if (pieces < 2) {
     Seek(0);
     return Read(buffer, n);
   }
@@ -188,7 +164,6 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
   CountWrite(n);
-  if (stored_ && WriteStored(buffer, n)) return;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -200,44 +175,24 @@ void CFile::Write(const void* buffer, std::size_t n) {
     if (r == 0) Fail("write error");
     done += static_cast<std::size_t>(r);
   }
-  if (startWriteback_ && (notStarted_ += n) >= kWritebackStep) StartWriteback();
-}
-
-void CFile::StartWriteback() {
-  // Only a start: the pages go to the disk while the run goes on, and an error there is the
-  // commit's sync's to report.
-#ifdef SYNC_FILE_RANGE_WRITE
-  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-  notStarted_ = 0;
 }
 
 void CFile::Seek(std::uint64_t position) {
-  if (stored_) {
-    storedAt_ = position;
-    return;
-  }
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) Fail("seek error");
 }
 
 std::uint64_t CFile::Position() const {
-  if (stored_) return storedAt_;
   const off_t p = ::lseek(fd_, 0, SEEK_CUR);
   return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
 
 std::uint64_t CFile::Length() const {
-  if (stored_) return stored_->Size();
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 void CFile::Close() {
-  stored_.reset();
-  if (fd_ >= 0 && startWriteback_ && notStarted_ > 0) StartWriteback();
-  startWriteback_ = false;
-  notStarted_ = 0;
   if (fd_ >= 0) {
     // A file system that reports a lost write only at close still fails the run.
     if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));

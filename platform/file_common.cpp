@@ -5,7 +5,6 @@
 #include "platform/file.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -54,7 +53,7 @@ void NoteFileFailure(const std::string& path, const std::string& message) {
 }
 
 void MarkFileFailureReported(const std::string& path) {
-  const std::string shown = ShownPath(ResolvePath(path));
+  const std::string shown = ResolvePath(path);
   std::erase_if(runState.failures, [&](const auto& failure) {
     return EqualsNoCase(failure.first, path) || EqualsNoCase(failure.first, shown);
   });
@@ -89,12 +88,13 @@ bool ReadWholeFile(const std::string& path, CLargeBuffer& out) {
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes) {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Write)) return false;
-  f.WriteAll(std::move(bytes));
-  f.Close();
-  return true;
+bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes) { return WriteWholeFile(path, Bytes(bytes)); }
+
+void CFile::CountWrite(std::size_t n) {
+  if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
+  runState.bytes += n;
+  if (runState.maxBytes && runState.bytes > runState.maxBytes)
+    Fail("output cap", Format(messages::kTooMuchOutput, path_.c_str()));
 }
 
 bool WriteWholeFile(const std::string& path, Bytes bytes) {

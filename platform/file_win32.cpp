@@ -9,9 +9,6 @@
 #include "platform/file_common.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
 
@@ -33,14 +30,8 @@ CFile::~CFile() { Close(); }
 bool CFile::Open(const std::string& path, Mode mode) {
   Close();
   const std::string os = ResolvePath(path);
-  path_ = ShownPath(os);
+  path_ = os;
   failWrites_ = false;
-  // A file the staged run keeps in memory is opened there (file_stored.cpp), after the same
-  // faults a file on the disk meets.
-  if (mode == Mode::Read && IsStagedPath(os)) {
-    const Stored stored = OpenStored(os, mode);
-    if (stored != Stored::OnDisk) return stored == Stored::Opened;
-  }
   const std::wstring wide = win32::Wide(os);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -57,10 +48,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
       return false;
     }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
-    if (IsStagedPath(os)) {
-      const Stored stored = OpenStored(os, mode);
-      if (stored != Stored::OnDisk) return stored == Stored::Opened;
-    }
     if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       NoteFileFailure(path_, Format(messages::kWriteThroughLink, path_.c_str()));
       return false;
@@ -75,15 +62,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
     // that carries the hidden or system attribute, as truncating does on POSIX.
     access = mode == Mode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
     disposition = mode == Mode::CreateNew ? CREATE_NEW : mode == Mode::Write ? OPEN_ALWAYS : OPEN_EXISTING;
-    if (mode != Mode::CreateNew && IsStagedPath(os)) {
-      // In the staging folder the old track's files are hard links: a file is never written
-      // through one (that would change the old track), it is replaced by a new file instead.
-      if (!PrepareStagedOutput(os, mode == Mode::Write)) {
-        NoteFileFailure(path_, WritingMessage(path_));
-        return false;
-      }
-      if (mode == Mode::Write) disposition = CREATE_NEW;
-    }
     auto& run = CurrentRunFileState();
     if (mode != Mode::ReadWrite && run.maxFiles && ++run.files > run.maxFiles) {
       const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
@@ -133,7 +111,6 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
-  if (stored_) return ReadStored(buffer, n);
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -149,7 +126,6 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
   CountWrite(n);
-  if (stored_ && WriteStored(buffer, n)) return;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -161,10 +137,6 @@ void CFile::Write(const void* buffer, std::size_t n) {
 }
 
 void CFile::Seek(std::uint64_t position) {
-  if (stored_) {
-    storedAt_ = position;
-    return;
-  }
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(position);
   if (position > static_cast<std::uint64_t>(INT64_MAX) || !SetFilePointerEx(HandleOf(fd_), to, nullptr, FILE_BEGIN))
@@ -172,21 +144,18 @@ void CFile::Seek(std::uint64_t position) {
 }
 
 std::uint64_t CFile::Position() const {
-  if (stored_) return storedAt_;
   LARGE_INTEGER zero{}, at{};
   if (!SetFilePointerEx(HandleOf(fd_), zero, &at, FILE_CURRENT)) return 0;
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 
 std::uint64_t CFile::Length() const {
-  if (stored_) return stored_->Size();
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(HandleOf(fd_), &size)) return 0;
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void CFile::Close() {
-  stored_.reset();
   if (fd_ >= 0) {
     // _close closes the handle as well; a lost write reported only now still fails the run.
     if (_close(fd_) != 0) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));

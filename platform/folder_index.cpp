@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "platform/staged_files.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -49,7 +48,6 @@ bool ReadFolder(const std::string& folder, FolderNames& out) {
   std::vector<std::string> names;
   if (!ListFolder(folder, out.identity, names)) return false;
   for (const auto& name : names) AddName(out, name);
-  for (const auto& file : staged_files::InFolder(folder)) AddName(out, LastComponent(file->path));
   return true;
 }
 

@@ -1,12 +1,11 @@
-// The file layer's promises to a run: no failure of a file that is there passes unseen, a run
-// cannot write past its caps, and game-folder files are replaced whole or not at all.
+// The file layer's promises outside a run's context: no failure of a file that is there passes
+// unseen, and what is written cannot go past the caps set.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/file.h"
 #include "platform/fs.h"
-#include "platform/staged_run.h"
 #include "tests/support/platform_faults.h"
 #include "tests/support/platform_recording.h"
 
@@ -76,32 +75,6 @@ TEST(FileFailures, ARunCannotWriteOrCreatePastItsCaps) {
   } catch (const FileError& e) {
     EXPECT_NE(FileErrorMessage(e).find(temp / "c"), std::string::npos) << FileErrorMessage(e);
   }
-}
-
-// Outside a staged run a game-folder file is replaced at once through a temporary file: on a
-// failure at any step the old file is whole and no temporary file is left.
-TEST(FileFailures, AGameFileIsReplacedWholeOrNotAtAll) {
-  test::TempFolder temp;
-  const std::string calendar = test::WriteTestFile(temp / "calendar", std::string("old"));
-  const ByteBuffer next = {'n', 'e', 'w'};
-  for (const FileOp op : {FileOp::Create, FileOp::Write, FileOp::Sync, FileOp::Rename}) {
-    CFileFailureScope scope;
-    TestFileFaults().failOperation = [&](FileOp o, const std::string&) { return o == op; };
-    EXPECT_FALSE(ReplaceGameFile(calendar, next));
-    TestFileFaults().failOperation = nullptr;
-    EXPECT_TRUE(UnreportedFileFailure());
-    EXPECT_EQ(test::ReadTestFile(calendar), std::vector<unsigned char>({'o', 'l', 'd'}));
-    EXPECT_EQ(FindFiles(temp.path(), "*").size(), 1u);
-  }
-  EXPECT_TRUE(ReplaceGameFile(calendar, next));
-  EXPECT_EQ(test::ReadTestFile(calendar), std::vector<unsigned char>(next.begin(), next.end()));
-  EXPECT_EQ(FindFiles(temp.path(), "*").size(), 1u);
-  std::error_code linkError;
-  std::filesystem::create_symlink(temp / "elsewhere", temp / "calendar.old", linkError);
-  if (linkError) GTEST_SKIP() << "this system does not let us create a symbolic link: " << linkError.message();
-  CFileFailureScope scope;
-  EXPECT_FALSE(ReplaceGameFile(temp / "calendar.old", next));
-  EXPECT_FALSE(std::filesystem::exists(temp / "elsewhere"));
 }
 
 }  // namespace
