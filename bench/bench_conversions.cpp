@@ -1,6 +1,7 @@
-// Whole conversions of large generated tracks: the forward driver on a scaled-up Tarrock 2 sample
-// and the reverse driver on a scaled-up Belvane sample. Each run starts from a freshly written
-// sample (not timed), so every run does the same work, calendar and target folder included.
+// Whole conversions of large generated tracks: the forward run on a scaled-up Tarrock 2 sample and
+// the reverse run on a scaled-up Belvane sample, each started as the command line starts it
+// (staged and committed) without patches. Each run starts from a freshly written sample (not
+// timed), so every run does the same work, calendar and target folder included.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -9,6 +10,8 @@
 #include "bench/bench_tracks.h"
 #include "formats/track_archive.h"
 #include "forward/forward_converter.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/user.h"
 #include "resources/embedded_files.h"
 #include "reverse/reverse_converter.h"
@@ -35,6 +38,13 @@ void CheckPacked(benchmark::State& state, const std::string& packed, int extraMe
   if (archive.Count() < static_cast<std::size_t>(extraMembers)) state.SkipWithError("extra members not packed");
 }
 
+// The new archive of a run: <game>/tracks/<archive>/<archive>.dat.
+std::string PackedArchive(const SampleLayout& layout, const std::string& archiveName) {
+  return layout.gameFolder + kSepText + "tracks" + kSepText + archiveName + kSepText + archiveName + ".dat";
+}
+
+std::string TrackName(const SampleLayout& layout) { return ToLower(LastComponent(layout.trackFolder)); }
+
 void SetTrackCounters(benchmark::State& state, const SampleTrack& track) {
   state.counters["members"] = static_cast<double>(track.members.size());
   state.counters["archive_MiB"] = static_cast<double>(ArchiveBytes(track)) / (1024.0 * 1024.0);
@@ -55,12 +65,13 @@ void BM_ForwardConversion(benchmark::State& state) {
     state.PauseTiming();
     const SampleLayout layout = FreshSample(track, game, folder.Path());
     state.ResumeTiming();
-    CForwardConverter converter(ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
     ForwardOptions options;
     options.sourceDir = layout.trackFolder;
     options.targetDir = layout.gameFolder;
-    if (!converter.Convert(options)) state.SkipWithError("the forward conversion failed");
-    packed = converter.targetFolder + converter.archiveName + ".dat";
+    options.patches.source = PatchChoice::Source::None;
+    if (!RunForwardConversion(options, ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr}))
+      state.SkipWithError("the forward conversion failed");
+    packed = PackedArchive(layout, TrackName(layout));
   }
   CheckPacked(state, packed, scale.textures + scale.sprites + scale.objects);
   SetTrackCounters(state, track);
@@ -79,13 +90,14 @@ void BM_ReverseConversion(benchmark::State& state) {
     state.PauseTiming();
     const SampleLayout layout = FreshSample(track, SampleTarrockGame(), folder.Path());
     state.ResumeTiming();
-    CReverseConverter converter(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
     ReverseOptions options;
     options.sourceDir = layout.trackFolder;
     options.targetDir = layout.gameFolder;
     options.convertTrees = true;
-    if (!converter.Convert(options)) state.SkipWithError("the reverse conversion failed");
-    packed = converter.targetFolder + converter.archiveName + ".dat";
+    options.patches.source = PatchChoice::Source::None;
+    if (!RunReverseConversion(options, ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr}))
+      state.SkipWithError("the reverse conversion failed");
+    packed = PackedArchive(layout, CReverseConverter::ArchiveNameFor(TrackName(layout)));
   }
   CheckPacked(state, packed, scale.textures + scale.sprites + scale.objects);
   SetTrackCounters(state, track);

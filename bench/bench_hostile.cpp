@@ -114,12 +114,12 @@ void BM_HostileReverse(benchmark::State& state) {
     state.PauseTiming();
     const SampleLayout layout = FreshSample(track, SampleTarrockGame(), folder.Path());
     state.ResumeTiming();
-    CReverseConverter converter(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
     ReverseOptions options;
     options.sourceDir = layout.trackFolder;
     options.targetDir = layout.gameFolder;
     options.convertTrees = true;
-    (void)converter.Convert(options);
+    options.patches.source = PatchChoice::Source::None;
+    (void)RunReverseConversion(options, ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
   }
   Report(state, c, bytes);
 }
@@ -136,11 +136,11 @@ void BM_HostileForward(benchmark::State& state) {
     state.PauseTiming();
     const SampleLayout layout = FreshSample(track, game, folder.Path());
     state.ResumeTiming();
-    CForwardConverter converter(ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
     ForwardOptions options;
     options.sourceDir = layout.trackFolder;
     options.targetDir = layout.gameFolder;
-    (void)converter.Convert(options);
+    options.patches.source = PatchChoice::Source::None;
+    (void)RunForwardConversion(options, ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
   }
   Report(state, c, bytes);
 }

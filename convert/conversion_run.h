@@ -16,7 +16,7 @@ namespace tc {
 struct ConversionRun {
   std::unique_ptr<CConverterBase> converter;
   std::function<bool()> prepareFolders;  // the names and folders; false after a message
-  std::function<bool()> convert;         // the whole conversion; false after a message
+  std::function<bool()> convert;         // the conversion of the prepared run; false after a message
   // The direction's patch installer; patchFolder absent: the direction's own folder.
   std::function<void(const std::optional<std::string>& patchFolder)> installPatches;
 };

@@ -7,7 +7,6 @@
 #include "convert/messages.h"
 #include "convert/step_files.h"
 #include "platform/file.h"
-#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -34,13 +33,12 @@ CConverterBase::CConverterBase(Flavour flavour, ConverterServices services)
 CConverterBase::~CConverterBase() {
   archive.Clear();
   // A loose output that is already gone is what the deletion wants; one that stays is noted.
+  // A held output is not on the disk unless a file of its name was there before, which goes as a
+  // loose copy of an output would.
   for (const auto& path : outputFiles) (void)Files().Delete(path);
 }
 
-bool CConverterBase::RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps) {
-  CFileFailureScope failures;
-  const CFolderIndexRun folderIndex;
-  if (!prepare()) return false;
+bool CConverterBase::RunSteps(std::initializer_list<ConversionStep> steps) {
   // A folder that cannot be created makes the first write fail, which names it.
   (void)Files().CreateFolder(WithoutTrailingSep(targetFolder));
   try {
@@ -84,7 +82,8 @@ bool CConverterBase::WriteEmbeddedFile(std::uint32_t id, const std::string& name
 
 bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput) {
   const std::string path = targetFolder + name;
-  if (!registerOutput && Files().FileExists(path)) return true;
+  if (registerOutput) return AddOutput(name, ByteBuffer(bytes.begin(), bytes.end())).ok();
+  if (Files().FileExists(path)) return true;
   if (!WriteStepFile(Files(), path, bytes)) {
     Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
     // The rules' own message for it has been shown; a caller that goes on (an own file that
@@ -92,7 +91,6 @@ bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool 
     Files().MarkReported(path);
     return false;
   }
-  if (registerOutput) RegisterOutput(path);
   return true;
 }
 
@@ -102,20 +100,54 @@ bool CConverterBase::ExtractEntry(std::size_t entryIndex, bool registerOutput) {
 
 Status CConverterBase::AddOutput(const std::string& name, ByteBuffer&& bytes) {
   const std::string path = targetFolder + name;
-  Status written = Files().Write(path, std::move(bytes));
-  if (written) RegisterOutput(path);
-  return written;
+  const std::string key = ToLower(path);
+  if (registered_.insert(key).second) outputFiles.push_back(path);
+  held_[key] = std::move(bytes);
+  return Status::Ok();
 }
 
 void CConverterBase::RegisterOutput(const std::string& path) {
-  if (registered_.insert(ToLower(path)).second) outputFiles.push_back(path);
+  const std::string key = ToLower(path);
+  // The file just written on the disk is the output now, not bytes held before under its name.
+  held_.erase(key);
+  if (registered_.insert(key).second) outputFiles.push_back(path);
 }
 
 bool CConverterBase::IsRegistered(const std::string& path) const { return registered_.contains(ToLower(path)); }
 
 void CConverterBase::UnregisterOutput(const std::string& path) {
-  if (registered_.erase(ToLower(path)) == 0) return;
+  const std::string key = ToLower(path);
+  if (registered_.erase(key) == 0) return;
+  held_.erase(key);
   std::erase_if(outputFiles, [&](const std::string& p) { return EqualsNoCase(p, path); });
+}
+
+bool CConverterBase::KeepFile(const std::string& path, ByteBuffer bytes) {
+  if (!WriteStepFile(Files(), path, Bytes(bytes))) return false;
+  kept_[ToLower(path)] = std::move(bytes);
+  return true;
+}
+
+std::optional<ByteBuffer> CConverterBase::ReadOutput(const std::string& path) {
+  const std::string key = ToLower(path);
+  if (const auto held = held_.find(key); held != held_.end()) return held->second;
+  if (const auto kept = kept_.find(key); kept != kept_.end()) return kept->second;
+  return ReadStepFile(Files(), path);
+}
+
+bool CConverterBase::OutputExists(const std::string& path) {
+  const std::string key = ToLower(path);
+  return held_.contains(key) || kept_.contains(key) || Files().FileExists(path);
+}
+
+void CConverterBase::EditOutput(const std::string& path, const std::function<bool(ByteBuffer&)>& edit) {
+  const std::string key = ToLower(path);
+  if (const auto held = held_.find(key); held != held_.end()) {
+    edit(held->second);
+    return;
+  }
+  auto file = ReadOutput(path);
+  if (file && edit(*file)) KeepFile(path, std::move(*file));
 }
 
 void CConverterBase::SetEntryValue(const std::string& name, std::int32_t value) {
@@ -143,19 +175,31 @@ bool CConverterBase::PackOutputs() {
   // one archive image at a time.
   archive.Clear();
   const std::string archivePath = targetFolder + archiveName + ".dat";
-  std::vector<ByteBuffer> files;
-  files.reserve(outputFiles.size());
+  // Outputs registered by their path are read from the disk; the held ones are packed from where
+  // they are.
+  std::vector<ByteBuffer> read;
+  std::vector<ArchiveMember> members;
+  members.reserve(outputFiles.size());
   for (const std::string& path : outputFiles) {
+    if (const auto held = held_.find(ToLower(path)); held != held_.end()) {
+      members.push_back({LastComponent(path), held->second});
+      continue;
+    }
     auto bytes = ReadStepFile(Files(), path);
     if (!bytes) {
       Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
       return false;
     }
-    files.push_back(std::move(*bytes));
+    // Its loose copy would be deleted when the run ends; going now, it frees what a staged run
+    // keeps of it while the archive is written.
+    (void)Files().Delete(path);
+    read.push_back(std::move(*bytes));
+    members.push_back({LastComponent(path), {}});
   }
-  std::vector<ArchiveMember> members;
-  members.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) members.push_back({LastComponent(outputFiles[i]), files[i]});
+  // The read members' views are taken once the list of them no longer grows.
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (!held_.contains(ToLower(outputFiles[i]))) members[i].bytes = read[next++];
   const auto directory = CTrackArchive::PackDirectory(members, archivePath);
   if (!directory) {
     Notifier().ShowMessage(directory.status().message());
@@ -166,7 +210,10 @@ bool CConverterBase::PackOutputs() {
   parts.reserve(members.size() + 1);
   parts.push_back(*directory);
   for (const ArchiveMember& member : members) parts.push_back(member.bytes);
-  if (const Status written = Files().WriteParts(archivePath, parts); !written) {
+  const Status written = Files().WriteParts(archivePath, parts);
+  // Nothing reads the held outputs after packing.
+  std::unordered_map<std::string, ByteBuffer>().swap(held_);
+  if (!written) {
     Notifier().ShowMessage(written.message());
     return false;
   }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,7 +62,8 @@ class ConversionStep {
 class CConverterBase : public IObjectSources {
  public:
   CConverterBase(Flavour flavour, ConverterServices services);
-  // Frees the archive and deletes every registered output from the disk, in list order.
+  // Frees the archive and deletes every output from the disk, in list order (a held one is there
+  // only when a file of its name was there before).
   virtual ~CConverterBase();
   CConverterBase(const CConverterBase&) = delete;
   CConverterBase& operator=(const CConverterBase&) = delete;
@@ -69,21 +71,36 @@ class CConverterBase : public IObjectSources {
   // The embedded file with the id; shows "Failed to find resource %u" when there is none.
   std::optional<Bytes> FindEmbeddedData(std::uint32_t id);
   bool WriteEmbeddedFile(std::uint32_t id, const std::string& name, bool registerOutput);
-  // registerOutput false: keep-existing mode (an existing file is left alone, nothing is
-  // registered). true: overwrite-and-register mode.
+  // registerOutput false: keep-existing mode (an existing file of the track folder is left alone,
+  // else the file is written there and stays). true: the file becomes an output (AddOutput).
   bool WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput);
   bool ExtractEntry(std::size_t entryIndex, bool registerOutput);
   // A file the run made for the new archive (name: its file name in the target track folder),
-  // packed in the order the outputs were added; an output of the same name is replaced in place.
+  // held by the run and packed in the order the outputs were added; an output of the same name
+  // (without regard to case) is replaced in place. Never written to the track folder.
   Status AddOutput(const std::string& name, ByteBuffer&& bytes);
+  // A file written into the track folder for the new archive, packed from there in its turn; it
+  // is deleted from the disk when the run ends.
   void RegisterOutput(const std::string& path);
   bool IsRegistered(const std::string& path) const;
   // Takes a path (compared without regard to case) off the output list again.
   void UnregisterOutput(const std::string& path);
+  // Writes a file that stays in the track folder, and keeps its bytes for ReadOutput; false when
+  // it cannot be created (see WriteStepFile).
+  bool KeepFile(const std::string& path, ByteBuffer bytes);
+  // A file as the run has made it: an output held for the new archive (until packing), a file
+  // the run kept, else the file on the disk; nothing when there is none or it cannot be opened.
+  std::optional<ByteBuffer> ReadOutput(const std::string& path);
+  bool OutputExists(const std::string& path);
+  // Changes a file as ReadOutput finds it, in place: `edit` returns whether it changed it. A file
+  // on the disk is written again (KeepFile) when changed.
+  void EditOutput(const std::string& path, const std::function<bool(ByteBuffer&)>& edit);
   // entryValues[first entry whose name begins with lower(name, up to 8 characters) + ".p"] = value.
   void SetEntryValue(const std::string& name, std::int32_t value);
   std::int32_t EntryValue(std::size_t index) const;
-  // Releases the source archive (nothing reads it afterwards), then packs the outputs in list order.
+  // Releases the source archive (nothing reads it afterwards), then packs the outputs in list order:
+  // the directory, then each member from where it lies, written as one file through Files().
+  // The held outputs are released once written.
   bool PackOutputs();
   // Loads the source archive and sizes entryValues so that every entry index has a slot.
   CTrackArchive::LoadResult LoadArchive(const std::string& path, CDiagnostics* notes = nullptr);
@@ -141,7 +158,9 @@ class CConverterBase : public IObjectSources {
   std::string gameFolder;
   std::string targetFolder;  // with a trailing separator
   CTrackArchive archive;
-  std::vector<std::string> outputFiles;              // in the order they are packed; change through Register/Unregister
+  // The paths of the outputs (targetFolder + name for a held one) in the order they are packed;
+  // change through AddOutput, RegisterOutput and UnregisterOutput.
+  std::vector<std::string> outputFiles;
   std::map<std::string, std::int32_t> spriteWidths;  // forward program only
   std::vector<std::int32_t> entryValues;             // at least 1024 slots, all 0 at construction
   double scale = 1.0;
@@ -155,20 +174,24 @@ class CConverterBase : public IObjectSources {
   // The run's stop flag (RunOptions::cancel), set by the driver with its options.
   const std::atomic<bool>* cancel_ = nullptr;
 
-  // A whole conversion, as both drivers run it: `prepare` derives the names and folders (false
-  // after a message: nothing is written), the target folder is created (one level only; an
-  // existing folder is fine, a missing one makes the first write fail), then the steps run in
-  // order. A file error raised while an open file is read or written, or a member too large for
-  // memory, ends the run with its message. Every file failure of the run is noted, also where a
-  // step goes on without a word: a run that leaves one unreported fails instead of completing
-  // over a missing or partial file. Success beeps and pauses. Each folder of the run is read once.
-  bool RunSteps(const std::function<bool()>& prepare, std::initializer_list<ConversionStep> steps);
+  // A whole conversion, as both drivers run it once the run wrapper has derived the names and
+  // folders and opened the run's failure notes and folder index: the target folder is created
+  // (one level only; an existing folder is fine, a missing one makes the first write fail), then
+  // the steps run in order. A file error raised while an open file is read or written, or a
+  // member too large for memory, ends the run with its message. A run that leaves a file failure
+  // unreported fails instead of completing over a missing or partial file. Success beeps and
+  // pauses.
+  bool RunSteps(std::initializer_list<ConversionStep> steps);
 
  private:
   void ShowRefusal(const std::string& member, const std::string& reason);
 
   bool outputFailed_ = false;
   std::unordered_set<std::string> registered_;  // lower-case forms of outputFiles, for look-ups
+  // The bytes of the outputs the run holds, by the lower-case form of their path, until packing.
+  std::unordered_map<std::string, ByteBuffer> held_;
+  // The files the run wrote to stay in the track folder, by the lower-case form of their path.
+  std::unordered_map<std::string, ByteBuffer> kept_;
   Flavour flavour_;
   ConverterServices services_;
 };

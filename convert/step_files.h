@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "convert/run_files.h"
-#include "formats/palette_matcher.h"
 #include "formats/settings_files.h"
-#include "formats/texture_file.h"
 #include "platform/file.h"
 #include "platform/messages.h"
 #include "platform/text.h"
@@ -64,19 +62,6 @@ inline std::optional<std::vector<std::string>> ReadTextLines(CRunFiles& files, c
   const auto bytes = ReadStepFile(files, path);
   if (!bytes) return std::nullopt;
   return SplitLines(*bytes);
-}
-
-// Writes a texture output its writer made; one that cannot be created ends the run, as a failed
-// write does.
-inline void WriteTextureOutput(CRunFiles& files, HeldTexture&& output) {
-  if (!WriteStepFile(files, output.path, std::move(output.bytes))) throw FileError(output.path, "cannot create");
-}
-
-// Writes the target palette into the last 768 bytes of the file; one that is not there or is
-// shorter than a palette is left alone.
-inline void StoreTargetPalette(CRunFiles& files, const CPaletteMatcher& palette, const std::string& path) {
-  auto file = ReadStepFile(files, path);
-  if (file && palette.StoreTargetPalette(*file)) WriteStepFile(files, path, std::move(*file));
 }
 
 }  // namespace tc

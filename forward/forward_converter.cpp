@@ -62,11 +62,11 @@ bool CForwardConverter::PrepareFolders(const ForwardOptions& options) {
   return DeriveNamesAndFolders();
 }
 
-bool CForwardConverter::Convert(const ForwardOptions& options) {
+bool CForwardConverter::Convert() {
   // The source settings are read inside the run's catch, so a read error there cannot escape it.
   // One step a line, in the order they run.
   // clang-format off
-  return RunSteps([&] { return PrepareFolders(options); },
+  return RunSteps(
                   {
                       [&] { ReadSourceSettings(); },
                       [&] { return WriteDefaultPictures(); },
@@ -120,7 +120,8 @@ bool CForwardConverter::WriteDefaultPictures() {
 
 void CForwardConverter::CopyTrackPictures() {
   // Silent: without a track picture "map.pcx" keeps the default, and "mtshotc.pcx" is never packed.
-  (void)Files().Copy(sourceFolder + "trkshot.pcx", targetFolder + "map.pcx");
+  if (auto picture = ReadStepFile(Files(), sourceFolder + "trkshot.pcx"))
+    (void)AddOutput("map.pcx", std::move(*picture));
   (void)Files().Copy(sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
 }
 
@@ -135,7 +136,7 @@ void CForwardConverter::WriteTrackScreenshots() {
   for (int i = 0; i < 2; ++i) {
     ByteBuffer stp;
     if (BuildStpFromPcx(*pcx, frames[i], stp, i == 0 ? &diagnostics : nullptr, LastComponent(picture)))
-      WriteStepFile(Files(), targetFolder + names[i], std::move(stp));
+      (void)AddOutput(names[i], std::move(stp));
   }
 }
 
@@ -193,8 +194,9 @@ void CForwardConverter::MatchSkyPalette() {
     for (const char* texture : {"skyindex.mi4", "concrete.mi4", "asphalt.mi4"})
       if (const auto bytes = archive.FindEntryData(texture)) paletteMatcher_.AddTextureColours(*bytes);
     paletteMatcher_.SetSourcePalette(archive.EntryData(i), PaletteKind::Tarrock);
-    StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "sunny.pcx");
-    StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "cloudy.pcx");  // left alone when absent
+    const auto store = [&](ByteBuffer& picture) { return paletteMatcher_.StoreTargetPalette(picture); };
+    EditOutput(targetFolder + "sunny.pcx", store);
+    EditOutput(targetFolder + "cloudy.pcx", store);  // left alone when absent
     Advance(1);
   }
 }
@@ -230,12 +232,9 @@ void CForwardConverter::ConvertSprites() {
           Advance(1);
           return;
         }
-        const std::string pmpPath = targetFolder + name.substr(0, name.find(".srb")) + ".pmp";
-        // A span file that cannot be created is registered all the same: packing then names it.
-        WriteStepFile(Files(), pmpPath, std::move(job->pmp));
+        (void)AddOutput(name.substr(0, name.find(".srb")) + ".pmp", std::move(job->pmp));
         TakeNotes(sprite.Diagnostics());
         spriteWidths[name] = sprite.ScaledSize().first;
-        RegisterOutput(pmpPath);
         Advance(1);
       });
 }
@@ -400,29 +399,25 @@ void CForwardConverter::ConvertTextures() {
         return job;
       },
       [&](std::size_t, std::unique_ptr<TextureJob>& job) {
-        for (HeldTexture& file : job->files) WriteTextureOutput(Files(), std::move(file));
         const std::string& name = job->name;
         const CDiagnostics& notes = job->texture.Diagnostics();
-        // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has written
-        // nothing: it is named and refused rather than registered and failing the packing
-        // unexplained.
+        const std::string mip = targetFolder + name.substr(0, name.size() - 3) + "mip";
+        // The 8-bit file of the 4-bit mode is only a step to the 4-bit one: it is not packed.
+        for (HeldTexture& file : job->files)
+          if (job->written && !(job->deletesMip && EqualsNoCase(file.path, mip)))
+            (void)AddOutput(LastComponent(file.path), std::move(file.bytes));
+        // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has made
+        // nothing: it is named and refused rather than packed unexplained.
         if (options_.fourBitTextures) {
-          const std::string mi4 = name.substr(0, name.size() - 3) + "mi4";
+          // A texture named after the track was also extracted as an own file: its 4-bit form
+          // takes its place.
           if (job->deletesMip) {
-            const std::string mip = name.substr(0, name.size() - 3) + "mip";
-            (void)Files().Delete(targetFolder + mip);
-            // A texture named after the track was also extracted and registered as an own file:
-            // its 4-bit form takes its place, instead of the deleted file failing the packing of
-            // the track.
-            UnregisterOutput(targetFolder + mip);
+            // An older file of its name goes too, as the step's own 8-bit file would.
+            (void)Files().Delete(mip);
+            UnregisterOutput(mip);
           }
-          if (job->written)
-            RegisterOutput(targetFolder + mi4);
-          else
-            RefuseMember(job->member, notes, "no texture written");
-        } else if (job->written) {
-          RegisterOutput(targetFolder + name);
-        } else {
+          if (!job->written) RefuseMember(job->member, notes, "no texture written");
+        } else if (!job->written) {
           RefuseMember(name, notes, "no texture written");
         }
         if (notes.Count(DiagnosticNote::Kind::Refused) == 0) TakeNotes(notes);
@@ -452,8 +447,8 @@ void CForwardConverter::ConvertRacingLines() {
     const std::string dest = targetFolder + ToLower(found.name);
     if (IsConvertedLine(found.name))
       settings.ConvertLineFile(source, dest);
-    else
-      (void)Files().Copy(source, dest);
+    else if (auto line = ReadStepFile(Files(), source))
+      KeepFile(dest, std::move(*line));
     (void)Files().ClearReadOnly(dest);
   }
 }
@@ -490,7 +485,7 @@ bool RunForwardConversion(const ForwardOptions& options, ConverterServices servi
   auto converter = std::make_unique<CForwardConverter>(services);
   CForwardConverter& forward = *converter;
   return RunStagedConversion(
-      {std::move(converter), [&] { return forward.PrepareFolders(options); }, [&] { return forward.Convert(options); },
+      {std::move(converter), [&] { return forward.PrepareFolders(options); }, [&] { return forward.Convert(); },
        [&](const std::optional<std::string>& patchFolder) {
          CPatchInstaller installer(Flavour::Forward, forward.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), forward.gameFolder, options.fourBitTextures,

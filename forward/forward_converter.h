@@ -25,17 +25,21 @@ struct ForwardOptions : RunOptions {
 class CForwardConverter : public CConverterBase {
  public:
   explicit CForwardConverter(ConverterServices services);
-  // True when the track was converted; every failure has been shown before it returns false.
-  bool Convert(const ForwardOptions& options);
-  // The names and folders of a run, with the checks that refuse it before anything is written;
-  // false after a message. Convert does this first; the run wrapper needs the folders earlier.
-  bool PrepareFolders(const ForwardOptions& options);
 
   // Settings, racing lines and lap records, with lapRecordTime, trackType, trackLength,
   // trackExtent and the per-track tables.
   CForwardSettings settings;
 
  private:
+  // A run is started only by its run wrapper, which calls these two once each.
+  friend bool RunForwardConversion(const ForwardOptions& options, ConverterServices services);
+  // The names and folders of a run, with the checks that refuse it before anything is written;
+  // false after a message.
+  bool PrepareFolders(const ForwardOptions& options);
+  // The conversion of the prepared run: true when the track was converted; every failure has
+  // been shown before it returns false.
+  bool Convert();
+
   // The steps of Convert, in the order they run.
   bool DeriveNamesAndFolders();
   // The track tables, then the source settings (track type, lap record, ...).

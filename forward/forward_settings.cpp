@@ -15,8 +15,6 @@
 
 namespace tc {
 
-using settings_detail::CScratchFile;
-
 namespace {
 
 constexpr const char* kDroppedKeys[] = {"FVERS 2", "COLOR", "ASTRN", "DDLNG", "DIDNT", "APOWR", "PITSP",
@@ -27,15 +25,6 @@ bool IsDropped(const std::string& line) {
   for (const char* key : kDroppedKeys)
     if (StartsWith(line, key)) return true;
   return false;
-}
-
-// Writes text into the scratch file and copies it over target; the scratch file goes away
-// whether or not the copy worked.
-void ReplaceThroughScratch(CRunFiles& files, const std::string& scratchPath, const std::string& text,
-                           const std::string& target) {
-  CScratchFile scratch(files, scratchPath);
-  if (!scratch.Write(CrLfBytes(text))) return;
-  (void)files.Copy(scratch.Path(), target);
 }
 
 // The lap count of a "LENGT" line: the distance of the track type over the length in kilometres,
@@ -82,8 +71,7 @@ void CForwardSettings::TranslateSettings() {
   std::string text;
   std::int32_t laps = 100;
   for (const auto& line : *lines) text += TranslateLine(line, laps);
-  ReplaceThroughScratch(converter_.Files(), converter_.targetFolder + converter_.archiveName + ".tmp", text,
-                        converter_.targetFolder + converter_.archiveName + ".txt");
+  converter_.KeepFile(converter_.targetFolder + converter_.archiveName + ".txt", CrLfBytes(text));
 }
 
 std::string CForwardSettings::TranslateLine(const std::string& line, std::int32_t& laps) {
@@ -173,13 +161,13 @@ void CForwardSettings::WriteLapRecords() {
   if (!records) return;
   const std::string target = converter_.targetFolder + "records.txt";
   std::string text = *records;
-  if (converter_.Files().FileExists(target)) {
-    const auto existing = ReadTextLines(converter_.Files(), target);
+  if (converter_.OutputExists(target)) {
+    const auto existing = converter_.ReadOutput(target);
     if (!existing) return;
-    for (const auto& line : *existing)
+    for (const auto& line : SplitLines(*existing))
       if (!StartsWith(line, "FASTT") && !StartsWith(line, "FASTN")) text += line + "\n";
   }
-  ReplaceThroughScratch(converter_.Files(), converter_.targetFolder + "records.zzz", text, target);
+  converter_.KeepFile(target, CrLfBytes(text));
 }
 
 }  // namespace tc

@@ -10,34 +10,18 @@ namespace tc {
 
 namespace settings_detail {
 
-CScratchFile::~CScratchFile() {
-  if (created_) (void)files_.Delete(path_);
-}
-
-bool CScratchFile::Write(Bytes bytes) {
-  const Status written = files_.Write(path_, bytes);
-  if (written) {
-    created_ = true;
-    return true;
-  }
-  if (CannotOpenForWriting(written, path_)) return false;
-  created_ = true;
-  throw FileError(path_, "write", written.message());
-}
-
-std::string UniqueNameBeside(CRunFiles& files, const std::string& path) {
-  std::string candidate = path + ".tmp";
-  for (int n = 1; files.FileExists(candidate) || files.FolderExists(candidate); ++n)
-    candidate = path + ".tmp" + std::to_string(n);
-  return candidate;
+std::optional<LineFile> ReadLines(CConverterBase& converter, const std::string& path) {
+  const auto bytes = converter.ReadOutput(path);
+  if (!bytes) return std::nullopt;
+  return ParseLineFile(*bytes);
 }
 
 }  // namespace settings_detail
 
 namespace {
 
-bool WriteLineFile(CRunFiles& files, const std::string& path, const std::vector<LineRecord>& records) {
-  return WriteStepFile(files, path, SerializeLineFile(records));
+bool WriteLineFile(CConverterBase& converter, const std::string& path, const std::vector<LineRecord>& records) {
+  return converter.KeepFile(path, SerializeLineFile(records));
 }
 
 // The open-wheel speed factor of one speed value, before the track-type factor.
@@ -64,7 +48,7 @@ double WithTrackTypeFactor(double f, std::int32_t trackType) {
 void CForwardSettings::ConvertLineFile(const std::string& source, const std::string& dest) {
   // A file too short to hold its count is not converted (as if it could not be opened), and a
   // count beyond the records present converts, and writes as its count, only the records present.
-  auto file = ReadLineFile(converter_.Files(), source);
+  auto file = settings_detail::ReadLines(converter_, source);
   if (!file) return;
   double sum = 0.0;
   for (auto& r : file->records) {
@@ -72,15 +56,15 @@ void CForwardSettings::ConvertLineFile(const std::string& source, const std::str
     sum += f;
     r.value0 = TruncToInt32(r.value0 * WithTrackTypeFactor(f, trackType));
   }
-  if (!WriteLineFile(converter_.Files(), dest, file->records)) return;
+  if (!WriteLineFile(converter_, dest, file->records)) return;
   // A file without records has no speeds to average: it leaves the lap time unscaled (1.0).
   converter_.scale = file->records.empty() ? 1.0 : sum / static_cast<double>(file->records.size());
 }
 
 void CForwardSettings::ConvertPassingLine(const std::string& source, const std::string& dest,
                                           const std::string& raceLine) {
-  const auto race = ReadLineFile(converter_.Files(), raceLine);
-  auto pass = ReadLineFile(converter_.Files(), source);
+  const auto race = settings_detail::ReadLines(converter_, raceLine);
+  auto pass = settings_detail::ReadLines(converter_, source);
   if (!race || !pass) return;
   // Without a single racing-line record there is nothing to derive from: dest keeps its copy.
   if (race->records.empty()) return;
@@ -103,7 +87,7 @@ void CForwardSettings::ConvertPassingLine(const std::string& source, const std::
     previousRace = raceValue;
     previousOut = out;
   }
-  WriteLineFile(converter_.Files(), dest, pass->records);
+  WriteLineFile(converter_, dest, pass->records);
 }
 
 void CForwardSettings::AdjustLineLength(const std::string& source, const std::string& dest) {
@@ -111,7 +95,7 @@ void CForwardSettings::AdjustLineLength(const std::string& source, const std::st
   // Without a track geometry there is no length to fit to (and a length below one record is not
   // a usable one): the file is left as it is.
   if (!trackExtent || *trackExtent < 1) return;
-  auto file = ReadLineFile(converter_.Files(), dest);
+  auto file = settings_detail::ReadLines(converter_, dest);
   if (!file) return;
   const auto extent = static_cast<std::size_t>(*trackExtent);
   if (file->storedCount == extent && file->records.size() == extent) return;
@@ -119,11 +103,7 @@ void CForwardSettings::AdjustLineLength(const std::string& source, const std::st
   if (file->records.empty()) return;
   const LineRecord last = file->records.back();
   file->records.resize(extent, last);
-  // The rewrite goes through a scratch file of its own beside dest, never through a fixed name.
-  CRunFiles& files = converter_.Files();
-  settings_detail::CScratchFile scratch(files, settings_detail::UniqueNameBeside(files, dest));
-  if (!scratch.Write(SerializeLineFile(file->records))) return;
-  (void)files.Copy(scratch.Path(), dest);
+  WriteLineFile(converter_, dest, file->records);
 }
 
 }  // namespace tc

@@ -54,13 +54,10 @@ std::string CReverseConverter::ArchiveNameFor(const std::string& trackName) {
   return trackName;
 }
 
-bool CReverseConverter::Convert(const ReverseOptions& options) {
+bool CReverseConverter::Convert() {
+  paletteMatcher_.ResetMap();
   // The source settings are read inside the run's catch, so a read error there cannot escape it.
-  return RunSteps(
-      [&] {
-        paletteMatcher_.ResetMap();
-        return PrepareFolders(options);
-      },
+  return RunSteps(  // one step a line, in the order they run
       {
           [&] { settings.ReadSourceSettings(); },
           [&] { return WriteDefaultFiles(); },
@@ -152,11 +149,11 @@ void CReverseConverter::ConvertDiagram(std::size_t index, const std::string& pic
   CDiagnostics notes;
   const std::string name = archive.EntryName(index);
   // The picture written before keeps its palette; without one there is nothing to draw into.
-  const std::string path = targetFolder + picture;
-  if (const auto before = ReadStepFile(Files(), path)) {
-    if (auto pcx = BuildDiagramPcx(archive.EntryData(index), *before, colour, &notes, name))
-      WriteStepFile(Files(), path, std::move(*pcx));
-  }
+  EditOutput(targetFolder + picture, [&](ByteBuffer& before) {
+    auto pcx = BuildDiagramPcx(archive.EntryData(index), before, colour, &notes, name);
+    if (pcx) before = std::move(*pcx);
+    return pcx.has_value();
+  });
   if (notes.Count(DiagnosticNote::Kind::Refused) > 0)
     RefuseMember(name, notes, "unreadable diagram");
   else
@@ -185,8 +182,9 @@ void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
     if (fallback) targetSet = paletteMatcher_.SetTargetPalette(*fallback, PaletteKind::Tarrock, false);
   }
   if (!targetSet) return;
-  StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "sunny.pcx");
-  StoreTargetPalette(Files(), paletteMatcher_, targetFolder + "cloudy.pcx");
+  const auto store = [&](ByteBuffer& picture) { return paletteMatcher_.StoreTargetPalette(picture); };
+  EditOutput(targetFolder + "sunny.pcx", store);
+  EditOutput(targetFolder + "cloudy.pcx", store);
 }
 
 void CReverseConverter::ConvertRacingLines() {
@@ -196,8 +194,8 @@ void CReverseConverter::ConvertRacingLines() {
     const std::string target = targetFolder + found.name;
     if (EqualsNoCase(found.name, "RACE.LP") || EqualsNoCase(found.name, "PIT.LP"))
       settings.ConvertLineFile(source, target);
-    else if (!Files().FileExists(target))
-      (void)Files().Copy(source, target);  // a failed copy is silent
+    else if (!OutputExists(target))
+      if (auto line = ReadStepFile(Files(), source)) KeepFile(target, std::move(*line));  // a failed copy is silent
     (void)Files().ClearReadOnly(target);
   }
   for (const auto& found : Files().Find(sourceFolder, "PASS?.LP")) {
@@ -213,7 +211,7 @@ void CReverseConverter::ConvertCalendarSettingsAndRecords() {
   // the list of files deleted at the end; the translated text written over it is the track's
   // loose settings text and must survive, so it leaves that list.
   if (settings.TranslateSettings()) {
-    std::erase_if(outputFiles, [&](const std::string& path) { return EqualsNoCase(path, settingsText); });
+    UnregisterOutput(settingsText);
   }
   settings.WriteLapRecords();
 }
@@ -227,7 +225,7 @@ bool RunReverseConversion(const ReverseOptions& options, ConverterServices servi
   auto converter = std::make_unique<CReverseConverter>(services);
   CReverseConverter& reverse = *converter;
   return RunStagedConversion(
-      {std::move(converter), [&] { return reverse.PrepareFolders(options); }, [&] { return reverse.Convert(options); },
+      {std::move(converter), [&] { return reverse.PrepareFolders(options); }, [&] { return reverse.Convert(); },
        [&](const std::optional<std::string>& patchFolder) {
          CPatchInstaller installer(Flavour::Reverse, reverse.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), reverse.gameFolder, false, false, "",

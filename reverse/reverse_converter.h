@@ -24,11 +24,6 @@ struct ReverseOptions : RunOptions {
 class CReverseConverter : public CConverterBase {
  public:
   explicit CReverseConverter(ConverterServices services);
-  // True when the conversion completed; every failure has been shown before it returns false.
-  bool Convert(const ReverseOptions& options);
-  // The names and folders of a run, with the checks that refuse it before anything is written;
-  // false after a message. Convert does this first; the run wrapper needs the folders earlier.
-  bool PrepareFolders(const ReverseOptions& options);
 
   // Settings, racing lines, calendar and lap records, with keepLineSpeeds.
   CReverseSettings settings;
@@ -38,6 +33,15 @@ class CReverseConverter : public CConverterBase {
   static std::string ArchiveNameFor(const std::string& trackName);
 
  private:
+  // A run is started only by its run wrapper, which calls these two once each.
+  friend bool RunReverseConversion(const ReverseOptions& options, ConverterServices services);
+  // The names and folders of a run, with the checks that refuse it before anything is written;
+  // false after a message.
+  bool PrepareFolders(const ReverseOptions& options);
+  // The conversion of the prepared run: true when it completed; every failure has been shown
+  // before it returns false.
+  bool Convert();
+
   // The steps of Convert, in the order they run (the palette map is reset first).
   bool DeriveNamesAndFolders();
   // The default files a Tarrock 2 track needs (a missing target folder fails here).

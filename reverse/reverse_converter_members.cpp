@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/ordered_work.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "reverse/reverse_converter.h"
 #include "reverse/reverse_objects.h"
@@ -139,10 +140,17 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
   const std::string mip = targetFolder + base + "mip";
   const std::string mi4 = targetFolder + base + "mi4";
   const bool mipWritten = mipOutput.written, mi4Written = mi4Output.written;
-  for (HeldTexture& file : mipOutput.files) WriteTextureOutput(Files(), std::move(file));
-  if (mipWritten) RegisterOutput(mip);
-  for (HeldTexture& file : mi4Output.files) WriteTextureOutput(Files(), std::move(file));
-  if (mi4Written) RegisterOutput(mi4);
+  // An output its writer made but did not count as written stays loose beside the archive.
+  const auto take = [&](HeldOutput& output) {
+    for (HeldTexture& file : output.files) {
+      if (output.written)
+        (void)AddOutput(LastComponent(file.path), std::move(file.bytes));
+      else if (!WriteStepFile(Files(), file.path, std::move(file.bytes)))
+        throw FileError(file.path, "cannot create");
+    }
+  };
+  take(mipOutput);
+  take(mi4Output);
   // A texture its writer refuses as damaged writes nothing and is named and refused, rather than
   // registered and failing the packing of the whole track unexplained. A member one of whose two
   // outputs was written is refused all the same: the track would miss the other.
@@ -152,8 +160,10 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
     TakeNotes(texture.Diagnostics());
   if (!StartsWith(name, "skyindex")) return;
   // The cloud texture is the sky texture of this run, never an older file of that name.
-  if (mipWritten && Files().Copy(mip, targetFolder + "cldindex.mip")) RegisterOutput(targetFolder + "cldindex.mip");
-  if (mi4Written && Files().Copy(mi4, targetFolder + "cldindex.mi4")) RegisterOutput(targetFolder + "cldindex.mi4");
+  if (mipWritten)
+    if (auto copy = ReadOutput(mip)) (void)AddOutput("cldindex.mip", std::move(*copy));
+  if (mi4Written)
+    if (auto copy = ReadOutput(mi4)) (void)AddOutput("cldindex.mi4", std::move(*copy));
 }
 
 void CReverseConverter::ConvertSprites() {
@@ -186,9 +196,8 @@ void CReverseConverter::ConvertSprites() {
         const std::string path = targetFolder + name.substr(0, name.size() - 3) + "srb";
         if (sprite.Refused()) {
           RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
-        } else if (WriteStepFile(Files(), path, std::move(job->srb))) {
+        } else if (AddOutput(LastComponent(path), std::move(job->srb))) {
           TakeNotes(sprite.Diagnostics());
-          RegisterOutput(path);
         } else {
           // A sprite file that cannot be created fails the run with its name.
           FailOutput(path);

@@ -9,34 +9,8 @@
 #include "platform/random.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
-#include "reverse/reverse_settings_detail.h"
 
 namespace tc {
-
-namespace reverse_detail {
-
-std::string FreeTemporaryName(CRunFiles& files, const std::string& path) {
-  std::string candidate = path;
-  for (int n = 1; files.FileExists(candidate) || files.FolderExists(candidate); ++n)
-    candidate = path + std::to_string(n);
-  return candidate;
-}
-
-bool ReplaceThroughTemporary(CRunFiles& files, const std::string& temporary, const std::string& text,
-                             const std::string& target) {
-  const Status written = files.Write(temporary, CrLfBytes(text));
-  if (!written) {
-    if (CannotOpenForWriting(written, temporary)) return false;
-    // A write error ends the run in the driver; the half-written temporary file goes first.
-    (void)files.Delete(temporary);
-    throw FileError(temporary, "write", written.message());
-  }
-  const bool copied = files.Copy(temporary, target).ok();
-  (void)files.Delete(temporary);
-  return copied;
-}
-
-}  // namespace reverse_detail
 
 namespace {
 
@@ -111,16 +85,13 @@ bool CReverseSettings::TranslateSettings() {
   }
   text += "COLOR 44 244\nASTRN 140\nAPOWR 120\n";
   const std::string target = converter_.targetFolder + converter_.archiveName + ".txt";
-  CRunFiles& files = converter_.Files();
-  const std::string temporary =
-      reverse_detail::FreeTemporaryName(files, converter_.targetFolder + converter_.archiveName + ".tmp");
-  return reverse_detail::ReplaceThroughTemporary(files, temporary, text, target);
+  return converter_.KeepFile(target, CrLfBytes(text));
 }
 
 void CReverseSettings::WriteLapRecords() {
   const std::string target = converter_.targetFolder + "records.txt";
   CRunFiles& files = converter_.Files();
-  if (files.FileExists(target)) return;
+  if (converter_.OutputExists(target)) return;
   const std::string source = converter_.sourceFolder + "records.txt";
   const auto lines = ReadTextLines(files, source);
   if (!lines) return;
@@ -139,7 +110,7 @@ void CReverseSettings::WriteLapRecords() {
   if (converter_.scale > 0.5) t = TruncToInt32(static_cast<double>(t) / converter_.scale);
   // The holder is drawn only for a record that is written, so every start draws the same names.
   const char* name = kDriverNames[RunTimeRandom() & 3];
-  WriteStepFile(files, target, CrLfBytes(std::string("FASTN ") + name + "\n" + Format("FASTT %ld\n", t)));
+  converter_.KeepFile(target, CrLfBytes(std::string("FASTN ") + name + "\n" + Format("FASTT %ld\n", t)));
 }
 
 }  // namespace tc

@@ -12,7 +12,6 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "reverse/reverse_settings.h"
-#include "reverse/reverse_settings_detail.h"
 
 namespace tc {
 

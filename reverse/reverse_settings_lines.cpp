@@ -6,7 +6,6 @@
 
 #include "convert/step_files.h"
 #include "reverse/reverse_settings.h"
-#include "reverse/reverse_settings_detail.h"
 
 namespace tc {
 
@@ -35,7 +34,7 @@ void CReverseSettings::ConvertLineFile(const std::string& source, const std::str
       sum += f;
     }
   }
-  if (!WriteStepFile(converter_.Files(), target, SerializeLineFile(*records))) return;
+  if (!converter_.KeepFile(target, SerializeLineFile(*records))) return;
   // A line without records has no factor to average: the lap times stay unscaled (1.0) rather
   // than being divided by the 0 / 0 of an empty mean.
   if (keepLineSpeeds || records->empty())
@@ -46,7 +45,8 @@ void CReverseSettings::ConvertLineFile(const std::string& source, const std::str
 
 void CReverseSettings::ConvertPassingLine(const std::string& source, const std::string& target,
                                           const std::string& raceLine) {
-  const auto raceFile = ReadLineFile(converter_.Files(), raceLine);
+  const auto raceBytes = converter_.ReadOutput(raceLine);
+  const auto raceFile = raceBytes ? ParseLineFile(*raceBytes) : std::nullopt;
   auto passFile = ReadLineFile(converter_.Files(), source);
   if (!raceFile || !passFile) return;
   const auto& race = raceFile->records;
@@ -58,7 +58,7 @@ void CReverseSettings::ConvertPassingLine(const std::string& source, const std::
     const LineRecord& r = race[std::min(i, race.size() - 1)];
     pass[i].value0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(r.value0) + 1500u);
   }
-  WriteStepFile(converter_.Files(), target, SerializeLineFile(pass));
+  converter_.KeepFile(target, SerializeLineFile(pass));
 }
 
 }  // namespace tc

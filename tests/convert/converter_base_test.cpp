@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "tests/support/archive_builder.h"
@@ -17,6 +20,21 @@ const std::uint8_t kPicture[] = {1, 2, 3, 4};
 const EmbeddedFile kFiles[] = {{152, kPicture, sizeof kPicture}, {160, kPicture, 0}};
 const ResourceTable kTable{std::span<const EmbeddedFile>(kFiles)};
 
+// The members of a packed archive: names in order, and the bytes of one.
+std::vector<std::string> MemberNames(const std::string& path) {
+  CTrackArchive archive;
+  EXPECT_EQ(archive.Load(path), CTrackArchive::LoadResult::Loaded);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < archive.Count(); ++i) names.push_back(archive.EntryName(i));
+  return names;
+}
+ByteBuffer Member(const std::string& path, const std::string& name) {
+  CTrackArchive archive;
+  EXPECT_EQ(archive.Load(path), CTrackArchive::LoadResult::Loaded);
+  const auto bytes = archive.FindEntryData(name);
+  return bytes ? ByteBuffer(bytes->begin(), bytes->end()) : ByteBuffer();
+}
+
 struct Fixture {
   TempFolder folder;
   RecordingNotifier notifier;
@@ -28,12 +46,64 @@ struct Fixture {
   }
 };
 
-TEST(ConverterBase, OverwriteAndRegisterWritesAndRegistersOnce) {
+TEST(ConverterBase, OutputsAreHeldOnceByNameAndReplacedInPlace) {
   Fixture f;
   ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
+  ASSERT_TRUE(f.converter->AddOutput("sky.pcx", ByteBuffer{5}));
   ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "MAP.PCX", true));  // same file in another case
-  EXPECT_EQ(f.converter->outputFiles, (std::vector<std::string>{f.folder / "map.pcx"}));
-  EXPECT_EQ(test::ReadTestFile(f.folder / "map.pcx"), (std::vector<unsigned char>{1, 2, 3, 4}));
+  ASSERT_TRUE(f.converter->AddOutput("Map.pcx", ByteBuffer{7, 8}));
+  EXPECT_EQ(f.converter->outputFiles, (std::vector<std::string>{f.folder / "map.pcx", f.folder / "sky.pcx"}));
+  EXPECT_EQ(f.converter->ReadOutput(f.folder / "MAP.PCX"), (ByteBuffer{7, 8}));
+  // Held outputs never reach the track folder; only the packed archive does.
+  EXPECT_FALSE(test::TestFileExists(f.folder / "map.pcx"));
+  ASSERT_TRUE(f.converter->PackOutputs());
+  EXPECT_EQ(MemberNames(f.folder / "track.dat"), (std::vector<std::string>{"map.pcx", "sky.pcx"}));
+  EXPECT_EQ(Member(f.folder / "track.dat", "map.pcx"), (ByteBuffer{7, 8}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path()), std::filesystem::directory_iterator()),
+            1);
+}
+
+// Outputs written on the disk and registered by their path are packed from there in their turn
+// among the held ones, and deleted when the run ends; a file written on the disk under a held
+// output's name becomes that output.
+TEST(ConverterBase, RegisteredFilesArePackedInTheirTurnAmongHeldOutputs) {
+  Fixture f;
+  ASSERT_TRUE(f.converter->AddOutput("a.pcx", ByteBuffer{1}));
+  f.converter->RegisterOutput(test::WriteTestFile(f.folder / "b.3do", std::string("bb")));
+  ASSERT_TRUE(f.converter->AddOutput("c.pcx", ByteBuffer{3}));
+  f.converter->RegisterOutput(test::WriteTestFile(f.folder / "C.PCX", std::string("cc")));
+  ASSERT_TRUE(f.converter->PackOutputs());
+  const std::string packed = f.folder / "track.dat";
+  EXPECT_EQ(MemberNames(packed), (std::vector<std::string>{"a.pcx", "b.3do", "c.pcx"}));
+  EXPECT_EQ(Member(packed, "b.3do"), (ByteBuffer{'b', 'b'}));
+  EXPECT_EQ(Member(packed, "c.pcx"), (ByteBuffer{'c', 'c'}));
+  f.converter.reset();
+  EXPECT_FALSE(test::TestFileExists(f.folder / "b.3do"));
+  EXPECT_FALSE(test::TestFileExists(f.folder / "C.PCX"));
+  EXPECT_TRUE(test::TestFileExists(packed));
+}
+
+TEST(ConverterBase, KeptFilesAndEditsAreWhatReadOutputFinds) {
+  Fixture f;
+  const std::string kept = f.folder / "race.lp", loose = f.folder / "event1.pcx";
+  ASSERT_TRUE(f.converter->KeepFile(kept, ByteBuffer{1, 2}));
+  EXPECT_EQ(test::ReadTestFile(kept), (std::vector<unsigned char>{1, 2}));
+  EXPECT_EQ(f.converter->ReadOutput(f.folder / "RACE.LP"), (ByteBuffer{1, 2}));
+  test::WriteTestFile(loose, std::string("old"));
+  const auto append = [](ByteBuffer& bytes) {
+    bytes.push_back('!');
+    return true;
+  };
+  f.converter->EditOutput(loose, append);
+  EXPECT_EQ(test::ReadTestFile(loose), (std::vector<unsigned char>{'o', 'l', 'd', '!'}));
+  ASSERT_TRUE(f.converter->AddOutput("sunny.pcx", ByteBuffer{9}));
+  f.converter->EditOutput(f.folder / "sunny.pcx", append);
+  EXPECT_EQ(f.converter->ReadOutput(f.folder / "sunny.pcx"), (ByteBuffer{9, '!'}));
+  f.converter->EditOutput(f.folder / "absent.pcx", append);  // nothing to edit
+  EXPECT_FALSE(f.converter->OutputExists(f.folder / "absent.pcx"));
+  EXPECT_TRUE(f.converter->OutputExists(f.folder / "sunny.pcx"));
+  EXPECT_FALSE(test::TestFileExists(f.folder / "sunny.pcx"));
+  EXPECT_FALSE(test::TestFileExists(f.folder / "absent.pcx"));
 }
 
 TEST(ConverterBase, UnregisteringInAnotherCaseTakesThePathOffAndItMayComeBackLast) {
@@ -66,7 +136,7 @@ TEST(ConverterBase, MissingOrEmptyResourceAndUncreatableFileFail) {
   EXPECT_FALSE(f.converter->WriteEmbeddedFile(999, "x.pcx", true));
   EXPECT_FALSE(f.converter->WriteEmbeddedFile(160, "empty.pcx", true));
   f.converter->targetFolder = f.folder / "missing/";
-  EXPECT_FALSE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
+  EXPECT_FALSE(f.converter->WriteEmbeddedFile(152, "map.pcx", false));
   EXPECT_EQ(f.notifier.messages,
             (std::vector<std::string>{"Failed to find resource 999",
                                       "Failed To Open " + f.folder / "missing/map.pcx" + " For Writing"}));
@@ -100,7 +170,7 @@ TEST(ConverterBase, ExtractEntryAndEntryValuesUseTheLoadedArchive) {
   test::WriteTestFile(f.folder / "src.dat", std::vector<unsigned char>(image.begin(), image.end()));
   ASSERT_EQ(f.converter->LoadArchive(f.folder / "SRC.DAT"), CTrackArchive::LoadResult::Loaded);
   ASSERT_TRUE(f.converter->ExtractEntry(1, true));
-  EXPECT_EQ(test::ReadTestFile(f.folder / "tree.pmp"), (std::vector<unsigned char>{1, 2}));
+  EXPECT_EQ(f.converter->ReadOutput(f.folder / "tree.pmp"), (ByteBuffer{1, 2}));
   f.converter->SetEntryValue("TREE", 150000);
   f.converter->SetEntryValue("bush", 7);
   f.converter->SetEntryValue("none", 1);
@@ -141,7 +211,7 @@ TEST(ConverterBase, OpenSourceArchiveRefusesMemberNamesThatAreNoPlainFileNames) 
 TEST(ConverterBase, FileErrorWhileWritingReachesTheCaller) {
   Fixture f;
   TestFileFaults().failWrite = [](const std::string& p) { return p.find("map.pcx") != std::string::npos; };
-  EXPECT_THROW(f.converter->WriteEmbeddedFile(152, "map.pcx", true), FileError);
+  EXPECT_THROW(f.converter->WriteEmbeddedFile(152, "map.pcx", false), FileError);
   TestFileFaults() = {};
   EXPECT_TRUE(f.converter->outputFiles.empty());
 }

@@ -1,6 +1,6 @@
 // Textures whose header fields hold the largest values their fields can: every writer of both
 // programs must end, refuse what the bytes cannot hold, and write nothing larger than the output
-// cap of the member. Sizes such as 2 x width x height are where 64-bit sums used to wrap.
+// cap of the member. Sizes such as 2 x width x height are where a 64-bit sum would wrap.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "formats/track_archive.h"
 #include "forward/forward_converter.h"
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "resources/embedded_files.h"
 #include "samples/sample_writer.h"
 #include "tests/support/conversion_sweeps.h"
@@ -20,7 +21,9 @@ namespace {
 struct RefusalRun {
   test::TempFolder work;
   test::RecordingNotifier notifier;
-  std::unique_ptr<CForwardConverter> converter;
+  CDiagnostics notes;
+  std::string targetFolder;  // the track folder the run writes, as it names it
+  bool ran = false;
   bool converted = false;
 
   // The sample with one member replaced (or added when the sample has none of that name).
@@ -34,15 +37,19 @@ struct RefusalRun {
     const auto layout = WriteSample(sample, {kSampleBelvaneFolder, kSampleTracksFolder}, work.path(), &error);
     EXPECT_TRUE(layout) << error;
     if (!layout) return;
-    converter = std::make_unique<CForwardConverter>(ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
     ForwardOptions options;
     options.sourceDir = layout->trackFolder;
     options.targetDir = layout->gameFolder;
     options.fourBitTextures = fourBit;
     options.skipDamaged = skip;
-    converted = converter->Convert(options);
+    options.patches.source = PatchChoice::Source::None;
+    options.notes = &notes;
+    targetFolder = layout->gameFolder + kSepText + "tracks" + kSepText + "brambel" + kSepText;
+    converted = RunForwardConversion(options, ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
+    ran = true;
   }
-  bool Packed() const { return FileExists(converter->targetFolder + "brambel.dat"); }
+  bool Packed() const { return FileExists(targetFolder + "brambel.dat"); }
+  std::size_t RefusedCount() const { return notes.Count(DiagnosticNote::Kind::Refused); }
 };
 
 ByteBuffer Version4Object() { return ByteBuffer{'4', 'O', 'D', '3', 0, 0, 0, 0}; }
@@ -75,20 +82,19 @@ TEST(ForwardRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
   };
   test::CheckRefusals(cases, [](const test::RefusalCase& c, bool skip) {
     RefusalRun run(c.member, c.bytes, c.fourBit, skip);
-    if (!run.converter) return test::RefusalOutcome{};
-    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages,
-                                run.converter->RefusedCount()};
+    if (!run.ran) return test::RefusalOutcome{};
+    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages, run.RefusedCount()};
   });
 }
 
 TEST(ForwardRefusals, ObjectsLeftOutOnPurposeSayNothingButAreNoted) {
   RefusalRun run("rock.3do", SmallBlv2Object(), false, false);
-  ASSERT_TRUE(run.converter);
+  ASSERT_TRUE(run.ran);
   EXPECT_TRUE(run.converted);
   EXPECT_TRUE(run.notifier.messages.empty());
-  EXPECT_EQ(run.converter->RefusedCount(), 0u);
+  EXPECT_EQ(run.RefusedCount(), 0u);
   bool noted = false;
-  for (const auto& note : run.converter->diagnostics.Notes())
+  for (const auto& note : run.notes.Notes())
     if (note.member == "rock.3do" && note.kind == DiagnosticNote::Kind::LeftOut) noted = true;
   EXPECT_TRUE(noted);
 }

@@ -131,7 +131,7 @@ TEST(ForwardFolders, NeitherFolderMayHoldTheOther) {
 }
 
 // Members named like the new archive or the settings text: the archive and the translated text
-// survive (the run used to pack over the member and then delete it as a loose copy).
+// survive, neither packed over by the member nor deleted as its loose copy.
 TEST(ForwardOwnNames, MembersNamedLikeTheArchiveOrTheSettingsText) {
   SampleTrack track = MakeSampleT2();
   const ByteBuffer stray = {'s', 't', 'r', 'a', 'y'};

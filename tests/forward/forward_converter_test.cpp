@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include "formats/track_archive.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/forward_track.h"
+#include "tests/support/platform_snapshot.h"
 #include "tests/support/texture_builder.h"
 
 namespace tc {
@@ -43,22 +43,26 @@ struct FaultGuard {
   ~FaultGuard() { TestFileFaults() = {}; }
 };
 
+// Whole runs as the command line starts them, without patches.
 struct ForwardRun {
   ForwardTrack track;
   CForwardResources resources;
   RecordingNotifier notifier;
   RecordingProgress progress;
-  std::unique_ptr<CForwardConverter> converter;
-  explicit ForwardRun(std::uint32_t missingResource = 0) : resources(missingResource) { NewConverter(); }
-  void NewConverter() {
-    converter = std::make_unique<CForwardConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
-  }
-  bool Convert(const std::string& sourceDir = "", const std::string& targetDir = "") {
+  explicit ForwardRun(std::uint32_t missingResource = 0) : resources(missingResource) {}
+  ForwardOptions Options(const std::string& sourceDir = "", const std::string& targetDir = "") {
     ForwardOptions options;
     options.sourceDir = sourceDir.empty() ? track.sourceDir : sourceDir;
     options.targetDir = targetDir.empty() ? track.gameDir : targetDir;
     options.progress = &progress;
-    return converter->Convert(options);
+    options.patches.source = PatchChoice::Source::None;
+    return options;
+  }
+  bool Run(const ForwardOptions& options) {
+    return RunForwardConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
+  }
+  bool Run(const std::string& sourceDir = "", const std::string& targetDir = "") {
+    return Run(Options(sourceDir, targetDir));
   }
   // A path as the converter names it in messages, and the file it is on disk.
   std::string Target(const std::string& name) const { return track.targetFolder + name; }
@@ -79,7 +83,7 @@ TEST(ForwardConverter, WholeRunPacksTheRegisteredFilesInOrderAndLeavesTheSourceA
   run.track.PlaceSky();
   const auto sourceBefore = ForwardTrack::Snapshot(run.track.sourceDir);
 
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
   EXPECT_EQ(run.notifier.beeps, 1);
   EXPECT_EQ(run.notifier.pauses, std::vector<int>{500});
@@ -101,7 +105,6 @@ TEST(ForwardConverter, WholeRunPacksTheRegisteredFilesInOrderAndLeavesTheSourceA
   EXPECT_EQ(ByteBuffer(map->begin(), map->end()), CForwardResources::BytesOf(152));
 
   // Track type 0: the set-up files of ids 172, 170, 171 stay beside the archive, unpacked.
-  run.converter.reset();
   EXPECT_EQ(test::ReadTestFile(run.Disk("default.st1")), Res(172));
   EXPECT_EQ(test::ReadTestFile(run.Disk("qual.stg")), Res(170));
   EXPECT_EQ(test::ReadTestFile(run.Disk("race.stg")), Res(171));
@@ -120,11 +123,9 @@ TEST(ForwardConverter, FourBitOptionPacksATrackNamedTextureAsItsFourBitForm) {
   const auto level = test::PatternLevel(8, 8, [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x + y); });
   run.track.WriteArchive({{"brambel.mip", test::BuildChunkedTexture({level})}});
   run.track.PlaceSky();
-  ForwardOptions options;
-  options.sourceDir = run.track.sourceDir;
-  options.targetDir = run.track.gameDir;
+  ForwardOptions options = run.Options();
   options.fourBitTextures = true;
-  ASSERT_TRUE(run.converter->Convert(options));
+  ASSERT_TRUE(run.Run(options));
   EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
   const auto names = MemberNames(run.Disk("brambel.dat"));
   EXPECT_NE(std::find(names.begin(), names.end(), "brambel.mi4"), names.end());
@@ -143,7 +144,7 @@ TEST(ForwardConverter, TheTrackTypeChoosesTheSetupFiles) {
     run.track.WriteArchive(kOwnFiles);
     run.track.PlaceSky();
     test::WriteTestFile(run.track.sourceDir + "/BRAMBEL.TXT", std::string("TTYPE ") + c.ttype + "\r\n");
-    ASSERT_TRUE(run.Convert());
+    ASSERT_TRUE(run.Run());
     EXPECT_EQ(test::ReadTestFile(run.Disk("default.st1")), Res(c.defaultId));
     EXPECT_EQ(test::ReadTestFile(run.Disk("qual.stg")), Res(c.qualId));
     EXPECT_EQ(test::ReadTestFile(run.Disk("race.stg")), Res(c.raceId));
@@ -156,65 +157,51 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
     std::uint32_t missingResource;
     std::function<void(ForwardRun&)> arrange;
     std::function<std::vector<std::string>(const ForwardRun&)> messages;
-    std::vector<std::string> survivors;  // unregistered files that stay in the target folder
   };
   const std::vector<Case> cases = {
-      {"a missing default picture",
-       157,
-       [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
-       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 157"}; },
-       {}},
-      {"a missing set-up file",
-       171,
-       [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
-       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 171"}; },
-       {"default.st1", "qual.stg"}},
-      {"a default picture that cannot be created",
-       0,
+      {"a missing default picture", 157, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 157"}; }},
+      {"a missing set-up file", 171, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+       [](const ForwardRun&) { return std::vector<std::string>{"Failed to find resource 171"}; }},
+      {"a new archive that cannot be created", 0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
-         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "ldiagram.stp"); };
+         r.track.PlaceSky();
+         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{"Failed To Open " + r.Target("ldiagram.stp") + " For Writing"};
-       },
-       {}},
-      {"a missing source archive",
-       0,
-       [](ForwardRun&) {},
+         return std::vector<std::string>{"Failed To Open " + r.Target("brambel.dat") + " For Writing"};
+       }},
+      {"a missing source archive", 0, [](ForwardRun&) {},
        [](const ForwardRun& r) {
          return std::vector<std::string>{"Failed To Open " + r.track.sourceFolder + "brambel.DAT For Reading"};
-       },
-       {"default.st1", "qual.stg", "race.stg"}},
-      {"a write error",
-       0,
+       }},
+      {"a write error", 0,
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "mtshot.pcx"); };
+         r.track.PlaceSky();
+         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{Format("Disk full writing %s\n", ResolvePath(r.Target("mtshot.pcx")).c_str())};
-       },
-       {}},
-      {"a track without a sky to pack",
-       0,
-       [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
-       [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Target("sky.3do")}; },
-       {"default.st1", "qual.stg", "race.stg"}},
+         return std::vector<std::string>{
+             Format("Disk full writing %s\n", ResolvePath(r.Target("brambel.dat")).c_str())};
+       }},
+      {"a track without a sky to pack", 0, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
+       [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Target("sky.3do")}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FaultGuard guard;
     ForwardRun run(c.missingResource);
     c.arrange(run);
-    EXPECT_FALSE(run.Convert());
+    const test::FolderSnapshot gameBefore = test::SnapshotFolder(run.track.gameDir);
+    EXPECT_FALSE(run.Run());
     EXPECT_EQ(run.notifier.messages, c.messages(run));
     EXPECT_EQ(run.notifier.beeps, 0);
-    const auto registered = run.converter->outputFiles;
     TestFileFaults() = {};
-    run.converter.reset();  // a failed run's registered files are deleted as well
-    for (const auto& path : registered) EXPECT_FALSE(TestFileExists(ResolvePath(path))) << path;
-    for (const auto& name : c.survivors) EXPECT_TRUE(TestFileExists(run.Disk(name))) << name;
+    // Nothing the failed run wrote is left, registered for packing or not (the set-up files).
+    const test::FolderSnapshot gameAfter = test::SnapshotFolder(run.track.gameDir);
+    EXPECT_EQ(gameAfter, gameBefore) << test::SnapshotDifference(gameBefore, gameAfter);
   }
 }
 
@@ -231,7 +218,7 @@ TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
     ForwardRun run;
     run.track.WriteArchiveBytes(image);
     run.track.PlaceSky();
-    EXPECT_FALSE(run.Convert());
+    EXPECT_FALSE(run.Run());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_TRUE(
         StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder + "brambel.DAT: "))
@@ -243,17 +230,16 @@ TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
   }
 }
 
-TEST(ForwardConverter, AnOwnFileThatCannotBeExtractedIsReportedAndTheRunGoesOn) {
+TEST(ForwardConverter, AnOwnFileIsPackedWithoutEverBeingWrittenLoose) {
   FaultGuard guard;
   ForwardRun run;
   run.track.WriteArchive(kOwnFiles);
   run.track.PlaceSky();
   TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.xyz"); };
-  ASSERT_TRUE(run.Convert());
-  EXPECT_EQ(run.notifier.messages,
-            std::vector<std::string>{"Failed To Open " + run.Target("brambel.xyz") + " For Writing"});
+  ASSERT_TRUE(run.Run());
+  EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
   const auto names = MemberNames(run.Disk("brambel.dat"));
-  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.xyz"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.xyz"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "brambel.trk"), 1);
 }
 
@@ -261,15 +247,12 @@ TEST(ForwardConverter, ASecondRunKeepsTheSetupFilesOfTheFirst) {
   ForwardRun run;
   run.track.WriteArchive(kOwnFiles);
   run.track.PlaceSky();
-  ASSERT_TRUE(run.Convert());
-  run.converter.reset();
+  ASSERT_TRUE(run.Run());
   test::WriteTestFile(run.Disk("qual.stg"), "mine");
   run.track.PlaceSky();
 
-  run.NewConverter();
   // Trailing separators on both folders name the same track and target.
-  ASSERT_TRUE(run.Convert(run.track.sourceDir + "/", run.track.gameDir + "/"));
-  run.converter.reset();
+  ASSERT_TRUE(run.Run(run.track.sourceDir + "/", run.track.gameDir + "/"));
   EXPECT_EQ(test::ReadTestFile(run.Disk("qual.stg")), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
   EXPECT_EQ(test::ReadTestFile(run.Disk("default.st1")), Res(172));
   EXPECT_EQ(MemberNames(run.Disk("brambel.dat")).size(), 12u);
@@ -285,10 +268,12 @@ TEST(ForwardConverter, WindowsTrackFolderGivenWithDriveBackslashesAndATrailingSe
   std::string game = run.track.gameDir + "/";
   for (char& c : game) c = c == '\\' ? '/' : c;
   ASSERT_EQ(RootLength(source), 3u);
-  ASSERT_TRUE(run.Convert(source, game));
-  EXPECT_EQ(run.converter->trackName, "brambel");
+  ASSERT_TRUE(run.Run(source, game));
   EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
-  EXPECT_EQ(MemberNames(run.Disk("brambel.dat")).size(), 12u);
+  // The track is named "brambel": its archive and its own members carry that name.
+  const auto names = MemberNames(run.Disk("brambel.dat"));
+  EXPECT_EQ(names.size(), 12u);
+  EXPECT_NE(std::find(names.begin(), names.end(), "brambel.trk"), names.end());
 }
 
 TEST(ForwardConverter, RefusesATargetThatIsTheSourceFolderOrATrackWithoutName) {
@@ -298,15 +283,13 @@ TEST(ForwardConverter, RefusesATargetThatIsTheSourceFolderOrATrackWithoutName) {
   const ByteBuffer image = test::BuildArchive(kOwnFiles);
   test::WriteTestFile(inside + "/BRAMBEL.DAT", std::vector<unsigned char>(image.begin(), image.end()));
   const auto before = ForwardTrack::Snapshot(inside);
-  EXPECT_FALSE(run.Convert(inside, run.track.gameDir));
+  EXPECT_FALSE(run.Run(inside, run.track.gameDir));
   ASSERT_EQ(run.notifier.messages.size(), 1u);
   EXPECT_EQ(run.notifier.messages[0],
             "The target track folder " + run.track.targetFolder + " is the source track folder");
-  run.converter.reset();
   EXPECT_EQ(ForwardTrack::Snapshot(inside), before);
 
-  run.NewConverter();
-  EXPECT_FALSE(run.Convert("/", run.track.gameDir));
+  EXPECT_FALSE(run.Run("/", run.track.gameDir));
   EXPECT_EQ(run.notifier.messages.back(), "No track folder name in /");
   EXPECT_FALSE(TestFileExists(run.track.root / "Belvane/Tracks/map.pcx"));
 }

@@ -5,6 +5,7 @@
 #include "formats/palette_matcher.h"
 #include "formats/track_archive.h"
 #include "forward/forward_converter.h"
+#include "platform/paths.h"
 #include "resources/embedded_files.h"
 #include "samples/sample_writer.h"
 #include "tests/support/platform_recording.h"
@@ -32,13 +33,13 @@ struct SampleRun {
     const auto layout = WriteSample(sample, {kSampleBelvaneFolder, kSampleTracksFolder}, work.path(), &error);
     EXPECT_TRUE(layout) << error;
     if (!layout) return;
-    CForwardConverter converter({&notifier, &ForwardEmbeddedFiles(), nullptr});
     ForwardOptions options;
     options.sourceDir = layout->trackFolder;
     options.targetDir = layout->gameFolder;
     options.fourBitTextures = fourBit;
-    EXPECT_TRUE(converter.Convert(options));
-    targetFolder = converter.targetFolder;
+    options.patches.source = PatchChoice::Source::None;
+    EXPECT_TRUE(RunForwardConversion(options, {&notifier, &ForwardEmbeddedFiles(), nullptr}));
+    targetFolder = ResolvePath(layout->gameFolder + kSepText + "tracks" + kSepText + "brambel") + kSepText;
     EXPECT_EQ(archive.Load(targetFolder + "brambel.dat"), CTrackArchive::LoadResult::Loaded);
   }
   Bytes Member(const std::string& name) const {
@@ -90,6 +91,7 @@ TEST(ForwardTextures, FourBitOptionRebuildsTheArchives4BitTexturesAndQuantizesTh
   // concrete.mi4 holds 15-bit colours: its rebuilt table starts with the fixed first colour.
   const Bytes concrete = run.Member("concrete.mi4");
   EXPECT_EQ(LoadU16(concrete.data() + 48 + 32), 0x863D);
+  ASSERT_TRUE(test::TestFileExists(run.targetFolder + "brambel.dat"));
   for (const char* name : {"asphalt.mip", "grass.mip", "fence.mip"}) {
     EXPECT_FALSE(run.archive.FindEntryData(name)) << name;
     EXPECT_FALSE(test::TestFileExists(run.targetFolder + name)) << name;

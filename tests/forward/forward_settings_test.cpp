@@ -176,18 +176,20 @@ TEST(ForwardSettingsTranslate, LapRecordTimeStaysWithoutBlapAndNothingIsWrittenW
   EXPECT_FALSE(TestFileExists(empty.TargetPath("other.tmp")));
 }
 
-TEST(ForwardSettingsTranslate, FailuresLeaveTheTargetAloneAndNoTemporaryFile) {
+// The text is written once, straight into the target: a target that cannot be created stays as it
+// was, a write error ends the step, and no temporary file is ever made.
+TEST(ForwardSettingsTranslate, FailuresAreTheTargetsAndNoTemporaryFileIsMade) {
   Translation t("mytrack");
-  WriteTestFile(t.fixture.TargetPath("mytrack.txt"), std::string("OLD\r\n"));
-  const std::string tmp = t.fixture.TargetPath("mytrack.tmp");
-  TestFileFaults().failCreate = [&](const std::string& p) { return p == tmp; };
+  const std::string target = t.fixture.TargetPath("mytrack.txt");
+  WriteTestFile(target, std::string("OLD\r\n"));
+  TestFileFaults().failCreate = [&](const std::string& p) { return p == target; };
   EXPECT_EQ(t.Run({"GFLAG 1"}), "OLD\r\n");
   TestFileFaults() = {};
-  TestFileFaults().failWrite = [&](const std::string& p) { return p == tmp; };
+  TestFileFaults().failWrite = [&](const std::string& p) { return p == target; };
   EXPECT_THROW(t.Run({"GFLAG 1"}), FileError);
   TestFileFaults() = {};
-  EXPECT_EQ(ReadTextFile(t.fixture.TargetPath("mytrack.txt")), "OLD\r\n");
-  EXPECT_FALSE(TestFileExists(tmp));
+  EXPECT_FALSE(TestFileExists(t.fixture.TargetPath("mytrack.tmp")));
+  EXPECT_NE(t.Run({"GFLAG 1"}), "OLD\r\n");
 }
 
 TEST(ForwardSettingsRead, TypeAndLengthFromTheSourceText) {
@@ -288,9 +290,11 @@ TEST(ForwardSettingsRecords, NothingWithoutSourceOrWithoutFasttLine) {
   WriteTestFile(none.fixture.SourcePath("records.txt"), CrLfText({"OTHER 1"}));
   none.settings.WriteLapRecords();
   EXPECT_EQ(none.Target(), "");
-  WriteTestFile(none.fixture.TargetPath("records.txt"), CrLfText({"FASTN a", "KEEP 1"}));
-  none.settings.WriteLapRecords();
-  EXPECT_EQ(none.Target(), CrLfText({"KEEP 1"}));
+  Records kept("mytrack");
+  WriteTestFile(kept.fixture.SourcePath("records.txt"), CrLfText({"OTHER 1"}));
+  WriteTestFile(kept.fixture.TargetPath("records.txt"), CrLfText({"FASTN a", "KEEP 1"}));
+  kept.settings.WriteLapRecords();
+  EXPECT_EQ(kept.Target(), CrLfText({"KEEP 1"}));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // translated only in the stock-car layout, track objects in either layout and with the span.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 
 #include "formats/track_archive.h"
@@ -12,6 +11,7 @@
 #include "tests/support/forward_track.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"
+#include "tests/support/settings_builder.h"
 
 namespace tc {
 namespace {
@@ -60,18 +60,17 @@ struct ObjectRun {
   test::CForwardResources resources;
   test::RecordingNotifier notifier;
   test::RecordingProgress progress;
-  std::unique_ptr<CForwardConverter> converter;
   CTrackArchive packed;
 
   bool Convert(const std::vector<Member>& members) {
     track.WriteArchive(members);
-    converter = std::make_unique<CForwardConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
     ForwardOptions options;
     options.sourceDir = track.sourceDir;
     options.targetDir = track.gameDir;
     options.progress = &progress;
-    const bool converted = converter->Convert(options);
-    packed.Load(converter->targetFolder + "brambel.dat");
+    options.patches.source = PatchChoice::Source::None;
+    const bool converted = RunForwardConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
+    packed.Load(track.targetFolder + "brambel.dat");
     return converted;
   }
   std::optional<test::Blv2File> Packed(const std::string& name) const {
@@ -100,8 +99,12 @@ TEST(ForwardObjectSteps, TrackSpanSizesTheLinesAndOnlyTheTrackObjects) {
         {"horiz.3do", SmallT2Object()}, {"brambel.3do", SectionedObject()}, {"ramp.3do", SectionedObject()}};
     if (c.trk) members.insert(members.begin(), {"Brambel.TRK", *c.trk});
     ObjectRun run;
+    test::WriteTestFile(run.track.sourceDir + "/RACE.LP", test::BuildLineFile({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}));
     ASSERT_TRUE(run.Convert(members));
-    EXPECT_EQ(run.converter->settings.trackExtent, c.extent);
+    // The track extent is the length the racing lines are fitted to; below one record (or
+    // without a span) they keep their own.
+    const auto race = test::ReadLineFileOnDisk(ResolvePath(run.track.targetFolder + "RACE.LP"));
+    EXPECT_EQ(race.records.size(), c.extent && *c.extent >= 1 ? static_cast<std::size_t>(*c.extent) : 3u);
     const auto track = run.Packed("brambel.3do");
     ASSERT_TRUE(track && track->ok);
     EXPECT_EQ(track->Words(track->rootOffset, 2), (Words{W(11), c.trackTableCount}));
@@ -126,7 +129,7 @@ TEST(ForwardObjectSteps, OnlyObjectsThatCanBeWrittenArePacked) {
   }
   for (const char* name : {"rock.3do", "old.3do"}) {
     EXPECT_FALSE(run.packed.FindEntryData(name)) << name;
-    EXPECT_FALSE(test::TestFileExists(run.converter->targetFolder + name)) << name;
+    EXPECT_FALSE(test::TestFileExists(ResolvePath(run.track.targetFolder + name))) << name;
   }
   EXPECT_EQ(run.progress.advanced, 5);         // one step per object, written or not
   EXPECT_TRUE(run.notifier.messages.empty());  // left out on purpose, without a word
@@ -137,28 +140,23 @@ struct FaultGuard {
   ~FaultGuard() { TestFileFaults() = {}; }
 };
 
-TEST(ForwardObjectSteps, ObjectFilesThatCannotBeWrittenFailTheRunWithTheirName) {
-  struct Case {
-    const char* file;  // the output that fails
-    bool onCreate;
-    const char* message;  // followed by the file's path
-  };
-  const Case cases[] = {
-      {"tree.3do", true, "Failed to open "},
-      {"brambel.3do", true, "Failed to open "},
-      {"tree.3do", false, "Disk full writing "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.file << (c.onCreate ? " create" : " write"));
+// The object files are held by the run for the new archive and never written loose: files of
+// their names that could not be created or written in the track folder change nothing.
+TEST(ForwardObjectSteps, ObjectFilesGoIntoTheArchiveWithoutBeingWrittenLoose) {
+  for (const bool onCreate : {true, false}) {
+    SCOPED_TRACE(onCreate ? "create" : "write");
     FaultGuard guard;
-    auto fails = [file = std::string(c.file)](const std::string& path) { return path.ends_with(kSepText + file); };
-    (c.onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
+    auto fails = [](const std::string& path) {
+      return path.ends_with(kSepText + std::string("tree.3do")) ||
+             path.ends_with(kSepText + std::string("brambel.3do"));
+    };
+    (onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
     ObjectRun run;
-    EXPECT_FALSE(run.Convert(
+    EXPECT_TRUE(run.Convert(
         {{"horiz.3do", SmallT2Object()}, {"tree.3do", SmallT2Object()}, {"brambel.3do", SmallBlv2Object()}}));
-    ASSERT_EQ(run.notifier.messages.size(), 1u);
-    EXPECT_TRUE(run.notifier.messages[0].starts_with(c.message)) << run.notifier.messages[0];
-    EXPECT_NE(run.notifier.messages[0].find(c.file), std::string::npos) << run.notifier.messages[0];
+    EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
+    EXPECT_TRUE(run.packed.FindEntryIndex("tree.3do"));
+    EXPECT_TRUE(run.packed.FindEntryIndex("brambel.3do"));
   }
 }
 

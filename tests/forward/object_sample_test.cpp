@@ -5,11 +5,13 @@
 #include "formats/object_file.h"
 #include "formats/track_archive.h"
 #include "forward/forward_converter.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "resources/embedded_files.h"
 #include "samples/sample_writer.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/platform_recording.h"
+#include "tests/support/settings_builder.h"
 
 namespace tc {
 namespace {
@@ -29,15 +31,18 @@ TEST(ObjectSample, ForwardRunPacksEveryTranslatedObject) {
   ASSERT_TRUE(layout) << error;
   const std::int32_t firstExternal = PeekExternalNumber();
   test::RecordingNotifier notifier;
-  CForwardConverter converter({&notifier, &ForwardEmbeddedFiles(), nullptr});
   ForwardOptions options;
   options.sourceDir = layout->trackFolder;
   options.targetDir = layout->gameFolder;
-  ASSERT_TRUE(converter.Convert(options)) << Messages(notifier);
-  EXPECT_EQ(converter.settings.trackExtent, 52);
+  options.patches.source = PatchChoice::Source::None;
+  ASSERT_TRUE(RunForwardConversion(options, {&notifier, &ForwardEmbeddedFiles(), nullptr})) << Messages(notifier);
+  const std::string targetFolder =
+      ResolvePath(layout->gameFolder + kSepText + "tracks" + kSepText + "brambel") + kSepText;
+  // The track extent, 52, is the length the racing lines are fitted to.
+  EXPECT_EQ(test::ReadLineFileOnDisk(ResolvePath(targetFolder + "RACE.LP")).records.size(), 52u);
 
   CTrackArchive archive;
-  ASSERT_EQ(archive.Load(converter.targetFolder + "brambel.dat"), CTrackArchive::LoadResult::Loaded);
+  ASSERT_EQ(archive.Load(targetFolder + "brambel.dat"), CTrackArchive::LoadResult::Loaded);
   EXPECT_FALSE(archive.FindEntryData("old.3do"));
   EXPECT_FALSE(archive.FindEntryData("brambel.3dr"));
   EXPECT_TRUE(archive.FindEntryData("brambel.trk"));

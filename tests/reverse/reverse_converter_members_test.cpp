@@ -3,8 +3,6 @@
 // calendar and records, and the run with its patch installer.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "formats/image_files.h"
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
@@ -33,20 +31,23 @@ using Names = std::vector<std::string>;
 ByteBuffer Text(const std::string& s) { return ByteBuffer(s.begin(), s.end()); }
 std::vector<unsigned char> Bytes(const ByteBuffer& b) { return {b.begin(), b.end()}; }
 
+// Whole runs as the command line starts them, without patches unless a test chooses them.
 struct MemberRun {
   ReverseTrack track;
   CReverseResources resources;
   test::RecordingNotifier notifier;
   test::RecordingProgress progress;
-  std::unique_ptr<CReverseConverter> converter =
-      std::make_unique<CReverseConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
-  ReverseOptions options;
-  bool Convert(bool trees = true) {
+  ReverseOptions options = [] {
+    ReverseOptions o;
+    o.patches.source = PatchChoice::Source::None;
+    return o;
+  }();
+  bool Run(bool trees = true) {
     options.sourceDir = track.sourceDir;
     options.targetDir = track.gameDir;
     options.convertTrees = trees;
     options.progress = &progress;
-    return converter->Convert(options);
+    return RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
   }
   std::string Archive() const { return track.Disk("cedar.dat"); }
   // The members after the six default files.
@@ -78,7 +79,7 @@ TEST(ReverseMembers, TexturesGiveAMipAndAnMi4EachListedOnceAndSkyGivesTheCloudCo
       {{2, 2, {0xF800, 0x07E0, 0x001F, 0xFFFF}}, {1, 1, {0x1234}}, {1, 1, {0x4321}}, {1, 1, {0}}, {1, 1, {0}}});
   MemberRun run;
   run.track.WriteArchive({{"road.mip", flat8}, {"road.mi4", flat4}, {"skyindex.m16", flat16}, {".mip", flat8}});
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.OwnMembers(),
             (Names{"road.mip", "road.mi4", "skyindex.mip", "skyindex.mi4", "cldindex.mip", "cldindex.mi4"}));
   // Both road outputs hold what the later member, road.mi4, produced.
@@ -100,7 +101,7 @@ TEST(ReverseMembers, PalettePictureGivesTheTargetPaletteWithoutFillingFreeEntrie
   const std::string palettePath = test::WriteTestFile(run.track.root / "my.pcx", Bytes(test::BuildPcx(own, {{1}})));
   run.track.WriteArchive({{"sunny.pcx", test::BuildPcx(test::FilledPalette({9, 99, 199}), {{1}})}});
   run.options.palettePcxPath = palettePath;
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.notifier.messages, Names{});
   EXPECT_EQ(PaletteAtEnd(test::ArchiveMember(run.Archive(), "sunny.pcx")), own);
   EXPECT_EQ(PaletteAtEnd(test::ArchiveMember(run.Archive(), "cloudy.pcx")), own);
@@ -111,7 +112,7 @@ TEST(ReverseMembers, UnreadablePalettePictureIsReportedAndTheDefaultPaletteTakes
   const ByteBuffer sunny = test::BuildPcx(test::FilledPalette({9, 99, 199}), {{1}});
   run.track.WriteArchive({{"sunny.pcx", sunny}});
   run.options.palettePcxPath = run.track.root / "missing.pcx";
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.notifier.messages, Names{"Failed To Open " + run.options.palettePcxPath + " For Reading"});
   CPaletteMatcher expected(Flavour::Reverse);
   expected.SetSourcePalette(sunny, PaletteKind::Belvane);
@@ -124,8 +125,7 @@ TEST(ReverseMembers, DiagramsBecomeTheTrackPicturesInTheirColours) {
   run.track.WriteArchive(
       {{"hdiagram.stp", test::BuildStp(3, 2, {test::StpRun(2, 9), test::StpSkip(2), test::StpLiteral({1, 2})})},
        {"ldiagram.stp", test::BuildStp(2, 1, {test::StpRun(2, 9)})}});
-  ASSERT_TRUE(run.Convert());
-  run.converter.reset();
+  ASSERT_TRUE(run.Run());
   for (const auto& [picture, pixels] :
        {std::pair<const char*, ByteBuffer>{"TRKSHOT.PCX", {76, 76, 0, 0, 76, 76}}, {"EVENT1.PCX", {97, 97}}}) {
     SCOPED_TRACE(picture);
@@ -147,8 +147,8 @@ TEST(ReverseMembers, SpriteSizesReachMembersBeyondTheFirst1024) {
   members.push_back({"tree.pmp", pmp});
   MemberRun run;
   run.track.WriteArchive(members);
-  ASSERT_TRUE(run.Convert());
-  EXPECT_EQ(run.converter->EntryValue(1029), 150000);
+  ASSERT_TRUE(run.Run());
+  // The sprite file of member 1029 starts from the size the tree object recorded for it.
   CSpriteFile sprite(Flavour::Reverse);
   sprite.Attach(pmp, "tree.pmp");
   const ByteBuffer expected = sprite.BuildSrb(150000);
@@ -161,8 +161,7 @@ TEST(ReverseMembers, MemberNamedLikeTheSettingsTextIsPackedAndTheTranslatedTextS
   MemberRun run;
   run.track.WriteArchive({{"cedar.txt", Text("member")}});
   run.track.WriteSourceText("cedar.txt", {"TTYPE 1"});
-  ASSERT_TRUE(run.Convert());
-  run.converter.reset();
+  ASSERT_TRUE(run.Run());
   EXPECT_EQ(test::ArchiveMember(run.Archive(), "cedar.txt"), Text("member"));
   EXPECT_EQ(test::ReadLinesOf(run.track.Disk("cedar.txt")),
             (Names{"FVERS 2", "TTYPE 1", "COLOR 44 244", "ASTRN 140", "APOWR 120"}));
@@ -176,12 +175,11 @@ TEST(ReverseMembers, MemberNamedLikeTheNewArchiveIsNamedAndKeptOut) {
     MemberRun run;
     run.options.skipDamaged = skip;
     run.track.WriteArchive({{"cedar.dat", Text("an archive in the archive")}, {"cedar.trk", Text("trk")}});
-    EXPECT_EQ(run.Convert(), skip);
+    EXPECT_EQ(run.Run(), skip);
     ASSERT_FALSE(run.notifier.messages.empty());
     EXPECT_EQ(run.notifier.messages.front(),
               std::string(skip ? "Left out" : "Cannot convert") +
                   " cedar.dat: named like the new track archive, which would replace it");
-    run.converter.reset();
     if (skip) {
       EXPECT_EQ(run.OwnMembers(), Names{"cedar.trk"});
     }
@@ -202,8 +200,7 @@ TEST(ReverseMembers, RacingLinesCalendarSettingsAndRecordsFollowThePacking) {
   ResetRunTimeRandom();
   const int draw = RunTimeRandom();
   ResetRunTimeRandom();
-  ASSERT_TRUE(run.Convert());
-  run.converter.reset();
+  ASSERT_TRUE(run.Run());
 
   const auto race = test::ReadLp(run.track.Disk("RACE.LP"));
   ASSERT_TRUE(race);

@@ -3,8 +3,6 @@
 // one warning. An output that cannot be created fails the run either way.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -21,7 +19,9 @@ namespace {
 struct RefusalRun {
   test::TempFolder work;
   test::RecordingNotifier notifier;
-  std::unique_ptr<CReverseConverter> converter;
+  CDiagnostics notes;
+  std::string targetFolder;  // the track folder the run writes, as it names it
+  bool ran = false;
   bool converted = false;
 
   // The sample with one member replaced (or added when the sample has none of that name).
@@ -35,15 +35,19 @@ struct RefusalRun {
     const auto layout = WriteSample(sample, SampleTarrockGame(), work.path(), &error);
     EXPECT_TRUE(layout) << error;
     if (!layout) return;
-    converter = std::make_unique<CReverseConverter>(ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
     ReverseOptions options;
     options.sourceDir = layout->trackFolder;
     options.targetDir = layout->gameFolder;
     options.convertTrees = true;
     options.skipDamaged = skip;
-    converted = converter->Convert(options);
+    options.patches.source = PatchChoice::Source::None;
+    options.notes = &notes;
+    targetFolder = layout->gameFolder + kSepText + "tracks" + kSepText + "lorash" + kSepText;
+    converted = RunReverseConversion(options, ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
+    ran = true;
   }
-  bool Packed() const { return FileExists(converter->targetFolder + "lorash.dat"); }
+  bool Packed() const { return FileExists(targetFolder + "lorash.dat"); }
+  std::size_t RefusedCount() const { return notes.Count(DiagnosticNote::Kind::Refused); }
 };
 
 ByteBuffer FirstBytes(const std::string& member, std::size_t n) {
@@ -67,9 +71,8 @@ TEST(ReverseRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
   };
   test::CheckRefusals(cases, [](const test::RefusalCase& c, bool skip) {
     RefusalRun run(c.member, c.bytes, skip);
-    if (!run.converter) return test::RefusalOutcome{};
-    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages,
-                                run.converter->RefusedCount()};
+    if (!run.ran) return test::RefusalOutcome{};
+    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages, run.RefusedCount()};
   });
 }
 
@@ -79,18 +82,18 @@ struct FaultGuard {
 };
 
 TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkipped) {
-  for (const char* output : {"tree.srb", "__002.3do"}) {
+  for (const char* output : {"lorash.dat"}) {
     SCOPED_TRACE(output);
     FaultGuard guard;
     TestFileFaults().failCreate = [file = std::string(kSepText) + output](const std::string& path) {
       return path.ends_with(file);
     };
     RefusalRun run("", {}, true);
-    ASSERT_TRUE(run.converter);
+    ASSERT_TRUE(run.ran);
     EXPECT_FALSE(run.converted);
     EXPECT_FALSE(run.Packed());
     ASSERT_EQ(run.notifier.messages.size(), 1u) << testing::PrintToString(run.notifier.messages);
-    EXPECT_EQ(run.notifier.messages[0], "Failed To Open " + run.converter->targetFolder + output + " For Writing");
+    EXPECT_EQ(run.notifier.messages[0], "Failed To Open " + run.targetFolder + output + " For Writing");
   }
 }
 

@@ -25,13 +25,13 @@ struct SampleRun {
     layout = WriteSample(MakeSampleBlv2(), SampleTarrockGame(), temp / "work", &error);
     EXPECT_TRUE(layout) << error;
   }
-  bool Convert(bool trees) {
-    CReverseConverter converter(ConverterServices{&notifier, &resources.Table(), nullptr});
+  bool Run(bool trees) {
     ReverseOptions options;
     options.sourceDir = layout->trackFolder;
     options.targetDir = layout->gameFolder;
     options.convertTrees = trees;
-    return converter.Convert(options);
+    options.patches.source = PatchChoice::Source::None;
+    return RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
   }
   std::string Target(const std::string& name) const {
     return ResolvePath(layout->gameFolder + "/tracks/lorash/" + name);
@@ -41,7 +41,7 @@ struct SampleRun {
 TEST(ReverseSample, ConvertsWithTreesIntoTheRenamedTrack) {
   SampleRun run;
   ASSERT_TRUE(run.layout);
-  ASSERT_TRUE(run.Convert(true));
+  ASSERT_TRUE(run.Run(true));
   EXPECT_EQ(run.notifier.messages, Names{});
   const std::string archive = run.Target("lorash.dat");
   const Names names = test::ArchiveMemberNames(archive);
@@ -70,7 +70,7 @@ TEST(ReverseSample, ConvertsWithTreesIntoTheRenamedTrack) {
 TEST(ReverseSample, LeavesTheSpriteObjectsOutWithoutTrees) {
   SampleRun run;
   ASSERT_TRUE(run.layout);
-  ASSERT_TRUE(run.Convert(false));
+  ASSERT_TRUE(run.Run(false));
   const Names names = test::ArchiveMemberNames(run.Target("lorash.dat"));
   for (const char* tree : {"__003.3do", "__004.3do", "__005.3do"})
     EXPECT_EQ(std::count(names.begin(), names.end(), tree), 0) << tree;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 #include "formats/image_files.h"
 #include "formats/object_records.h"
@@ -16,6 +15,7 @@
 #include "tests/support/image_builders.h"
 #include "tests/support/object_builder.h"
 #include "tests/support/palette_builder.h"
+#include "tests/support/platform_snapshot.h"
 #include "tests/support/rev_objects_output.h"
 #include "tests/support/rev_settings_fixture.h"
 #include "tests/support/reverse_track.h"
@@ -97,27 +97,23 @@ std::vector<Member> FullTrack(const std::string& track = "cedar") {
   };
 }
 
+// Whole runs as the command line starts them, without patches.
 struct ReverseRun {
   ReverseTrack track;
   CReverseResources resources;
   test::RecordingNotifier notifier;
   test::RecordingProgress progress;
-  std::unique_ptr<CReverseConverter> converter;
   explicit ReverseRun(const std::string& folder = "Cedar", const std::string& archive = "cedar",
                       std::uint32_t missingResource = 0)
-      : track(folder, archive), resources(missingResource) {
-    NewConverter();
-  }
-  void NewConverter() {
-    converter = std::make_unique<CReverseConverter>(ConverterServices{&notifier, &resources.Table(), nullptr});
-  }
-  bool Convert(bool trees = true, const std::string& gameDir = "") {
+      : track(folder, archive), resources(missingResource) {}
+  bool Run(bool trees = true, const std::string& gameDir = "") {
     ReverseOptions options;
     options.sourceDir = track.sourceDir;
     options.targetDir = gameDir.empty() ? track.gameDir : gameDir;
     options.convertTrees = trees;
     options.progress = &progress;
-    return converter->Convert(options);
+    options.patches.source = PatchChoice::Source::None;
+    return RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
   }
   std::string Target(const std::string& name) const { return track.targetFolder + name; }
   std::string Disk(const std::string& name) const { return track.Disk(name); }
@@ -128,7 +124,7 @@ TEST(ReverseConverter, WholeRunPacksEveryKindOfMemberInStepOrder) {
   run.track.WriteArchive(FullTrack());
   const auto sourceBefore = ReverseTrack::Snapshot(run.track.sourceDir);
 
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.notifier.messages, Names{});
   EXPECT_EQ(run.notifier.beeps, 1);
   EXPECT_EQ(run.notifier.pauses, std::vector<int>{500});
@@ -170,7 +166,6 @@ TEST(ReverseConverter, WholeRunPacksEveryKindOfMemberInStepOrder) {
   EXPECT_EQ(ByteBuffer(srb.begin() + 24, srb.begin() + 32),
             ByteBuffer(expectedSrb.begin() + 24, expectedSrb.begin() + 32));
 
-  run.converter.reset();
   for (const char* kept : {"DEFAULT.ST1", "EVENT1.PCX", "EVENT2.PCX", "TRKSHOT.PCX", "TRKLOGO.PCX", "BIGLOGO1.PCX",
                            "BIGLOGO2.PCX", "cedar.dat"})
     EXPECT_TRUE(TestFileExists(run.Disk(kept))) << kept;
@@ -184,7 +179,7 @@ TEST(ReverseConverter, WholeRunPacksEveryKindOfMemberInStepOrder) {
 TEST(ReverseConverter, TreeObjectsStayOutWithoutTreesAndTheRunStillSucceeds) {
   ReverseRun run;
   run.track.WriteArchive(FullTrack());
-  ASSERT_TRUE(run.Convert(false));
+  ASSERT_TRUE(run.Run(false));
   const auto names = test::ArchiveMemberNames(run.Disk("cedar.dat"));
   EXPECT_EQ(std::count(names.begin(), names.end(), "__007.3do"), 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "__006.3do"), 1);
@@ -201,7 +196,7 @@ TEST(ReverseConverter, TreeObjectsStayOutWithoutTreesAndTheRunStillSucceeds) {
 TEST(ReverseConverter, WithoutSourceSkyTheMapIsTheIdentityAndTheDefaultPaletteStays) {
   ReverseRun run;
   run.track.WriteArchive({{"house.3do", HouseObject()}});
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   const std::string archivePath = run.Disk("cedar.dat");
   EXPECT_EQ(test::ArchiveMember(archivePath, "sunny.pcx"), CReverseResources::BytesOf(132));
   EXPECT_EQ(test::ArchiveMember(archivePath, "cloudy.pcx"), CReverseResources::BytesOf(132));
@@ -216,9 +211,9 @@ TEST(ReverseConverter, SpecialFolderRenamesTheTrackAndItsMembers) {
                           {"xlorashhqy.t", ByteBuffer(8, 2)},
                           {"house.3do", HouseObject()},
                           {"lorashhq.3do", TrackObject({"house"})}});
-  ASSERT_TRUE(run.Convert());
-  EXPECT_EQ(run.converter->trackName, "lorashhq");
-  EXPECT_EQ(run.converter->archiveName, "lorash");
+  ASSERT_TRUE(run.Run());
+  // The track "lorashhq" becomes "lorash": the folder and archive take that name, and so do the
+  // members named after the track.
   const std::string archivePath = run.track.gameDir + "/TRACKS/lorash/lorash.dat";
   ASSERT_TRUE(TestFileExists(archivePath));
   const Names names = test::ArchiveMemberNames(archivePath);
@@ -230,7 +225,7 @@ TEST(ReverseConverter, SpecialFolderRenamesTheTrackAndItsMembers) {
 TEST(ReverseConverter, NameTheRenamingCannotLengthenKeepsItsNameAndStaysInTheArchive) {
   ReverseRun run("BRAHQ", "brakton");
   run.track.WriteArchive({{"brahq.trk", ByteBuffer(4, 1)}, {"xxxbrahq.trk", ByteBuffer(4, 2)}});
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   const Names names = test::ArchiveMemberNames(run.track.gameDir + "/TRACKS/brakton/brakton.dat");
   EXPECT_EQ(Names(names.begin() + 6, names.end()), (Names{"brakton.trk", "xxxbrahq.trk"}));
 }
@@ -247,13 +242,11 @@ TEST(ReverseConverter, SecondRunKeepsKeepExistingFilesAndRewritesTheOthers) {
   ReverseRun run;
   run.track.WriteArchive({{"cedar.trk", ByteBuffer(4, 1)}});
   run.track.WriteSource("EXTRA.LP", test::BuildLp({{60000, 1, 2}}));
-  ASSERT_TRUE(run.Convert());
-  run.converter.reset();
+  ASSERT_TRUE(run.Run());
   test::WriteTestFile(run.Disk("DEFAULT.ST1"), "mine");
   test::WriteTestFile(run.Disk("BIGLOGO1.PCX"), "my logo");
   test::WriteTestFile(run.Disk("EXTRA.LP"), "my line");
-  run.NewConverter();
-  ASSERT_TRUE(run.Convert());
+  ASSERT_TRUE(run.Run());
   EXPECT_EQ(test::ReadTestFile(run.Disk("DEFAULT.ST1")), Bytes(Text("mine")));
   EXPECT_EQ(test::ReadTestFile(run.Disk("BIGLOGO1.PCX")), Bytes(Text("my logo")));
   EXPECT_EQ(test::ReadTestFile(run.Disk("EXTRA.LP")), Bytes(Text("my line")));
@@ -271,34 +264,16 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
   const std::vector<Case> cases = {
       {"a missing embedded file", 139, [](ReverseRun& r) { r.track.WriteArchive(FullTrack()); },
        [](const ReverseRun&) { return Names{"Failed to find resource 139"}; }},
-      {"a default file that cannot be created", 0,
-       [](ReverseRun& r) {
-         r.track.WriteArchive(FullTrack());
-         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "PAGE03.MI4"); };
-       },
-       [](const ReverseRun& r) { return Names{"Failed To Open " + r.Target("PAGE03.MI4") + " For Writing"}; }},
       {"a missing source archive", 0, [](ReverseRun&) {},
        [](const ReverseRun& r) {
          return Names{"Failed To Open " + r.track.sourceDir + kSepText + "cedar.DAT For Reading"};
        }},
-      {"a write error while a member is extracted", 0,
+      {"a write error of the new archive", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "cedar.trk"); };
+         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
        },
-       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("cedar.trk").c_str())}; }},
-      {"a write error of an object", 0,
-       [](ReverseRun& r) {
-         r.track.WriteArchive(FullTrack());
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "__006.3do"); };
-       },
-       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("__006.3do").c_str())}; }},
-      {"a write error of a sprite file", 0,
-       [](ReverseRun& r) {
-         r.track.WriteArchive(FullTrack());
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "tree.srb"); };
-       },
-       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("tree.srb").c_str())}; }},
+       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("cedar.dat").c_str())}; }},
       {"a write error of a diagram picture", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
@@ -319,25 +294,26 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
     FaultGuard guard;
     ReverseRun run("Cedar", "cedar", c.missingResource);
     c.arrange(run);
-    EXPECT_FALSE(run.Convert());
+    const test::FolderSnapshot gameBefore = test::SnapshotFolder(run.track.gameDir);
+    EXPECT_FALSE(run.Run());
     EXPECT_EQ(run.notifier.messages, c.messages(run));
     EXPECT_EQ(run.notifier.beeps, 0);
-    const auto registered = run.converter->outputFiles;
     TestFileFaults() = {};
-    run.converter.reset();  // a failed run's registered files are deleted as well
-    for (const auto& path : registered) EXPECT_FALSE(TestFileExists(ResolvePath(path))) << path;
+    // Nothing the failed run wrote is left, registered for packing or not (the default files).
+    const test::FolderSnapshot gameAfter = test::SnapshotFolder(run.track.gameDir);
+    EXPECT_EQ(gameAfter, gameBefore) << test::SnapshotDifference(gameBefore, gameAfter);
   }
 }
 
-TEST(ReverseConverter, MemberThatCannotBeExtractedIsReportedAndTheRunGoesOn) {
+TEST(ReverseConverter, AMemberIsPackedWithoutEverBeingWrittenLoose) {
   FaultGuard guard;
   ReverseRun run;
   run.track.WriteArchive(FullTrack());
   TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.trk"); };
-  ASSERT_TRUE(run.Convert());
-  EXPECT_EQ(run.notifier.messages, Names{"Failed To Open " + run.Target("cedar.trk") + " For Writing"});
+  ASSERT_TRUE(run.Run());
+  EXPECT_EQ(run.notifier.messages, Names{});
   const Names names = test::ArchiveMemberNames(run.Disk("cedar.dat"));
-  EXPECT_EQ(std::count(names.begin(), names.end(), "cedar.trk"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "cedar.trk"), 1);
 }
 
 TEST(ReverseConverter, PackingFailureLeavesLinesCalendarSettingsAndRecordsUntouched) {
@@ -350,7 +326,7 @@ TEST(ReverseConverter, PackingFailureLeavesLinesCalendarSettingsAndRecordsUntouc
   const std::string calendar = test::CrLf({"3 12 99 0 0 XXXXXXXX"});
   test::WriteTestFile(run.track.Game("calendar"), calendar);
   TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
-  EXPECT_FALSE(run.Convert());
+  EXPECT_FALSE(run.Run());
   TestFileFaults() = {};
   for (const char* untouched : {"RACE.LP", "cedar.txt", "records.txt"})
     EXPECT_FALSE(TestFileExists(run.Disk(untouched))) << untouched;
@@ -369,7 +345,7 @@ TEST(ReverseConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
   for (const auto& image : {shortDirectory, pastTheEnd, pathName}) {
     ReverseRun run;
     run.track.WriteArchiveBytes(image);
-    EXPECT_FALSE(run.Convert());
+    EXPECT_FALSE(run.Run());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_TRUE(
         StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceDir + kSepText + "cedar.DAT: "))
@@ -385,9 +361,8 @@ TEST(ReverseConverter, TargetThatIsTheSourceFolderIsRefused) {
   // The Belvane folder itself given as the game folder: its tracks/cedar is the source track.
   run.track.WriteArchive(FullTrack());
   const auto before = ReverseTrack::Snapshot(run.track.sourceDir);
-  EXPECT_FALSE(run.Convert(true, run.track.root / "Belvane"));
+  EXPECT_FALSE(run.Run(true, run.track.root / "Belvane"));
   EXPECT_EQ(run.notifier.messages.size(), 1u);
-  run.converter.reset();
   EXPECT_EQ(ReverseTrack::Snapshot(run.track.sourceDir), before);
 }
 

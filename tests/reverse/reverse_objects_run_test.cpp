@@ -109,10 +109,9 @@ struct FaultGuard {
   ~FaultGuard() { TestFileFaults() = {}; }
 };
 
-// A track object whose file cannot be created is reported with its path once the members are
-// done, and the run fails; one whose bytes cannot be written ends the run with the disk's message
-// and leaves no part of itself behind.
-TEST(ReverseObjectStep, FilesThatCannotBeMadeFailTheRun) {
+// A track object's file is held by the run for the new archive and never written loose: a file
+// of its name that could not be created or written in the track folder changes nothing.
+TEST(ReverseObjectStep, ObjectFilesGoIntoTheArchiveWithoutBeingWrittenLoose) {
   for (const bool onCreate : {true, false}) {
     SCOPED_TRACE(onCreate ? "create" : "write");
     FaultGuard guard;
@@ -124,17 +123,15 @@ TEST(ReverseObjectStep, FilesThatCannotBeMadeFailTheRun) {
     (onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
     test::CReverseResources resources;
     test::RecordingNotifier notifier;
-    CReverseConverter converter(ConverterServices{&notifier, &resources.Table(), nullptr});
     ReverseOptions options;
     options.sourceDir = track.sourceDir;
     options.targetDir = track.gameDir;
-    EXPECT_FALSE(converter.Convert(options));
-    const std::string expected = onCreate ? "Failed To Open " + converter.targetFolder + "cedar.3do For Writing"
-                                          : Format("Disk full writing %s\n", track.Disk("cedar.3do").c_str());
-    EXPECT_EQ(notifier.messages, std::vector<std::string>{expected});
-    EXPECT_FALSE(converter.IsRegistered(converter.targetFolder + "cedar.3do"));
+    options.patches.source = PatchChoice::Source::None;
+    EXPECT_TRUE(RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr}));
+    EXPECT_EQ(notifier.messages, std::vector<std::string>{});
     TestFileFaults() = {};
     EXPECT_FALSE(test::TestFileExists(track.Disk("cedar.3do")));
+    EXPECT_FALSE(test::ArchiveMember(track.Disk("cedar.dat"), "cedar.3do").empty());
   }
 }
 
