@@ -15,7 +15,8 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
   // The loops over members read the run's thread count from the process's worker limit.
   SetWorkerLimit(options.threads);
   CRunContext context(options.system ? *options.system : SystemFiles(), options.threads, options.cancel);
-  run.converter->UseFiles(context);
+  if (options.filesProxy) options.filesProxy->SetInner(context);
+  run.converter->UseFiles(options.filesProxy ? static_cast<CRunFiles&>(*options.filesProxy) : context);
   INotifier& notifier = run.converter->Notifier();
   if (!run.prepareFolders()) return false;
   if (const Status begun = context.Begin(run.converter->targetFolder); !begun) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -66,6 +67,42 @@ class CRunFiles {
   virtual void MarkReported(const std::string& path);
   // The message of the first failure no caller reported, if any.
   virtual std::optional<std::string> UnreportedFailure();
+};
+
+// A view that passes every call to another one: what a test derives from to stand between a run
+// and its view (RunOptions::filesProxy) and fail one of its operations there.
+class CRunFilesProxy : public CRunFiles {
+ public:
+  void SetInner(CRunFiles& inner) { inner_ = &inner; }
+  Expected<ByteBuffer> Read(const std::string& path) override { return inner_->Read(path); }
+  Expected<CLargeBuffer> ReadLarge(const std::string& path) override { return inner_->ReadLarge(path); }
+  Status Write(const std::string& path, Bytes bytes) override { return inner_->Write(path, bytes); }
+  Status Write(const std::string& path, ByteBuffer&& bytes) override { return inner_->Write(path, std::move(bytes)); }
+  Status WriteParts(const std::string& path, const std::vector<Bytes>& parts) override {
+    return inner_->WriteParts(path, parts);
+  }
+  Status Copy(const std::string& src, const std::string& dst) override { return inner_->Copy(src, dst); }
+  Status Delete(const std::string& path) override { return inner_->Delete(path); }
+  Status ClearReadOnly(const std::string& path) override { return inner_->ClearReadOnly(path); }
+  Status CreateFolder(const std::string& path) override { return inner_->CreateFolder(path); }
+  Status ReplaceGameFile(const std::string& path, Bytes bytes) override { return inner_->ReplaceGameFile(path, bytes); }
+  bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
+  bool FolderExists(const std::string& path) override { return inner_->FolderExists(path); }
+  std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern) override {
+    return inner_->Find(folder, pattern);
+  }
+  void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) override { inner_->SetCaps(maxBytes, maxFiles); }
+  void AllowMemory(std::uint64_t bytes) override { inner_->AllowMemory(bytes); }
+  void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override { inner_->HoldUntilRunEnds(lock); }
+  void NoteFailure(const std::string& path, const std::string& message) override { inner_->NoteFailure(path, message); }
+  void MarkReported(const std::string& path) override { inner_->MarkReported(path); }
+  std::optional<std::string> UnreportedFailure() override { return inner_->UnreportedFailure(); }
+
+ protected:
+  CRunFiles& Inner() { return *inner_; }
+
+ private:
+  CRunFiles* inner_ = nullptr;
 };
 
 // The view outside any run (tools, tests of a single codec): the files as they are.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "convert/run_files.h"
 #include "formats/diagnostics.h"
 #include "platform/os_files.h"
 #include "platform/user.h"
@@ -37,6 +38,9 @@ struct RunOptions {
   // The system's files the run works on; absent: SystemFiles() (tests hand in a wrapper that
   // fails an operation or cuts the power).
   IOsFiles* system = nullptr;
+  // May be absent: stands between the run's view and the converter (tests fail an operation of
+  // the view there).
+  CRunFilesProxy* filesProxy = nullptr;
 };
 
 }  // namespace tc
