@@ -4,7 +4,6 @@
 tc_module(platform
   SOURCES
     platform/file_common.cpp
-    platform/folder_index.cpp
     platform/ordered_work.cpp
     platform/os_files.cpp
     platform/path_names.cpp
@@ -17,7 +16,6 @@ tc_module(platform
   POSIX_SOURCES
     platform/file.cpp
     platform/file_lock.cpp
-    platform/folder_index_posix.cpp
     platform/fs.cpp
     platform/large_buffer_posix.cpp
     platform/paths.cpp
@@ -27,7 +25,6 @@ tc_module(platform
   WIN32_SOURCES
     platform/file_lock_win32.cpp
     platform/file_win32.cpp
-    platform/folder_index_win32.cpp
     platform/fs_win32.cpp
     platform/large_buffer_win32.cpp
     platform/paths_win32.cpp
@@ -42,14 +39,12 @@ tc_module(platform
   TESTS
     tests/platform/byte_cursor_test.cpp
     tests/platform/ordered_work_test.cpp
-    tests/platform/file_failures_test.cpp
     tests/platform/large_buffer_test.cpp
     tests/platform/path_names_test.cpp
     tests/platform/paths_test.cpp
     tests/platform/profile_test.cpp
   POSIX_TESTS
     tests/platform/file_failures_posix_test.cpp
-    tests/platform/folder_index_posix_test.cpp
   WIN32_TESTS
     tests/platform/files_win32_test.cpp
     tests/platform/process_win32_test.cpp)

@@ -89,9 +89,7 @@ Status CRunFiles::CreateFolder(const std::string& path) {
 }
 
 Status CRunFiles::ReplaceGameFile(const std::string& path, Bytes bytes) {
-  const Status replaced = ReplaceFileNow(SystemFiles(), ResolvePath(path), bytes);
-  if (replaced) return replaced;
-  NoteFileFailure(path, replaced.message());
+  if (ReplaceFileNow(SystemFiles(), ResolvePath(path), bytes)) return Status::Ok();
   return Writing(path);
 }
 
@@ -101,13 +99,14 @@ std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::str
   return FindFiles(folder, pattern);
 }
 
-void CRunFiles::SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) { SetRunOutputCaps(maxBytes, maxFiles); }
-// Outside a run no new file waits in memory, and a lock stays with its caller.
+// Outside a run nothing is capped, no new file waits in memory, a lock stays with its caller and
+// a failure is the caller's alone.
+void CRunFiles::SetCaps(std::uint64_t, std::uint64_t) {}
 void CRunFiles::AllowMemory(std::uint64_t) {}
 void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>&) {}
-void CRunFiles::NoteFailure(const std::string& path, const std::string& message) { NoteFileFailure(path, message); }
-void CRunFiles::MarkReported(const std::string& path) { MarkFileFailureReported(path); }
-std::optional<std::string> CRunFiles::UnreportedFailure() { return UnreportedFileFailure(); }
+void CRunFiles::NoteFailure(const std::string&, const std::string&) {}
+void CRunFiles::MarkReported(const std::string&) {}
+std::optional<std::string> CRunFiles::UnreportedFailure() { return std::nullopt; }
 
 CRunFiles& DirectFiles() {
   static CRunFiles files;

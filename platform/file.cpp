@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/file_common.h"
-#include "platform/folder_index.h"
 #include "platform/messages.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
@@ -37,60 +36,29 @@ bool CFile::Open(const std::string& path, Mode mode) {
   path_ = os;
   failWrites_ = false;
   if (mode == Mode::Read) {
-    // Non-blocking, so a FIFO or a device in place of a track file cannot stop the run.
+    // Non-blocking, so a FIFO or a device in place of a track file cannot stop the caller.
     fd_ = ::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-      // A file that is not there is the callers' business; one that is there but cannot be
-      // opened is a failure of the run.
-      if (errno != ENOENT && errno != ENOTDIR) NoteFileFailure(path_, ReadingMessage(path_));
-      return false;
-    }
+    if (fd_ < 0) return false;
   } else {
     const auto& faults = TestFileFaults();
     if ((faults.failCreate && faults.failCreate(path_)) ||
-        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_)) {
-      NoteFileFailure(path_, WritingMessage(path_));
+        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_))
       return false;
-    }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
+    // A link where an output goes is refused, never followed.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     if (mode == Mode::CreateNew) {
       flags |= O_WRONLY | O_CREAT | O_EXCL;
     } else {
       flags |= mode == Mode::Write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
     }
-    RunFileState& runState = CurrentRunFileState();
-    if (mode != Mode::ReadWrite && runState.maxFiles && ++runState.files > runState.maxFiles) {
-      const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
-      NoteFileFailure(path_, message);
-      throw FileError(path_, "file count cap", message);
-    }
     fd_ = ::open(os.c_str(), flags, 0644);
-    if (fd_ < 0) {
-      // A link where an output goes is refused, never followed; ENOENT for a missing (read
-      // only) file to update is left to the caller.
-      if (errno == ELOOP)
-        NoteFileFailure(path_, Format(messages::kWriteThroughLink, path_.c_str()));
-      else if (mode != Mode::ReadWrite || errno != ENOENT)
-        NoteFileFailure(path_, WritingMessage(path_));
-      return false;
-    }
-    if (mode != Mode::ReadWrite) NoteCreated(os);
+    if (fd_ < 0) return false;
   }
   struct stat st {};
-  const bool statted = ::fstat(fd_, &st) == 0;
-  if (statted && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || (mode == Mode::Read && InjectedFault(FileOp::Open, path_)) ||
+      !ClearNonBlocking(fd_)) {
     Close();
-    return false;
-  }
-  if (!statted || !S_ISREG(st.st_mode)) {
-    Close();
-    NoteFileFailure(path_, Format(messages::kNotARegularFile, path_.c_str()));
-    return false;
-  }
-  if ((mode == Mode::Read && InjectedFault(FileOp::Open, path_)) || !ClearNonBlocking(fd_)) {
-    Close();
-    NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
   return true;
@@ -194,8 +162,7 @@ std::uint64_t CFile::Length() const {
 
 void CFile::Close() {
   if (fd_ >= 0) {
-    // A file system that reports a lost write only at close still fails the run.
-    if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));
+    ::close(fd_);
     fd_ = -1;
   }
 }

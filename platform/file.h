@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -39,27 +38,6 @@ struct FileFaults {
 };
 FileFaults& TestFileFaults();
 bool InjectedFault(FileOp op, const std::string& path);
-
-// File failures that no caller reports. While a scope is open on a thread, every failed open of
-// a file that exists, failed create, read, write or delete is noted with the message the run
-// ends with; a caller that shows the rules' own message for it and goes on marks it reported.
-// A run with a note left fails instead of reporting success over a missing or partial file.
-class CFileFailureScope {
- public:
-  CFileFailureScope();
-  ~CFileFailureScope();
-  CFileFailureScope(const CFileFailureScope&) = delete;
-  CFileFailureScope& operator=(const CFileFailureScope&) = delete;
-};
-void NoteFileFailure(const std::string& path, const std::string& message);
-void MarkFileFailureReported(const std::string& path);
-// The message of the first failure not reported, if any (the notes stay).
-std::optional<std::string> UnreportedFileFailure();
-
-// What one run may write: more bytes, or more new files, than this fails the run with a message
-// naming the file (a damaged or hostile track must not fill the disk). Applies while a
-// CFileFailureScope is open; 0 means no cap.
-void SetRunOutputCaps(std::uint64_t maxBytes, std::uint64_t maxFiles);
 
 class CFile {
  public:

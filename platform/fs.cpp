@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "platform/folder_index.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -37,11 +36,6 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
   const std::string dirPath = ResolvePath(folder.empty() ? std::string(".") : folder);
   DIR* dir = ::opendir(dirPath.c_str());
   if (!dir) {
-    // A folder that is not there holds nothing; one that is there but cannot be read is a
-    // failure of the run, not an empty folder.
-    if (errno != ENOENT && errno != ENOTDIR) {
-      NoteFileFailure(dirPath, Format(messages::kFailedToOpenForReading, dirPath.c_str()));
-    }
     return found;
   }
   while (dirent* e = ::readdir(dir)) {
@@ -79,14 +73,13 @@ bool CopyFile(const std::string& src, const std::string& dst) {
     const bool haveMode = StatPath(src, st);
     const std::string shown = ResolvePath(dst);
     if (InjectedFault(FileOp::Copy, shown)) {
-      NoteFileFailure(shown, Format(messages::kDiskFullWriting, shown.c_str()));
       return false;
     }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
     if (haveMode && (st.st_mode & S_IWUSR) == 0 && !SetReadOnly(dst)) return false;
   } catch (const FileError&) {
-    return false;  // noted where it was raised
+    return false;  // a read or write error
   }
   return true;
 }
@@ -96,10 +89,8 @@ bool DeleteFile(const std::string& path) {
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   if (InjectedFault(FileOp::Delete, p) || ::unlink(p.c_str()) != 0) {
-    NoteFileFailure(p, Format(messages::kFailedToDelete, p.c_str()));
     return false;
   }
-  NoteRemoved(p);
   return true;
 }
 
@@ -112,7 +103,6 @@ bool ChangeMode(const std::string& path, bool writable) {
   const mode_t mode = writable ? (st.st_mode | S_IWUSR) : (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
   if (mode == st.st_mode) return true;
   if (::chmod(p.c_str(), mode) != 0) {
-    NoteFileFailure(p, Format(messages::kFailedToChangeAttributes, p.c_str()));
     return false;
   }
   return true;
@@ -172,14 +162,12 @@ bool FolderWithin(const std::string& inner, const std::string& outer) {
 bool CreateFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
   if (::mkdir(p.c_str(), 0755) != 0) return false;
-  NoteCreated(p);
   return true;
 }
 
 bool RemoveFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
   if (::rmdir(p.c_str()) != 0) return false;
-  NoteRemoved(p);
   return true;
 }
 
@@ -189,7 +177,6 @@ std::string MakeTempFolder(const std::string& prefix) {
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back(0);
   if (!::mkdtemp(buf.data())) return std::string();
-  NoteCreated(buf.data());
   return std::string(buf.data());
 }
 

@@ -48,12 +48,6 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
   const HANDLE h = FindFirstFileExW(Wide(WithTrailingSep(dirPath) + "*").c_str(), FindExInfoBasic, &d,
                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) {
-    // A folder that is not there holds nothing; one that is there but cannot be read is a
-    // failure of the run, not an empty folder.
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY) {
-      NoteFileFailure(dirPath, Format(messages::kFailedToOpenForReading, dirPath.c_str()));
-    }
     return found;
   }
   do {
@@ -90,14 +84,13 @@ bool CopyFile(const std::string& src, const std::string& dst) {
     const DWORD a = AttributesOf(src);
     const std::string shown = ResolvePath(dst);
     if (InjectedFault(FileOp::Copy, shown)) {
-      NoteFileFailure(shown, Format(messages::kDiskFullWriting, shown.c_str()));
       return false;
     }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !SetReadOnly(dst)) return false;
   } catch (const FileError&) {
-    return false;  // noted where it was raised
+    return false;  // a read or write error
   }
   return true;
 }
@@ -108,7 +101,6 @@ bool DeleteFile(const std::string& path) {
   if (a == INVALID_FILE_ATTRIBUTES || IsFolder(a)) return false;
   // A read-only file is not deleted, as the system's own delete refuses it.
   if (InjectedFault(FileOp::Delete, p) || !DeleteFileW(Wide(p).c_str())) {
-    NoteFileFailure(p, Format(messages::kFailedToDelete, p.c_str()));
     return false;
   }
   return true;
@@ -123,7 +115,6 @@ bool ChangeReadOnly(const std::string& path, bool readOnly) {
   if (changed == a) return true;
   if (changed & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) changed &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
   if (!SetFileAttributesW(Wide(p).c_str(), changed)) {
-    NoteFileFailure(p, Format(messages::kFailedToChangeAttributes, p.c_str()));
     return false;
   }
   return true;

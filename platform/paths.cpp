@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "platform/folder_index.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -52,14 +51,12 @@ std::string ResolvePath(const std::string& path) {
     const bool hasSep = next < path.size();
     if (!part.empty() && part != "." && part != ".." && stillResolving) {
       std::string found;
-      // Within a run the folder index answers from the names it read once per folder.
-      FolderLookup lookup = LookUpInFolderIndex(resolved, part, found);
-      if (lookup == FolderLookup::NotIndexed)
-        lookup = ExistsExactly(resolved + part)        ? FolderLookup::Exact
-                 : FindInFolder(resolved, part, found) ? FolderLookup::Found
-                                                       : FolderLookup::Missing;
-      if (lookup == FolderLookup::Found) part = found;
-      if (lookup == FolderLookup::Missing) stillResolving = false;  // nothing below a missing name can exist
+      if (!ExistsExactly(resolved + part)) {
+        if (FindInFolder(resolved, part, found))
+          part = found;
+        else
+          stillResolving = false;  // nothing below a missing name can exist
+      }
     }
     resolved += part;
     if (hasSep) resolved += kSep;
