@@ -37,6 +37,9 @@ inline constexpr char kLeftOutMember[] = "Left out %s: %s";
 // The last line of such a run when members were left out (%zu: how many).
 inline constexpr char kCompletedLeavingOutOne[] = "Conversion Completed, 1 damaged member left out";
 inline constexpr char kCompletedLeavingOut[] = "Conversion Completed, %zu damaged members left out";
+// The limits of what one run may write (%s: the file that goes past them).
+inline constexpr char kTooMuchOutput[] = "Too much output: writing %s goes past what this conversion may write";
+inline constexpr char kTooManyOutputFiles[] = "Too many files: creating %s goes past what one conversion may create";
 // The staging, locking and commit of a run's track folder (%s: the path; the track folder first
 // where there are two).
 inline constexpr char kTargetHoldsALink[] = "Refused to convert into %s: %s is a link";
