@@ -88,6 +88,7 @@ tc_module(convert
     tests/convert/run_context_test.cpp
     tests/convert/transaction_test.cpp
   POSIX_TESTS
+    tests/convert/run_context_posix_test.cpp
     tests/convert/transaction_posix_test.cpp
   WIN32_TESTS
     tests/convert/run_context_win32_test.cpp)
