@@ -7,11 +7,14 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/stop_signals.h"
 #include "cli/track_source.h"
+#include "convert/messages.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/system.h"
 #include "platform/text.h"
 
 namespace tc::cli {
@@ -88,7 +91,13 @@ std::optional<BatchPlan> PlanBatch(const std::vector<std::string>& folders, bool
       return std::nullopt;
     }
   }
-  if (!FileExists(ResolvePath(WithTrailingSep(plan.gameFolder) + kind.program)))
+  // A folder that holds the other game's program, or no tracks folder, is refused by each run with
+  // its cause; one that holds neither game's program but has a tracks folder may well be the game's.
+  const auto holds = [&](const std::string& name, bool folder) {
+    const std::string path = ResolvePath(WithTrailingSep(plan.gameFolder) + name);
+    return folder ? FolderExists(path) : FileExists(path);
+  };
+  if (!holds(kind.program, false) && !holds(kind.otherProgram, false) && holds("tracks", true))
     std::fprintf(stderr, "Warning: %s holds no %s; is it the %s game folder?\n", plan.gameFolder.c_str(), kind.program,
                  kind.targetGame);
   return plan;
@@ -121,8 +130,65 @@ int ThreadsPerTrack(int cores, int jobs, std::size_t tracks) {
   return std::max(1, static_cast<int>(static_cast<std::size_t>(std::max(cores, 1)) / atOnce));
 }
 
+namespace {
+
+// The outcome of one track: its line and, for a failed one, what its run said.
+struct TrackOutcome {
+  enum class Kind { Converted, Failed, Cancelled } kind = Kind::Failed;
+  std::string line;
+  std::vector<std::string> said;
+};
+
+TrackOutcome ReadOutcome(int exitCode, const std::string& output) {
+  const auto lines = OutputLines(output);
+  TrackOutcome o;
+  if (exitCode == kExitCancelled) {
+    o.kind = TrackOutcome::Kind::Cancelled;
+    o.line = messages::kConversionCancelled;
+    return o;
+  }
+  const bool ok = exitCode == kExitOk;
+  o.kind = ok ? TrackOutcome::Kind::Converted : TrackOutcome::Kind::Failed;
+  // The run's own outcome line ("Conversion Completed, 2 damaged members left out") where it has
+  // one; a converted track whose check found problems failed all the same, and says so.
+  o.line = ok ? messages::kConversionCompleted : messages::kConversionFailed;
+  for (const auto& line : lines)
+    if (line.starts_with(messages::kConversionCompleted) || line.starts_with(messages::kConversionFailed))
+      o.line = line;
+  if (!ok && o.line.starts_with(messages::kConversionCompleted)) o.line += "; the check found problems";
+  // A failed track shows what its run said, so the reason is on screen without a second run.
+  if (!ok)
+    for (const auto& line : lines)
+      if (!o.line.starts_with(line)) o.said.push_back(line);
+  return o;
+}
+
+// "[k/N]" on stderr while a batch runs, when stderr is a terminal; cleared before each line the
+// batch prints on stdout, so the outcome lines read the same with it and without it.
+class CBatchProgress {
+ public:
+  explicit CBatchProgress(std::size_t tracks) : tracks_(tracks), shown_(StderrIsTerminal()) {}
+  void Show(std::size_t done) {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r[%zu/%zu] tracks done\x1b[K", done, tracks_);
+    std::fflush(stderr);
+  }
+  void Clear() {
+    if (!shown_) return;
+    std::fprintf(stderr, "\r\x1b[K");
+    std::fflush(stderr);
+  }
+
+ private:
+  std::size_t tracks_;
+  bool shown_;
+};
+
+}  // namespace
+
 int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::vector<std::string>& givenOptions,
              int jobs) {
+  CatchStopSignals();
   std::vector<std::string> options = givenOptions;
   if (std::find(options.begin(), options.end(), "--threads") == options.end()) {
     options.push_back("--threads");
@@ -136,55 +202,75 @@ int RunBatch(const std::string& subcommand, const BatchPlan& plan, const std::ve
   }
   std::vector<ChildProcess> children;
   std::vector<Running> running;
-  std::size_t next = 0, converted = 0, failed = 0;
-  auto finish = [&](std::size_t track, bool ok, const std::string& output) {
-    const auto lines = OutputLines(output);
-    // The run's own outcome line ("Conversion Completed, 2 damaged members left out") where it has
-    // one; a converted track whose check found problems failed all the same, and says so.
-    std::string outcome = ok ? "Conversion Completed" : "Conversion Failed";
-    for (const auto& line : lines)
-      if (line.starts_with("Conversion Completed") || line.starts_with("Conversion Failed")) outcome = line;
-    if (!ok && outcome.starts_with("Conversion Completed")) outcome += "; the check found problems";
-    std::printf("%s: %s\n", plan.tracks[track].c_str(), outcome.c_str());
-    // A failed track shows what its run said, so the reason is on screen without a second run.
-    if (!ok)
-      for (const auto& line : lines)
-        if (!outcome.starts_with(line)) std::printf("  %s\n", line.c_str());
+  // Outcomes are printed in the order the tracks were given, each as soon as those before it are.
+  std::vector<std::optional<TrackOutcome>> outcomes(plan.tracks.size());
+  std::size_t next = 0, printed = 0, done = 0;
+  CBatchProgress progress(plan.tracks.size());
+  auto finish = [&](std::size_t track, TrackOutcome outcome) {
+    outcomes[track] = std::move(outcome);
+    progress.Show(++done);
+    if (printed < outcomes.size() && outcomes[printed]) progress.Clear();
+    for (; printed < outcomes.size() && outcomes[printed]; ++printed) {
+      std::printf("%s: %s\n", plan.tracks[printed].c_str(), outcomes[printed]->line.c_str());
+      for (const auto& line : outcomes[printed]->said) std::printf("  %s\n", line.c_str());
+    }
     std::fflush(stdout);
-    (ok ? converted : failed)++;
-    DeleteFile(output);
+    progress.Show(done);
   };
+  progress.Show(0);
   while (next < plan.tracks.size() || !children.empty()) {
-    while (next < plan.tracks.size() && static_cast<int>(children.size()) < std::max(jobs, 1)) {
+    // After a stop no further track is started; the running ones were passed the signal.
+    while (!StopRequested() && next < plan.tracks.size() && static_cast<int>(children.size()) < std::max(jobs, 1)) {
       const std::string output = scratch + kSepText + Format("track%zu.txt", next);
       std::vector<std::string> args{subcommand, plan.tracks[next], plan.gameFolder, "--quiet"};
       args.insert(args.end(), options.begin(), options.end());
       const auto child = StartProcess(program, args, output);
       if (!child) {
-        std::printf("%s: Conversion Failed\n  cannot start its conversion\n", plan.tracks[next].c_str());
-        ++failed;
-        ++next;
+        finish(next++, {TrackOutcome::Kind::Failed, messages::kConversionFailed, {"cannot start its conversion"}});
         continue;
       }
+      WatchChild(child->id);
       children.push_back(*child);
       running.push_back({next, output});
       ++next;
     }
     if (children.empty()) break;
-    const auto done = WaitForAnyProcess(children);
-    if (!done) {
+    const auto ended = WaitForAnyProcess(children);
+    if (!ended) {
       // No child can be waited for any more: the ones left are counted as failed.
-      for (const auto& r : running) finish(r.track, false, r.output);
+      for (const auto& r : running) {
+        finish(r.track, ReadOutcome(kExitFailed, r.output));
+        DeleteFile(r.output);
+      }
       break;
     }
-    const Running r = running[done->index];
-    children.erase(children.begin() + static_cast<std::ptrdiff_t>(done->index));
-    running.erase(running.begin() + static_cast<std::ptrdiff_t>(done->index));
-    finish(r.track, done->exitCode == kExitOk, r.output);
+    UnwatchChild(children[ended->index].id);
+    const Running r = running[ended->index];
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(ended->index));
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(ended->index));
+    finish(r.track, ReadOutcome(ended->exitCode, r.output));
+    DeleteFile(r.output);
   }
+  progress.Clear();
   RemoveFolder(scratch);
-  std::printf("%zu track%s: %zu converted, %zu failed\n", plan.tracks.size(), plan.tracks.size() == 1 ? "" : "s",
-              converted, failed);
+  std::size_t converted = 0, failed = 0, cancelled = 0;
+  for (const auto& o : outcomes) {
+    if (!o) continue;
+    converted += o->kind == TrackOutcome::Kind::Converted;
+    failed += o->kind == TrackOutcome::Kind::Failed;
+    cancelled += o->kind == TrackOutcome::Kind::Cancelled;
+  }
+  const std::size_t total = plan.tracks.size();
+  if (StopRequested()) {
+    // The tracks never started are not converted either; the summary counts them as cancelled.
+    cancelled = total - converted - failed;
+    std::printf("%zu track%s: %zu converted, %zu failed, %zu cancelled\n", total, total == 1 ? "" : "s", converted,
+                failed, cancelled);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", messages::kConversionCancelled);
+    return kExitCancelled;
+  }
+  std::printf("%zu track%s: %zu converted, %zu failed\n", total, total == 1 ? "" : "s", converted, failed);
   return failed == 0 ? kExitOk : kExitFailed;
 }
 

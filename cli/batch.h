@@ -18,9 +18,10 @@ struct BatchPlan {
 };
 
 struct GameFolderKind {
-  const char* trackGame;   // "Tarrock 2" or "Belvane": the game of the track folders
-  const char* targetGame;  // the game of the game folder
-  const char* program;     // the game's program that a game folder holds
+  const char* trackGame;     // "Tarrock 2" or "Belvane": the game of the track folders
+  const char* targetGame;    // the game of the game folder
+  const char* program;       // the game's program that a game folder holds
+  const char* otherProgram;  // the other game's
   // The name of the track folder a conversion of the track folder writes in the game folder.
   std::function<std::string(const std::string& trackFolder)> targetName;
 };

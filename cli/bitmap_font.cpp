@@ -23,15 +23,27 @@ constexpr Glyph kGlyphs[] = {
     {'S', ".###...#...###."}, {'T', "###.#..#..#..#."}, {'U', "#.##.##.##.####"}, {'V', "#.##.##.##.#.#."},
     {'W', "#.##.########.#"}, {'X', "#.##.#.#.#.##.#"}, {'Y', "#.##.#.#..#..#."}, {'Z', "###..#.#.#..###"},
     {'.', ".............#."}, {'_', "............###"}, {'-', "......###......"}, {' ', "..............."},
+    {'a', "....###.##.#.##"}, {'b', "#..##.#.##.###."}, {'c', "....###..#...##"}, {'d', "..#.###.##.#.##"},
+    {'e', "....#.####...##"}, {'f', ".###..####..#.."}, {'g', "....###.#.####."}, {'h', "#..##.#.##.##.#"},
+    {'i', ".#.....#..#..#."}, {'j', "..#.....##.#.#."}, {'k', "#..#.###.#.##.#"}, {'l', "##..#..#..#.###"},
+    {'m', "...#######.##.#"}, {'n', "...##.#.##.##.#"}, {'o', "....#.#.##.#.#."}, {'p', "...##.#.###.#.."},
+    {'q', "....###.#.##..#"}, {'r', "...#.###.#..#.."}, {'s', "....###....###."}, {'t', ".#.###.#..#...#"},
+    {'u', "...#.##.##.#.##"}, {'v', "...#.##.##.#.#."}, {'w', "...#.##.#####.#"}, {'x', "...#.#.#..#.#.#"},
+    {'y', "...#.##.#.#.#.."}, {'z', "...###.#.#..###"},
 };
 
 // Characters without a glyph are drawn as a box, so a name never loses a letter silently.
 constexpr const char* kUnknown = "####.##.##.####";
 
 const char* RowsOf(char c) {
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (const Glyph& g : kGlyphs)
-    if (g.c == upper) return g.rows;
+    if (g.c == c) return g.rows;
+  // A character of another case than the font has is drawn in the case it has.
+  const auto other =
+      static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c))
+                                                                    : std::toupper(static_cast<unsigned char>(c)));
+  for (const Glyph& g : kGlyphs)
+    if (g.c == other) return g.rows;
   return kUnknown;
 }
 

@@ -1,5 +1,5 @@
-// A small bitmap font of our own for the names on a contact sheet: 3 × 5 cells for digits,
-// letters (lower case drawn as upper case) and the characters of 8.3 file names.
+// A small bitmap font of our own for the names on a contact sheet: 3 × 5 cells for digits, upper
+// and lower case letters and the characters of 8.3 file names, so a name reads as it is stored.
 #pragma once
 
 #include <string_view>

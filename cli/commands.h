@@ -4,12 +4,13 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "convert/run_options.h"
 
 namespace tc::cli {
 
-// Exit codes: 0 success, 1 conversion failed, 2 usage error.
+// Exit codes: 0 success, 1 conversion failed, 2 usage error (130, a stopped run: stop_signals.h).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
@@ -23,7 +24,7 @@ struct CommandContext {
 
 void AddForwardCommand(CLI::App& app, CommandContext& context);
 // The "sample" group; each game's sample adds its own subcommand to it.
-CLI::App& AddSampleCommand(CLI::App& app);
+CLI::App& AddSampleCommand(CLI::App& app, CommandContext& context);
 void AddSampleT2Command(CLI::App& sample, CommandContext& context);
 void AddSampleBlv2Command(CLI::App& sample, CommandContext& context);
 // The "--scale K" option both samples take (0, its default, is the small sample).
@@ -35,39 +36,46 @@ void AddExtractCommand(CLI::App& app, CommandContext& context);
 void AddCheckCommand(CLI::App& app, CommandContext& context);
 void AddPreviewCommand(CLI::App& app, CommandContext& context);
 
-// One forward conversion as the forward command runs it: messages on stderr, then "Conversion
-// Completed" or "Conversion Failed". Returns the exit code.
-struct ForwardArguments {
+// What both conversion commands take for one track.
+struct ConversionArguments {
   std::string trackFolder;
   std::string gameFolder;
-  bool fourBit = false;
-  bool people = false;
   PatchChoice patches;
   bool quiet = false;
   bool skipDamaged = false;  // leave refused members out, with a warning each
   bool verbose = false;      // print every note of the readers
   bool check = false;        // check the converted track as the game would load it
+  bool force = false;        // convert into the other game's folder all the same
   unsigned threads = 0;      // threads for the members; 0: the default
+};
+
+// One forward conversion as the forward command runs it: the mistakes that stop it named before
+// anything is written (exit 2), messages on stderr, then "Conversion Completed", "Conversion
+// Failed" or, when stopped, "Conversion Cancelled". Returns the exit code.
+struct ForwardArguments : ConversionArguments {
+  bool fourBit = false;
+  bool people = false;
 };
 int RunForward(const ForwardArguments& args);
 // The name of the track folder the forward conversion of a track folder writes.
 std::string ForwardTargetName(const std::string& trackFolder);
 
 // One reverse conversion as the reverse command runs it, with the same output contract.
-struct ReverseArguments {
-  std::string trackFolder;
-  std::string gameFolder;
+struct ReverseArguments : ConversionArguments {
   bool trees = false;
   std::string pcxPalette;  // empty: the default palette
-  PatchChoice patches;     // Default: the program's own folder
-  bool quiet = false;
-  bool skipDamaged = false;
-  bool verbose = false;
-  bool check = false;
-  unsigned threads = 0;
 };
 int RunReverse(const ReverseArguments& args);
 std::string ReverseTargetName(const std::string& trackFolder);
+
+// The message for an argument that holds a double quote, as Windows makes of a quoted path ending
+// in a backslash ("C:\My Games\Brambel\" C:\Games, one argument with the next one in it); empty
+// when there is none.
+std::string StrayQuoteMessage(const std::vector<std::string>& args);
+
+// Creates the folder and every missing folder above it ("created when missing" in the help);
+// false when one cannot be created.
+bool CreateFolderPath(const std::string& folder);
 
 // Prints one line per problem of the track folder and a closing count (with quiet, only when
 // there is a problem); kExitOk when there is none.

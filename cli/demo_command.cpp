@@ -5,6 +5,7 @@
 #include "formats/track_archive.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "reverse/reverse_converter.h"
@@ -41,13 +42,14 @@ void ListFolder(const std::string& folder) {
 }
 
 // The forward part of the demo: the Tarrock 2 sample converted into the Belvane folder beside it.
-int RunForwardDemo(const std::string& workFolder) {
+int RunForwardDemo(const std::string& workFolder, SampleLayout& written) {
   std::string error;
   const auto layout = WriteSample(MakeSampleT2(), {kSampleBelvaneFolder, kSampleTracksFolder}, workFolder, &error);
   if (!layout) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kExitFailed;
   }
+  written = *layout;
   std::printf("Tarrock 2 sample track: %s\n", layout->trackFolder.c_str());
   std::fflush(stdout);
   ForwardArguments args;
@@ -93,6 +95,16 @@ int RunReverseDemo(const std::string& workFolder) {
   return result;
 }
 
+// Where the tool is and one command to try next on the demo's own folders.
+void ShowNextStep(const SampleLayout& sample) {
+  const std::string tool = OwnExecutable();
+  std::printf(
+      "\nThe tool: %s\nNext, convert the sample track yourself (the track folder first, then the game folder):\n"
+      "  %s forward %s %s\n",
+      tool.c_str(), tool.c_str(), sample.trackFolder.c_str(), sample.gameFolder.c_str());
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 void AddDemoCommand(CLI::App& app, CommandContext& context) {
@@ -102,15 +114,17 @@ void AddDemoCommand(CLI::App& app, CommandContext& context) {
   cmd->callback([&context, folder] {
     std::string work = *folder;
     if (work.empty()) work = MakeTempFolder("trackconv-demo-");
-    if (work.empty()) {
-      std::fprintf(stderr, "Cannot create a temporary folder\n");
+    if (work.empty() || !CreateFolderPath(work)) {
+      std::fprintf(stderr, "Cannot create the folder %s\n", work.empty() ? "(a temporary one)" : work.c_str());
       context.exitCode = kExitFailed;
       return;
     }
     std::printf("Work folder: %s\n", work.c_str());
-    const int forward = RunForwardDemo(work);
+    SampleLayout forwardSample;
+    const int forward = RunForwardDemo(work, forwardSample);
     const int reverse = RunReverseDemo(WithoutTrailingSep(work) + kSepText + "reverse");
     context.exitCode = forward != kExitOk ? forward : reverse;
+    if (context.exitCode == kExitOk) ShowNextStep(forwardSample);
   });
 }
 

@@ -47,7 +47,7 @@ int Extract(const ExtractArguments& args) {
     return kExitFailed;
   }
   const std::string folder = WithoutTrailingSep(ResolvePath(args.folder));
-  if (!FolderExists(folder) && !CreateFolder(folder)) {
+  if (!CreateFolderPath(folder)) {
     std::fprintf(stderr, "Cannot create the folder %s\n", folder.c_str());
     return kExitUsage;
   }

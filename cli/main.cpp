@@ -1,4 +1,5 @@
 // trackconv: the headless converter tool. Never reads standard input.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,20 +13,29 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   CommandContext context;
 
-  AddForwardCommand(app, context);
-  CLI::App& sample = AddSampleCommand(app);
-  AddSampleT2Command(sample, context);
+  // In the order a newcomer meets them: try the tool, convert, then look inside tracks.
   AddDemoCommand(app, context);
-  AddReverseCommand(app, context);
+  CLI::App& sample = AddSampleCommand(app, context);
+  AddSampleT2Command(sample, context);
   AddSampleBlv2Command(sample, context);
+  AddForwardCommand(app, context);
+  AddReverseCommand(app, context);
+  AddCheckCommand(app, context);
   AddListCommand(app, context);
   AddExtractCommand(app, context);
-  AddCheckCommand(app, context);
   AddPreviewCommand(app, context);
 
   try {
     // The arguments as UTF-8 on every system (on Windows argv is in the ANSI code page).
     std::vector<std::string> args = tc::ConsoleArguments(argc, argv);
+#ifdef _WIN32
+    // Windows reads \" as a quote inside the argument: a quoted path that ends in \ swallows the
+    // next argument.
+    if (const std::string stray = StrayQuoteMessage(args); !stray.empty()) {
+      std::fprintf(stderr, "%s\n", stray.c_str());
+      return kExitUsage;
+    }
+#endif
     std::vector<char*> pointers;
     for (auto& a : args) pointers.push_back(a.data());
     app.parse(static_cast<int>(pointers.size()), pointers.data());

@@ -1,5 +1,6 @@
 // trackconv preview: a texture (every level side by side), a picture or a sprite as a PNG, or a
-// contact sheet of every texture and sprite of an archive with their names.
+// contact sheet of every texture, sprite and picture of an archive with their names, in pages of
+// a bounded height.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "cli/bitmap_font.h"
 #include "cli/commands.h"
+#include "cli/contact_sheet.h"
 #include "cli/png_file.h"
 #include "cli/track_source.h"
 #include "formats/image_files.h"
@@ -15,6 +17,7 @@
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/system.h"
 #include "platform/text.h"
 
 namespace tc::cli {
@@ -22,10 +25,7 @@ namespace tc::cli {
 namespace {
 
 constexpr int kLevelGap = 2;
-constexpr int kCellPadding = 6;
 constexpr int kLabelScale = 2;
-constexpr int kSheetWidth = 800;
-constexpr int kSheetCellSize = 64;  // smaller pictures are enlarged towards this size
 constexpr Rgb kSheetBackground{48, 48, 56};
 constexpr Rgb kLabelColour{235, 235, 235};
 
@@ -34,6 +34,8 @@ struct PreviewArguments {
   std::string output;
   std::string member;
   std::string palette;
+  int tile = 64;
+  int maxHeight = 4096;
 };
 
 Palette GreyRamp() {
@@ -122,72 +124,112 @@ std::optional<RgbaImage> Render(const std::string& name, Bytes bytes, const Pale
   return std::nullopt;
 }
 
-// Small textures are drawn larger on a sheet, by a whole factor so each texel stays square.
-RgbaImage Enlarged(const RgbaImage& image) {
-  const int side = std::max(image.width, image.height);
-  const int factor = side > 0 ? std::clamp(kSheetCellSize / side, 1, 4) : 1;
-  if (factor == 1) return image;
-  RgbaImage out(image.width * factor, image.height * factor);
+// The picture drawn at a whole scale, each texel or pixel a square block (or every down-th one).
+RgbaImage Scaled(const RgbaImage& image, SheetScale scale) {
+  if (scale.up == 1 && scale.down == 1) return image;
+  RgbaImage out(std::max(1, scale.Apply(image.width)), std::max(1, scale.Apply(image.height)));
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
-      const std::uint8_t* p = image.At(x / factor, y / factor);
+      const std::uint8_t* p = image.At(std::min(x * scale.down / scale.up, image.width - 1),
+                                       std::min(y * scale.down / scale.up, image.height - 1));
       out.Set(x, y, {p[0], p[1], p[2]}, p[3]);
     }
   return out;
 }
 
-// Every texture and sprite, first level only, each above its name, in rows of one sheet width.
-std::optional<RgbaImage> ContactSheet(const CTrackArchive& archive, const Palette& palette) {
-  struct Cell {
-    std::string name;
-    RgbaImage image;
+// False after a message when the file cannot be written whole.
+bool WritePngFile(const std::string& path, const RgbaImage& image) {
+  try {
+    if (WritePng(path, image)) return true;
+    std::fprintf(stderr, "Cannot create %s\n", path.c_str());
+  } catch (const FileError&) {
+    std::fprintf(stderr, "Cannot write %s whole\n", path.c_str());
+    DeleteFile(path);
+  }
+  return false;
+}
+
+bool OnSheet(const std::string& lower) {
+  return lower.ends_with(".mip") || lower.ends_with(".mi4") || lower.ends_with(".m16") || lower.ends_with(".pcx") ||
+         lower.ends_with(".stp") || lower.ends_with(".str") || SpriteKindOf(lower) != SpriteKind::None;
+}
+
+// The file of page `index` (from 0): the output itself, then "<name>-2.png", "<name>-3.png", ...
+std::string PagePath(const std::string& output, std::size_t index) {
+  if (index == 0) return output;
+  const std::string suffix = Format("-%zu", index + 1);
+  const bool png = ToLower(output).ends_with(".png");
+  return png ? output.substr(0, output.size() - 4) + suffix + output.substr(output.size() - 4) : output + suffix;
+}
+
+// Progress of a sheet on stderr, when stderr is a terminal.
+void ShowSheetProgress(std::size_t page, std::size_t pages, std::size_t drawn, std::size_t cells) {
+  if (!StderrIsTerminal()) return;
+  std::fprintf(stderr, "\rDrawing page %zu of %zu, %zu of %zu pictures\x1b[K", page, pages, drawn, cells);
+  std::fflush(stderr);
+}
+
+// Every texture (first level), sprite and picture of the archive above its name, page by page;
+// each picture is decoded once to lay the sheet out and once more to draw its page, so memory
+// holds one page. Prints each page written; the exit code.
+int WriteContactSheet(const CTrackArchive& archive, const Palette& palette, const PreviewArguments& args) {
+  SheetOptions options;
+  options.tile = args.tile;
+  options.maxHeight = args.maxHeight;
+  options.labelHeight = kGlyphHeight * kLabelScale;
+  struct Member {
+    std::size_t index;
+    SheetScale scale;
   };
-  std::vector<Cell> cells;
+  std::vector<Member> members;
+  std::vector<SheetCell> cells;
   for (std::size_t i = 0; i < archive.Count(); ++i) {
     const std::string name = archive.EntryName(i);
-    const std::string lower = ToLower(name);
-    const bool texture = lower.ends_with(".mip") || lower.ends_with(".mi4") || lower.ends_with(".m16");
-    if (!texture && SpriteKindOf(lower) == SpriteKind::None) continue;
+    if (!OnSheet(ToLower(name))) continue;
     std::string why;
-    if (auto image = Render(name, archive.EntryData(i), palette, false, why)) cells.push_back({name, Enlarged(*image)});
+    const auto image = Render(name, archive.EntryData(i), palette, false, why);
+    if (!image) continue;
+    const SheetScale scale = ScaleFor(image->width, image->height, options);
+    members.push_back({i, scale});
+    cells.push_back({std::max(1, scale.Apply(image->width)), std::max(1, scale.Apply(image->height)),
+                     TextWidth(name, kLabelScale)});
   }
-  if (cells.empty()) return std::nullopt;
-  const int labelHeight = kGlyphHeight * kLabelScale;
-  // Lay out rows first, then draw into a sheet of the final size.
-  struct Placed {
-    int x, y;
-  };
-  std::vector<Placed> placed;
-  int x = kCellPadding, y = kCellPadding, rowHeight = 0, width = 0;
-  for (const auto& cell : cells) {
-    const int w = std::max(cell.image.width, TextWidth(cell.name, kLabelScale));
-    const int h = cell.image.height + kCellPadding / 2 + labelHeight;
-    if (x > kCellPadding && x + w + kCellPadding > kSheetWidth) {
-      x = kCellPadding;
-      y += rowHeight + kCellPadding;
-      rowHeight = 0;
+  if (cells.empty()) {
+    std::fprintf(stderr, "%s: no texture, sprite or picture to show\n", args.input.c_str());
+    return kExitFailed;
+  }
+  const std::vector<SheetPage> pages = LayOutSheet(cells, options);
+  std::size_t drawn = 0;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const SheetPage& page = pages[p];
+    RgbaImage sheet(page.width, page.height);
+    for (int sy = 0; sy < sheet.height; ++sy)
+      for (int sx = 0; sx < sheet.width; ++sx) sheet.Set(sx, sy, kSheetBackground);
+    for (const PlacedCell& placed : page.cells) {
+      const Member& m = members[placed.cell];
+      std::string why;
+      const auto image = Render(archive.EntryName(m.index), archive.EntryData(m.index), palette, false, why);
+      if (!image) continue;
+      const RgbaImage drawnImage = Scaled(*image, m.scale);
+      // See-through pixels show a checker, so a sprite's outline is visible.
+      for (int cy = 0; cy < drawnImage.height; ++cy)
+        for (int cx = 0; cx < drawnImage.width; ++cx) {
+          const bool dark = ((cx / 4) + (cy / 4)) % 2 == 0;
+          sheet.Set(placed.x + cx, placed.y + cy, dark ? Rgb{90, 90, 100} : Rgb{120, 120, 130});
+        }
+      Blit(sheet, drawnImage, placed.x, placed.y);
+      DrawText(sheet, placed.x, placed.y + drawnImage.height + kSheetPadding / 2, archive.EntryName(m.index),
+               kLabelColour, kLabelScale);
+      if (++drawn % 64 == 0) ShowSheetProgress(p + 1, pages.size(), drawn, cells.size());
     }
-    placed.push_back({x, y});
-    x += w + kCellPadding;
-    width = std::max(width, x);
-    rowHeight = std::max(rowHeight, h);
+    ShowSheetProgress(p + 1, pages.size(), drawn, cells.size());
+    const std::string path = PagePath(args.output, p);
+    if (!WritePngFile(path, sheet)) return kExitFailed;
+    if (StderrIsTerminal()) std::fprintf(stderr, "\r\x1b[K");
+    std::printf("%s: %d x %d\n", path.c_str(), sheet.width, sheet.height);
+    std::fflush(stdout);
   }
-  RgbaImage sheet(width, y + rowHeight + kCellPadding);
-  for (int sy = 0; sy < sheet.height; ++sy)
-    for (int sx = 0; sx < sheet.width; ++sx) sheet.Set(sx, sy, kSheetBackground);
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    const RgbaImage& image = cells[i].image;
-    // See-through pixels show a checker, so a sprite's outline is visible.
-    for (int cy = 0; cy < image.height; ++cy)
-      for (int cx = 0; cx < image.width; ++cx) {
-        const bool dark = ((cx / 4) + (cy / 4)) % 2 == 0;
-        sheet.Set(placed[i].x + cx, placed[i].y + cy, dark ? Rgb{90, 90, 100} : Rgb{120, 120, 130});
-      }
-    Blit(sheet, image, placed[i].x, placed[i].y);
-    DrawText(sheet, placed[i].x, placed[i].y + image.height + kCellPadding / 2, cells[i].name, kLabelColour,
-             kLabelScale);
-  }
-  return sheet;
+  return kExitOk;
 }
 
 int Preview(const PreviewArguments& args) {
@@ -214,10 +256,8 @@ int Preview(const PreviewArguments& args) {
     }
     if (!palette) palette = ArchivePalette(source->archive);
     if (!palette) palette = GreyRamp();
-    if (args.member.empty()) {
-      image = ContactSheet(source->archive, *palette);
-      why = "no texture or sprite to show";
-    } else {
+    if (args.member.empty()) return WriteContactSheet(source->archive, *palette, args);
+    {
       const auto index = source->archive.FindEntryIndex(args.member);
       if (!index) {
         std::fprintf(stderr, "%s: no such member in %s\n", args.member.c_str(), args.input.c_str());
@@ -245,16 +285,7 @@ int Preview(const PreviewArguments& args) {
     std::fprintf(stderr, "%s: %s\n", args.member.empty() ? args.input.c_str() : args.member.c_str(), why.c_str());
     return kExitFailed;
   }
-  try {
-    if (!WritePng(args.output, *image)) {
-      std::fprintf(stderr, "Cannot create %s\n", args.output.c_str());
-      return kExitFailed;
-    }
-  } catch (const FileError&) {
-    std::fprintf(stderr, "Cannot write %s whole\n", args.output.c_str());
-    DeleteFile(args.output);
-    return kExitFailed;
-  }
+  if (!WritePngFile(args.output, *image)) return kExitFailed;
   std::printf("%s: %d x %d\n", args.output.c_str(), image->width, image->height);
   return kExitOk;
 }
@@ -270,6 +301,16 @@ void AddPreviewCommand(CLI::App& app, CommandContext& context) {
   cmd->add_option("member", args->member, "The archive member to draw (default: a contact sheet of the archive)");
   cmd->add_option("--palette", args->palette,
                   "Take the palette from this PCX picture (default: the track's sunny.pcx)");
+  cmd->add_option("--tile", args->tile,
+                  "Contact sheet: draw each picture's longer side at about this many pixels, by a whole factor "
+                  "(smaller ones enlarged, ones over four tiles shrunk)")
+      ->capture_default_str()
+      ->check(CLI::Range(8, 512));
+  cmd->add_option("--max-height", args->maxHeight,
+                  "Contact sheet: no page is taller; a track that needs more is drawn on several pages, "
+                  "<out>.png, <out>-2.png, ...")
+      ->capture_default_str()
+      ->check(CLI::Range(128, 65536));
   cmd->callback([&context, args] { context.exitCode = Preview(*args); });
 }
 

@@ -9,6 +9,10 @@
 
 namespace tc::cli {
 
+// The line before "Conversion Failed" when members the readers refused stopped the run.
+inline constexpr char kSkipDamagedHint[] =
+    "Damaged members stopped the conversion: --skip-damaged leaves them out and converts the rest";
+
 // Every note on a line of its own ("cut: grass.mip: 1 of 3 levels within 100 bytes").
 void ShowNotes(CConsole& console, const CDiagnostics& notes);
 // "Conversion Failed", "Conversion Completed", or the completed line with the count left out.

@@ -3,8 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "cli/commands.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
 #include "samples/sample_blv2.h"
 #include "samples/sample_scaled.h"
 #include "samples/sample_writer.h"
@@ -22,7 +25,26 @@ std::string CheckTrackName(const std::string& name) {
   return {};
 }
 
+// Writes the sample into `folder`, creating it and the folders above it when missing.
+std::optional<SampleLayout> WriteSampleInto(const SampleTrack& track, const SampleGame& game, const std::string& folder,
+                                            std::string* error) {
+  const std::string parent = WithoutTrailingSep(FolderPart(WithoutTrailingSep(folder)));
+  if (!parent.empty() && !CreateFolderPath(parent)) {
+    *error = "Cannot create the folder " + parent;
+    return std::nullopt;
+  }
+  return WriteSample(track, game, folder, error);
+}
+
 }  // namespace
+
+bool CreateFolderPath(const std::string& folder) {
+  const std::string path = WithoutTrailingSep(folder);
+  if (path.empty() || FolderExists(path)) return true;
+  const std::string parent = WithoutTrailingSep(FolderPart(path));
+  if (!parent.empty() && parent != path && !CreateFolderPath(parent)) return false;
+  return CreateFolder(path) || FolderExists(path);
+}
 
 CLI::Option* AddScaleOption(CLI::App& cmd, int& scale) {
   return cmd
@@ -32,9 +54,20 @@ CLI::Option* AddScaleOption(CLI::App& cmd, int& scale) {
       ->check(CLI::Range(1, kMaxRealisticScale));
 }
 
-CLI::App& AddSampleCommand(CLI::App& app) {
-  auto* cmd = app.add_subcommand("sample", "Write a synthetic sample track of one of the games");
-  cmd->require_subcommand(1);
+CLI::App& AddSampleCommand(CLI::App& app, CommandContext& context) {
+  auto* cmd =
+      app.add_subcommand("sample", "Write a synthetic sample track of one of the games: sample t2 or sample blv2");
+  // Without one of its two kinds the command names them, instead of the library's "a subcommand
+  // is required".
+  cmd->require_subcommand(0, 1);
+  cmd->allow_extras();
+  cmd->callback([&context, cmd] {
+    if (!cmd->get_subcommands().empty()) return;
+    std::fprintf(stderr,
+                 "sample takes the game of the track: trackconv sample t2 <folder> (a Tarrock 2 track) or "
+                 "trackconv sample blv2 <folder> (a Belvane track)\n");
+    context.exitCode = kExitUsage;
+  });
   return *cmd;
 }
 
@@ -52,7 +85,7 @@ void AddSampleT2Command(CLI::App& sample, CommandContext& context) {
   cmd->callback([&context, folder, name, scale] {
     std::string error;
     const SampleTrack track = *scale > 0 ? MakeLargeT2(RealisticScale(*scale), *name) : MakeSampleT2(*name);
-    const auto layout = WriteSample(track, {kSampleBelvaneFolder, kSampleTracksFolder}, *folder, &error);
+    const auto layout = WriteSampleInto(track, {kSampleBelvaneFolder, kSampleTracksFolder}, *folder, &error);
     if (!layout) {
       std::fprintf(stderr, "%s\n", error.c_str());
       context.exitCode = kExitFailed;
@@ -77,7 +110,7 @@ void AddSampleBlv2Command(CLI::App& sample, CommandContext& context) {
   cmd->callback([&context, folder, name, scale] {
     std::string error;
     const SampleTrack track = *scale > 0 ? MakeLargeBlv2(RealisticScale(*scale), *name) : MakeSampleBlv2(*name);
-    const auto layout = WriteSample(track, SampleTarrockGame(), *folder, &error);
+    const auto layout = WriteSampleInto(track, SampleTarrockGame(), *folder, &error);
     if (!layout) {
       std::fprintf(stderr, "%s\n", error.c_str());
       context.exitCode = kExitFailed;

@@ -4,6 +4,7 @@
 
 #include "cli/track_members.h"
 #include "cli/track_source.h"
+#include "convert/preflight.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -12,8 +13,10 @@ namespace tc::cli {
 
 namespace {
 
-// What each game loads besides the objects, textures and sprites: the members the converters
-// write into a track's archive and the loose files they leave beside it.
+// What a track of each game holds besides the objects, textures and sprites, whether it came
+// with the game or from a converter: the members and loose files both the samples (built as the
+// games' own tracks are) and the converted tracks have. The menu pictures, screenshots and
+// set-up files that the converters add from their defaults are not required of a track.
 struct GameNeeds {
   std::vector<const char*> members;
   std::vector<const char*> files;
@@ -23,18 +26,12 @@ struct GameNeeds {
 };
 
 const GameNeeds& NeedsOf(Game game) {
-  static const GameNeeds kBlv2{{"map.pcx", "mtshot.pcx", "sunny.pcx", "ldiagram.stp", "hdiagram.stp", "ltshotg.str",
-                                "htshotg.str", "ltshotc.stp", "htshotc.stp"},
-                               {"qual.stg", "race.stg", "default.st1", "race.lp"},
+  static const GameNeeds kBlv2{{"sunny.pcx", "ldiagram.stp", "hdiagram.stp"},
+                               {"race.lp"},
                                128,
                                {".mip", ".mi4", ".m16"},
                                {".pmp", ".pm4", ".p16"}};
-  static const GameNeeds kT2{{"sunny.pcx", "cloudy.pcx"},
-                             {"default.st1", "event1.pcx", "event2.pcx", "trkshot.pcx", "trklogo.pcx", "biglogo1.pcx",
-                              "biglogo2.pcx", "race.lp"},
-                             144,
-                             {".mip", ".mi4"},
-                             {".srb"}};
+  static const GameNeeds kT2{{"sunny.pcx"}, {"trkshot.pcx", "race.lp"}, 144, {".mip", ".mi4"}, {".srb"}};
   return game == Game::T2 ? kT2 : kBlv2;
 }
 
@@ -49,15 +46,24 @@ class CChecker {
     if (trackName.size() > 8)
       Add(LastComponent(source_.folder), "a track name has at most 8 characters", "track folder");
     if (source_.archivePath.empty()) {
-      Add(archiveName, "missing", "track folder");
+      Add(archiveName, MissingArchive(), "track folder");
     } else if (source_.archiveResult != CTrackArchive::LoadResult::Loaded) {
+      // A damaged archive is reported as that alone: what it holds cannot be told.
       Add(LastComponent(source_.archivePath), "damaged: " + source_.archiveDamage, "track folder");
+      report_.game = game_;
+      return;
     } else {
       archiveWhere_ = LastComponent(source_.archivePath);
       ReadMembers();
     }
     if (game_ == Game::Unknown) game_ = TellGame();
     report_.game = game_;
+    if (game_ == Game::Unknown) {
+      if (!source_.archivePath.empty())
+        Add(archiveWhere_, "neither its objects nor its sprites tell the game: give --game t2 or --game blv2",
+            "track folder");
+      return;
+    }
     const GameNeeds& needs = NeedsOf(game_);
     CheckLayouts();
     if (source_.archiveResult == CTrackArchive::LoadResult::Loaded) {
@@ -69,7 +75,7 @@ class CChecker {
     ReadLooseFiles(needs);
     for (const char* file : needs.files)
       if (!HasLoose(file)) Add(file, "missing", "track folder");
-    if (!HasLoose(trackName + ".txt")) Add(trackName + ".txt", "missing (the settings text)", "track folder");
+    if (!HasLoose(trackName + ".txt")) Add(trackName + ".txt", "missing: the settings text", "track folder");
   }
 
  private:
@@ -88,25 +94,44 @@ class CChecker {
     }
   }
 
+  // The game told by what is readable: the objects' layouts, else the sprites.
   Game TellGame() const {
-    int t2 = 0, blv2 = 0;
-    for (const auto& m : members_) {
-      const MemberField* layout = m.Field("layout");
-      if (m.kind != "object" || !layout) continue;
-      t2 += layout->text == "t2";
-      blv2 += layout->text == "blv2";
+    if (source_.archiveResult != CTrackArchive::LoadResult::Loaded) return Game::Unknown;
+    switch (TellTrackGame(source_.archive)) {
+      case TrackGame::T2:
+        return Game::T2;
+      case TrackGame::Blv2:
+        return Game::Blv2;
+      case TrackGame::Unknown:
+        break;
     }
-    if (t2 != blv2) return t2 > blv2 ? Game::T2 : Game::Blv2;
-    return HasMember("ltshotc.stp") ? Game::Blv2 : Game::T2;
+    return Game::Unknown;
   }
 
-  // Each game reads only its own object layout.
+  // The archive named after the folder is not there; one under another name means the folder was
+  // renamed away from its track's name.
+  std::string MissingArchive() const {
+    std::vector<std::string> others;
+    for (const auto& name : source_.looseFiles)
+      if (ToLower(name).ends_with(".dat")) others.push_back(name);
+    if (others.size() != 1) return "missing";
+    const std::string track = others.front().substr(0, others.front().size() - 4);
+    return "missing; the folder holds " + others.front() + ", and a track folder is named after its track: rename " +
+           "the folder to " + track;
+  }
+
+  // Both games' tracks carry objects of the other layout (the converters read both), but the
+  // track's own object is always in the game's layout.
   void CheckLayouts() {
     const char* own = game_ == Game::T2 ? "t2" : "blv2";
+    const std::string trackObject = ToLower(LastComponent(source_.folder)) + ".3do";
     for (const auto& m : members_) {
       const MemberField* layout = m.Field("layout");
-      if (m.kind == "object" && layout && layout->text != own && layout->text != "unreadable")
-        Add(m.name, "an object in the " + layout->text + " layout, not the " + std::string(GameName(game_)) + " one",
+      if (m.kind == "object" && layout && ToLower(m.name) == trackObject && layout->text != own &&
+          layout->text != "unreadable")
+        Add(m.name,
+            "the track's own object is in the " + layout->text + " layout, not the " + std::string(GameName(game_)) +
+                " one",
             archiveWhere_);
     }
   }

@@ -7,8 +7,10 @@
 namespace tc::cli {
 
 std::string NoteReason(const DiagnosticNote& note) {
-  return note.offset ? Format("%s at offset 0x%llx", note.reason.c_str(), static_cast<unsigned long long>(*note.offset))
-                     : note.reason;
+  // Offsets in decimal, as the readers' own reasons give sizes and offsets, so a line reads in one
+  // base; a reason that names its offset already gets none added.
+  if (!note.offset || note.reason.find("at offset") != std::string::npos) return note.reason;
+  return Format("%s at offset %llu", note.reason.c_str(), static_cast<unsigned long long>(*note.offset));
 }
 
 std::string ArchivePathOf(const std::string& folder) {

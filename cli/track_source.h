@@ -21,7 +21,7 @@ struct TrackSource {
 
 // Nothing when the path is neither a file nor a folder.
 std::optional<TrackSource> OpenTrackSource(const std::string& path);
-// A reader's note without its member: the reason, and the offset where one is known.
+// A reader's note without its member: the reason, and the offset (in decimal) where one is known.
 std::string NoteReason(const DiagnosticNote& note);
 // The archive of a track folder: folder/<folder name>.dat resolved without regard to case.
 std::string ArchivePathOf(const std::string& folder);

@@ -76,10 +76,11 @@ tc_module(convert
     convert/converter_base.cpp
     convert/patch_installer.cpp
     convert/patch_installer_archive.cpp
+    convert/preflight.cpp
     convert/run_context.cpp
     convert/run_files.cpp
     convert/transaction.cpp
-  DEPS archive
+  DEPS archive objects images
   SUPPORT
     tests/support/patch_builder.cpp
   TESTS

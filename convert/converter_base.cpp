@@ -84,14 +84,13 @@ bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool 
   const std::string path = targetFolder + name;
   if (registerOutput) return AddOutput(name, ByteBuffer(bytes.begin(), bytes.end())).ok();
   if (Files().FileExists(path)) return true;
-  if (!WriteStepFile(Files(), path, bytes)) {
-    Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
-    // The rules' own message for it has been shown; a caller that goes on (an own file that
-    // cannot be extracted) does not fail the run over it again.
-    Files().MarkReported(path);
-    return false;
-  }
-  return true;
+  const Status written = Files().Write(path, bytes);
+  if (written) return true;
+  if (!CannotOpenForWriting(written, path)) throw FileError(path, "write", written.message());
+  Notifier().ShowMessage(written.message());
+  // Its message has been shown where it happened, and the caller ends the run.
+  Files().MarkReported(path);
+  return false;
 }
 
 bool CConverterBase::ExtractEntry(std::size_t entryIndex, bool registerOutput) {
@@ -122,10 +121,9 @@ void CConverterBase::UnregisterOutput(const std::string& path) {
   std::erase_if(outputFiles, [&](const std::string& p) { return EqualsNoCase(p, path); });
 }
 
-bool CConverterBase::KeepFile(const std::string& path, ByteBuffer bytes) {
-  if (!WriteStepFile(Files(), path, Bytes(bytes))) return false;
+void CConverterBase::KeepFile(const std::string& path, ByteBuffer bytes) {
+  WriteStepFile(Files(), path, Bytes(bytes));
   kept_[ToLower(path)] = std::move(bytes);
-  return true;
 }
 
 std::optional<ByteBuffer> CConverterBase::ReadOutput(const std::string& path) {

@@ -72,7 +72,8 @@ class CConverterBase : public IObjectSources {
   std::optional<Bytes> FindEmbeddedData(std::uint32_t id);
   bool WriteEmbeddedFile(std::uint32_t id, const std::string& name, bool registerOutput);
   // registerOutput false: keep-existing mode (an existing file of the track folder is left alone,
-  // else the file is written there and stays). true: the file becomes an output (AddOutput).
+  // else the file is written there and stays; one that cannot be created is shown, false, and the
+  // caller ends the run). true: the file becomes an output (AddOutput).
   bool WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput);
   bool ExtractEntry(std::size_t entryIndex, bool registerOutput);
   // A file the run made for the new archive (name: its file name in the target track folder),
@@ -85,9 +86,9 @@ class CConverterBase : public IObjectSources {
   bool IsRegistered(const std::string& path) const;
   // Takes a path (compared without regard to case) off the output list again.
   void UnregisterOutput(const std::string& path);
-  // Writes a file that stays in the track folder, and keeps its bytes for ReadOutput; false when
-  // it cannot be created (see WriteStepFile).
-  bool KeepFile(const std::string& path, ByteBuffer bytes);
+  // Writes a file that stays in the track folder, and keeps its bytes for ReadOutput. A file that
+  // cannot be created or written ends the run (see WriteStepFile).
+  void KeepFile(const std::string& path, ByteBuffer bytes);
   // A file as the run has made it: an output held for the new archive (until packing), a file
   // the run kept, else the file on the disk; nothing when there is none or it cannot be opened.
   std::optional<ByteBuffer> ReadOutput(const std::string& path);

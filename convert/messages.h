@@ -26,6 +26,8 @@ inline constexpr char kNoTrackFolderName[] = "No track folder name in %s";
 inline constexpr char kTargetIsSource[] = "The target track folder %s is the source track folder";
 inline constexpr char kDamagedArchive[] = "Damaged track archive %s: %s";
 inline constexpr char kEntryNamesAPath[] = "entry %zu (%s) names a path, not a file";
+// The patch installer's temporary folder for rebuilding a track archive (%s) could not be made.
+inline constexpr char kNoTemporaryFolder[] = "No temporary folder to rebuild %s in";
 // Files and folders a run refuses (%s: the path; the track folder first where there are two).
 inline constexpr char kCalendarFileIsALink[] = "Refused to use %s: it is a link";
 inline constexpr char kTargetInsideSource[] = "The target track folder %s lies inside the source track folder %s";

@@ -66,14 +66,14 @@ std::string CPatchInstaller::ChoosePatchFolder() const {
 void CPatchInstaller::MergeTexturePatches(const std::string& base, const std::string& archive, bool fourBitTextures,
                                           bool peopleTextures) {
   if (fourBitTextures && files_.FileExists(base + ".zar"))
-    MergePatchArchive(base + ".zar", archive);
+    (void)MergePatchArchive(base + ".zar", archive);
   else if (files_.FileExists(base + ".zad"))
-    MergePatchArchive(base + ".zad", archive);
+    (void)MergePatchArchive(base + ".zad", archive);
   if (!peopleTextures) return;
   if (fourBitTextures && files_.FileExists(base + ".zcr"))
-    MergePatchArchive(base + ".zcr", archive);
+    (void)MergePatchArchive(base + ".zcr", archive);
   else if (files_.FileExists(base + ".zcd"))
-    MergePatchArchive(base + ".zcd", archive);
+    (void)MergePatchArchive(base + ".zcd", archive);
 }
 
 int CPatchInstaller::CopyLooseFiles(const std::string& base) {

@@ -11,6 +11,7 @@
 #include "convert/run_files.h"
 #include "formats/flavour.h"
 #include "platform/profile.h"
+#include "platform/status.h"
 
 namespace tc {
 
@@ -28,12 +29,6 @@ inline const PatchRules& PatchRules::For(Flavour f) { return f == Flavour::Forwa
 
 class CPatchInstaller {
  public:
-  // Negative results of the archive operations.
-  static constexpr int kNoMemory = -1;
-  static constexpr int kCannotOpen = -2;
-  static constexpr int kDamaged = -3;  // an entry, its data or a seek does not fit the archive
-  static constexpr int kCannotCreate = -4;
-
   // files: the run's view of the files, through which the installer reads and writes.
   // chosenFolder: the folder to use (a separator is added when it has none); absent: the
   // profile's "Directories"/"Patches" (forward program) or the program's own folder.
@@ -50,13 +45,19 @@ class CPatchInstaller {
               bool peopleTextures, const std::string& tracksFolderName = "", const std::string& targetTrackName = "");
   // 1 when the file's extension is mapped and the file was copied, else 0.
   int CopyPatchFile(const std::string& path);
-  // The member count of the rebuilt archive, or a negative result.
-  int MergePatchArchive(const std::string& patchPath, const std::string& archivePath);
-  // Writes the members (upper-case names) into folder; the count written, or a negative result.
-  int ExtractArchiveToFolder(const std::string& archivePath, const std::string& folder, const std::string& filter = "");
-  // Packs the plain files of folder, textures first; the count packed, or a negative result.
-  int PackFolderToArchive(const std::string& archivePath, const std::string& folder,
-                          const std::string& pattern = "*.*");
+  // The member count of the rebuilt archive. NotFound when the track archive is not there;
+  // Failed when it is damaged or cannot be read, a member cannot be written into the temporary
+  // folder, or the rebuilt archive cannot be written (the track archive is then left as it was).
+  Expected<int> MergePatchArchive(const std::string& patchPath, const std::string& archivePath);
+  // Writes the members (upper-case names) into folder; the count written. NotFound when there is
+  // no such archive; Failed when it is damaged or cannot be read (the members before the damage
+  // are written) or a member cannot be written.
+  Expected<int> ExtractArchiveToFolder(const std::string& archivePath, const std::string& folder,
+                                       const std::string& filter = "");
+  // Packs the plain files of folder, textures first; the count packed (0, and no archive, for a
+  // folder without any). Failed when they do not fit one archive or it cannot be written.
+  Expected<int> PackFolderToArchive(const std::string& archivePath, const std::string& folder,
+                                    const std::string& pattern = "*.*");
   // Deletes the files of folder and the folder itself; failures are ignored.
   void RemoveFolderFiles(const std::string& folder);
 
@@ -68,6 +69,14 @@ class CPatchInstaller {
   std::string gameFolder;
 
  private:
+  // What an extraction made: the count written, and whether the archive was whole (Ok), not
+  // there (NotFound), or damaged or unreadable (Failed). A member that could not be written fails
+  // the extraction itself.
+  struct Extraction {
+    int written = 0;
+    Status archive;
+  };
+  Expected<Extraction> Extract(const std::string& archivePath, const std::string& folder, const std::string& filter);
   std::string ChoosePatchFolder() const;
   void MergeTexturePatches(const std::string& base, const std::string& archive, bool fourBitTextures,
                            bool peopleTextures);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "convert/messages.h"
 #include "convert/patch_installer.h"
 #include "convert/step_files.h"
 #include "formats/track_archive.h"
@@ -26,11 +27,10 @@ std::string ExtractedName(const std::string& memberName) {
 }
 
 // Writes one member whole; a member that cannot be written whole leaves no file behind.
-bool WriteMemberFile(CRunFiles& files, const std::string& path, Bytes data) {
-  const Status written = files.Write(path, data);
-  if (written) return true;
-  if (!CannotOpenForWriting(written, path)) (void)files.Delete(path);
-  return false;
+Status WriteMemberFile(CRunFiles& files, const std::string& path, Bytes data) {
+  Status written = files.Write(path, data);
+  if (!written && !CannotOpenForWriting(written, path)) (void)files.Delete(path);
+  return written;
 }
 
 // Plain files of the folder in packing order: textures (".m" after the start) first, then the
@@ -53,49 +53,72 @@ struct PackedFile {
 
 }  // namespace
 
-int CPatchInstaller::MergePatchArchive(const std::string& patchPath, const std::string& archivePath) {
+Expected<int> CPatchInstaller::MergePatchArchive(const std::string& patchPath, const std::string& archivePath) {
   const std::string made = MakeTempFolder("dir");
-  if (made.empty()) return kCannotCreate;
+  if (made.empty()) return Status::Failed(Format(messages::kNoTemporaryFolder, archivePath.c_str()));
   const std::string folder = WithTrailingSep(made);
-  int result = ExtractArchiveToFolder(archivePath, folder);
-  // The track archive is rebuilt only from all of its members, so a merge never loses one.
-  if (result >= 0) {
-    const int patched = ExtractArchiveToFolder(patchPath, folder);
+  const Expected<int> result = [&]() -> Expected<int> {
+    // The track archive is rebuilt only from all of its members, so a merge never loses one.
+    const auto track = Extract(archivePath, folder, "");
+    if (!track) return track.status();
+    if (!track->archive) return track->archive;
     // A damaged patch still gives the members before the damage (none of them half written);
     // a patch member that could not be written may have replaced an archive member: stop.
-    result = patched == kCannotCreate ? patched : PackFolderToArchive(archivePath, folder);
-  }
+    const auto patched = Extract(patchPath, folder, "");
+    if (!patched) return patched.status();
+    return PackFolderToArchive(archivePath, folder);
+  }();
   RemoveFolderFiles(folder);
   return result;
 }
 
-int CPatchInstaller::ExtractArchiveToFolder(const std::string& archivePath, const std::string& folder,
-                                            const std::string& filter) {
+Expected<int> CPatchInstaller::ExtractArchiveToFolder(const std::string& archivePath, const std::string& folder,
+                                                      const std::string& filter) {
+  const auto extracted = Extract(archivePath, folder, filter);
+  if (!extracted) return extracted.status();
+  if (!extracted->archive) return extracted->archive;
+  return extracted->written;
+}
+
+Expected<CPatchInstaller::Extraction> CPatchInstaller::Extract(const std::string& archivePath,
+                                                               const std::string& folder, const std::string& filter) {
   const std::string dir = WithTrailingSep(folder);
   const std::string wanted = ToUpper(filter);
+  Extraction made;
   auto read = files_.Read(archivePath);
-  if (!read) return CannotOpenForReading(read.status(), archivePath) ? kCannotOpen : kDamaged;
+  if (!read) {
+    made.archive =
+        read.status().IsNotFound()
+            ? read.status()
+            : Status::Failed(Format(messages::kDamagedArchive, archivePath.c_str(), read.status().message().c_str()));
+    return made;
+  }
   const ByteBuffer image = std::move(*read);
   // The count is the format's unsigned 16 bits, so a large archive is never taken as empty. The
   // members before a damaged entry are still written.
   const ArchiveDirectory directory = ParseArchiveDirectory(image);
-  int written = 0;
+  const Status damaged =
+      Status::Failed(Format(messages::kDamagedArchive, archivePath.c_str(), directory.damage.c_str()));
   for (const ArchiveEntry& entry : directory.entries) {
     if (!wanted.empty() && !Contains(ToUpper(entry.name), wanted)) continue;
     // A member name is outside input that becomes a file name: one that is no plain file name
     // would leave the folder (or name no file), so it is left out.
     if (!IsPlainFileName(entry.name)) continue;
-    if (!entry.fits) return kDamaged;
-    if (!WriteMemberFile(files_, dir + ExtractedName(entry.name), Bytes(image).subspan(entry.offset, entry.size)))
-      return kCannotCreate;
-    ++written;
+    if (!entry.fits) {
+      made.archive = damaged;
+      return made;
+    }
+    const Status written =
+        WriteMemberFile(files_, dir + ExtractedName(entry.name), Bytes(image).subspan(entry.offset, entry.size));
+    if (!written) return written;
+    ++made.written;
   }
-  if (directory.cut) return kDamaged;
-  return written;
+  if (directory.cut) made.archive = damaged;
+  return made;
 }
 
-int CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const std::string& folder,
-                                         const std::string& pattern) {
+Expected<int> CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const std::string& folder,
+                                                   const std::string& pattern) {
   const std::string dir = WithTrailingSep(folder);
   const std::vector<std::string> names = PackingOrder(files_, dir, pattern.empty() ? std::string("*.*") : pattern);
   if (names.empty()) return 0;
@@ -114,9 +137,11 @@ int CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const s
   std::vector<ArchiveMember> members;
   members.reserve(files.size());
   for (const auto& f : files) members.push_back({f.name, f.bytes});
-  const std::optional<ByteBuffer> image = BuildArchiveImage(members);
-  if (!image) return kNoMemory;
-  if (!files_.Write(archivePath, *image)) return kCannotCreate;
+  const auto directory = CTrackArchive::PackDirectory(members, archivePath);
+  if (!directory) return directory.status();
+  std::vector<Bytes> parts{*directory};
+  for (const auto& member : members) parts.push_back(member.bytes);
+  if (const Status written = files_.WriteParts(archivePath, parts); !written) return written;
   return static_cast<int>(files.size());
 }
 

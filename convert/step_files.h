@@ -1,7 +1,9 @@
-// How a step of a run reads and writes through the run's view of the files when it goes on
-// without a file it cannot open or create: the view has noted such a failure, so the run still
-// fails at its end unless the step reports it itself. A failure once the file is open (a read or
-// write error, a cap of the run reached) ends the run at once, as FileError with the view's text.
+// How a step of a run reads and writes through the run's view of the files. A step goes on
+// without a file it cannot open for reading (the view has noted one that is there, so the run
+// still fails at its end); a read that fails once the file is open ends the run at once. A file
+// the step writes that cannot be created or written ends the run at once, in both directions, with
+// the view's text ("Failed To Open … For Writing", "Disk full writing …"): FileError, which the run
+// shows.
 #pragma once
 
 #include <optional>
@@ -41,13 +43,16 @@ std::optional<Buffer> ReadStepFile(CRunFiles& files, const std::string& path) {
   throw FileError(path, "read", read.status().message());
 }
 
-// False when the file cannot be created.
 template <class Data>
-bool WriteStepFile(CRunFiles& files, const std::string& path, Data&& bytes) {
+void WriteStepFile(CRunFiles& files, const std::string& path, Data&& bytes) {
   const Status written = files.Write(path, std::forward<Data>(bytes));
-  if (written) return true;
-  if (CannotOpenForWriting(written, path)) return false;
-  throw FileError(path, "write", written.message());
+  if (!written) throw FileError(path, "write", written.message());
+}
+
+// Copies src over dst (dst takes src's read-only attribute); nothing when src is not there.
+inline void CopyStepFile(CRunFiles& files, const std::string& src, const std::string& dst) {
+  const Status copied = files.Copy(src, dst);
+  if (!copied && !copied.IsNotFound()) throw FileError(dst, "copy", copied.message());
 }
 
 // A racing-line file, or nothing when it cannot be opened or has no whole count.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,9 @@ struct StpFrame {
   int scale = 1;
 };
 
-// Builds the STP picture of an 8-bit PCX in memory (false when the bytes are no 8-bit picture).
+// The STP picture of an 8-bit PCX, built in memory; nothing when the bytes are no 8-bit picture.
 // `notes`, when given, hears why a picture gave no STP and where a truncated one was cut.
-bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnostics* notes = nullptr,
-                     std::string_view name = {});
+std::optional<ByteBuffer> BuildStpFromPcx(Bytes pcx, const StpFrame& frame, CDiagnostics* notes = nullptr,
+                                          std::string_view name = {});
 
 }  // namespace tc

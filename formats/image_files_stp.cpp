@@ -35,20 +35,21 @@ void PutPictureRow(ByteBuffer& out, const std::vector<PcxRun>& runs, const StpFr
 
 }  // namespace
 
-bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnostics* notes, std::string_view name) {
+std::optional<ByteBuffer> BuildStpFromPcx(Bytes pcx, const StpFrame& frame, CDiagnostics* notes,
+                                          std::string_view name) {
   PcxHeader header;
   if (!ReadPcxHeader(pcx, header) || pcx.size() < kPcxHeaderSize + kPcxPaletteSize) {
     if (notes) notes->Cut(name, Format("%zu bytes, too short for a picture with a palette", pcx.size()));
-    return false;
+    return std::nullopt;
   }
   if (header.bitsPerPixel != 8) {
     if (notes) notes->Cut(name, Format("a %d-bit picture, not 8-bit", header.bitsPerPixel));
-    return false;
+    return std::nullopt;
   }
   CPaletteMatcher matcher(Flavour::Forward);
   PrepareScreenshotMatcher(matcher, pcx);
 
-  stp.clear();
+  ByteBuffer stp;
   PutStpHeader(stp, frame.width, frame.height);
   int rows = 0;
   for (; rows < frame.top; ++rows) PutBlank(stp, frame.width);
@@ -72,7 +73,7 @@ bool BuildStpFromPcx(Bytes pcx, const StpFrame& frame, ByteBuffer& stp, CDiagnos
     }
   }
   for (; rows < frame.height; ++rows) PutBlank(stp, frame.width);
-  return true;
+  return stp;
 }
 
 }  // namespace tc

@@ -121,7 +121,7 @@ void CForwardConverter::CopyTrackPictures() {
   // Silent: without a track picture "map.pcx" keeps the default, and "mtshotc.pcx" is never packed.
   if (auto picture = ReadStepFile(Files(), sourceFolder + "trkshot.pcx"))
     (void)AddOutput("map.pcx", std::move(*picture));
-  (void)Files().Copy(sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
+  CopyStepFile(Files(), sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
 }
 
 void CForwardConverter::WriteTrackScreenshots() {
@@ -133,9 +133,8 @@ void CForwardConverter::WriteTrackScreenshots() {
   const StpFrame frames[] = {{136, 30, 320, 240, 1}, {250, 110, 640, 480, 2}};
   const char* const names[] = {"ltshotc.stp", "htshotc.stp"};
   for (int i = 0; i < 2; ++i) {
-    ByteBuffer stp;
-    if (BuildStpFromPcx(*pcx, frames[i], stp, i == 0 ? &diagnostics : nullptr, LastComponent(picture)))
-      (void)AddOutput(names[i], std::move(stp));
+    if (auto stp = BuildStpFromPcx(*pcx, frames[i], i == 0 ? &diagnostics : nullptr, LastComponent(picture)))
+      (void)AddOutput(names[i], std::move(*stp));
   }
 }
 
@@ -161,8 +160,8 @@ void CForwardConverter::ExtractOwnFiles() {
     // A member named like the new archive would be overwritten by the packing and then deleted as
     // a loose copy, taking the new archive with it: it is left out.
     if (EqualsNoCase(name, archiveName + ".dat")) continue;
-    // A failure has shown its message; the run goes on.
-    if (ExtractEntry(i, true) && ContainsAfterStart(name, ".trk")) ReadTrackGeometry(name, archive.EntryData(i));
+    ExtractEntry(i, true);
+    if (ContainsAfterStart(name, ".trk")) ReadTrackGeometry(name, archive.EntryData(i));
   }
 }
 

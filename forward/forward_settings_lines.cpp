@@ -20,8 +20,8 @@ std::optional<LineFile> ReadLines(CConverterBase& converter, const std::string& 
 
 namespace {
 
-bool WriteLineFile(CConverterBase& converter, const std::string& path, const std::vector<LineRecord>& records) {
-  return converter.KeepFile(path, SerializeLineFile(records));
+void WriteLineFile(CConverterBase& converter, const std::string& path, const std::vector<LineRecord>& records) {
+  converter.KeepFile(path, SerializeLineFile(records));
 }
 
 // The open-wheel speed factor of one speed value, before the track-type factor.
@@ -56,7 +56,7 @@ void CForwardSettings::ConvertLineFile(const std::string& source, const std::str
     sum += f;
     r.value0 = TruncToInt32(r.value0 * WithTrackTypeFactor(f, trackType));
   }
-  if (!WriteLineFile(converter_, dest, file->records)) return;
+  WriteLineFile(converter_, dest, file->records);
   // A file without records has no speeds to average: it leaves the lap time unscaled (1.0).
   converter_.scale = file->records.empty() ? 1.0 : sum / static_cast<double>(file->records.size());
 }

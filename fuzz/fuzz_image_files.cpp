@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tc::Bytes bytes(data, size);
   tc::PcxImage pcx;
   (void)tc::DecodePcx(bytes, pcx);
-  tc::ByteBuffer stp;
-  (void)tc::BuildStpFromPcx(bytes, {250, 110, 640, 480, 2}, stp);
+  (void)tc::BuildStpFromPcx(bytes, {250, 110, 640, 480, 2});
   tc::StpImage image;
   (void)tc::DecodeStp(bytes, image);
 

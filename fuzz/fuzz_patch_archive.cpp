@@ -23,18 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tc::CPatchInstaller installer(tc::Flavour::Forward, tc::DirectFiles(), nullptr,
                                 tc::fuzz::ScratchSubfolder("patches"));
   tc::fuzz::ResetFolder(folder);
-  const int extracted = installer.ExtractArchiveToFolder(patch, folder, "");
-  if (extracted > 0) {
+  const auto extracted = installer.ExtractArchiveToFolder(patch, folder, "");
+  if (extracted && *extracted > 0) {
     const std::string repacked = tc::fuzz::ScratchPath("repacked.dat");
     tc::fuzz::RemoveScratchFile(repacked);
-    const int packed = installer.PackFolderToArchive(repacked, folder);
+    const auto packed = installer.PackFolderToArchive(repacked, folder);
     // What the installer packs, the archive reader loads whole.
-    if (packed > 0) {
+    if (packed && *packed > 0) {
       tc::ByteBuffer image;
       tc::fuzz::Require(tc::ReadWholeFile(repacked, image), "a packed archive is left on disk");
       tc::CTrackArchive back;
       tc::fuzz::Require(back.LoadImage(image) == tc::CTrackArchive::LoadResult::Loaded, "a packed archive loads again");
-      tc::fuzz::Require(back.Count() == static_cast<std::size_t>(packed), "a packed archive holds every packed file");
+      tc::fuzz::Require(back.Count() == static_cast<std::size_t>(*packed), "a packed archive holds every packed file");
     }
   }
   installer.RemoveFolderFiles(folder);

@@ -42,10 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The screenshot builder as the driver calls it; what it builds must read back as a whole STP
   // picture of the frame's size.
-  tc::ByteBuffer built;
-  if (tc::BuildStpFromPcx(bytes, frame, built)) {
+  if (const auto built = tc::BuildStpFromPcx(bytes, frame)) {
     tc::StpImage back;
-    tc::fuzz::Require(tc::DecodeStp(built, back) && !back.damaged, "a built STP reads back whole");
+    tc::fuzz::Require(tc::DecodeStp(*built, back) && !back.damaged, "a built STP reads back whole");
     tc::fuzz::Require(back.width == frame.width && back.height == frame.height, "a built STP has the frame's size");
   }
   return 0;

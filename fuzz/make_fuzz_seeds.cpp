@@ -91,8 +91,7 @@ void AddSampleFiles(CSeeds& seeds, const tc::SampleTrack& track) {
       seeds.Add("fuzz_pictures", {0}, b);
       seeds.Add("fuzz_pictures", {1}, b);
       seeds.Add("fuzz_pictures", {2, 60, 70, 100, 80, 2}, b);
-      tc::ByteBuffer stp;
-      if (tc::BuildStpFromPcx(b, {136, 30, 320, 240, 1}, stp)) seeds.Add("fuzz_pictures", {0}, stp);
+      if (const auto stp = tc::BuildStpFromPcx(b, {136, 30, 320, 240, 1})) seeds.Add("fuzz_pictures", {0}, *stp);
     }
     if (EndsWith(f.name, ".stp")) seeds.Add("fuzz_pictures", {0}, b);
     if (EndsWith(f.name, ".srb")) seeds.Add("fuzz_sprite_file", {4, 0, 0, 0, 0}, b);

@@ -124,7 +124,7 @@ void CReverseConverter::ExtractTrackFiles() {
       RefuseMember(name, "named like the new track archive, which would replace it");
       continue;
     }
-    ExtractEntry(i, true);  // a failure has shown its message; the run goes on
+    ExtractEntry(i, true);
   }
 }
 

@@ -145,8 +145,8 @@ void CReverseConverter::FinishTexture(const std::string& name, const CTextureFil
     for (HeldTexture& file : output.files) {
       if (output.written)
         (void)AddOutput(LastComponent(file.path), std::move(file.bytes));
-      else if (!WriteStepFile(Files(), file.path, std::move(file.bytes)))
-        throw FileError(file.path, "cannot create");
+      else
+        WriteStepFile(Files(), file.path, std::move(file.bytes));
     }
   };
   take(mipOutput);

@@ -85,7 +85,8 @@ bool CReverseSettings::TranslateSettings() {
   }
   text += "COLOR 44 244\nASTRN 140\nAPOWR 120\n";
   const std::string target = converter_.targetFolder + converter_.archiveName + ".txt";
-  return converter_.KeepFile(target, CrLfBytes(text));
+  converter_.KeepFile(target, CrLfBytes(text));
+  return true;
 }
 
 void CReverseSettings::WriteLapRecords() {
@@ -103,7 +104,7 @@ void CReverseSettings::WriteLapRecords() {
     }
   }
   if (!fastest) {
-    (void)files.Copy(source, target);
+    CopyStepFile(files, source, target);
     return;
   }
   long t = ClampToInt32(ParseLong(fastest->size() > 6 ? std::string_view(*fastest).substr(6) : std::string_view()));

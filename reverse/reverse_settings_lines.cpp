@@ -34,7 +34,7 @@ void CReverseSettings::ConvertLineFile(const std::string& source, const std::str
       sum += f;
     }
   }
-  if (!converter_.KeepFile(target, SerializeLineFile(*records))) return;
+  converter_.KeepFile(target, SerializeLineFile(*records));
   // A line without records has no factor to average: the lap times stay unscaled (1.0) rather
   // than being divided by the 0 / 0 of an empty mean.
   if (keepLineSpeeds || records->empty())

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -114,6 +115,37 @@ TEST(Batch, ForwardTracksGetTheBytesOfSingleRunsWithTheSameOptions) {
   }
 }
 
+// A batch prints its outcome lines in the order the tracks were given, whatever order they finish
+// in: the same batch prints the same lines every time (here one damaged track fails at once).
+TEST(Batch, TheSameBatchPrintsTheSameLinesEveryTime) {
+  TempFolder folder;
+  fs::create_directories(folder / "t2");
+  for (const char* name : {"DELTA", "ALPHA", "CHARLIE", "BRAVO"}) {
+    ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(folder / name) + " --name " + name).exitCode, 0);
+    fs::rename(folder / (std::string(name) + "/" + name), folder / ("t2/" + std::string(name)));
+  }
+  fs::resize_file(folder / "t2/CHARLIE/CHARLIE.DAT", 100);
+  const std::string game = folder / "ALPHA/Belvane";
+  std::string first;
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    const Outcome batch = Trackconv(folder, "forward " + Quote(folder / "t2/DELTA") + " " + Quote(folder / "t2/ALPHA") +
+                                                " " + Quote(folder / "t2/CHARLIE") + " " + Quote(folder / "t2/BRAVO") +
+                                                " " + Quote(game) + " -j 4 --no-patches");
+    EXPECT_EQ(batch.exitCode, 1);
+    if (run == 0) {
+      first = batch.out;
+      const auto delta = first.find("/t2/DELTA: Conversion Completed\n"),
+                 alpha = first.find("/t2/ALPHA: Conversion Completed\n"),
+                 charlie = first.find("/t2/CHARLIE: Conversion Failed\n  "),
+                 bravo = first.find("/t2/BRAVO: Conversion Completed\n");
+      EXPECT_TRUE(delta < alpha && alpha < charlie && charlie < bravo && bravo != std::string::npos) << first;
+      EXPECT_TRUE(first.ends_with("4 tracks: 3 converted, 1 failed\n")) << first;
+    }
+    EXPECT_EQ(batch.out, first);
+  }
+}
+
 // A track that converts but fails --check fails the batch, with the check's lines under it.
 TEST(Batch, ATrackWhoseCheckFindsProblemsCountsAsFailed) {
   TempFolder folder;
@@ -197,6 +229,33 @@ TEST(ManPage, NamesEverySubcommandAndOptionOfTheHelp) {
   for (const auto& help : helps)
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
       EXPECT_NE(page.find((*it)[2].str()), std::string::npos) << (*it)[2];
+}
+
+// The bash completion offers every option that each command's --help names, and the two kinds
+// of sample (and nothing else) after "sample".
+TEST(Completion, OffersEveryOptionOfEachCommandsHelp) {
+  TempFolder folder;
+  const std::string completion = std::string(TRACKCONV_SOURCE_DIR) + "/resources/completion/trackconv";
+  const auto offered = [&](const std::string& words) {
+    const std::string out = folder / "completion.txt";
+    const std::string script = "source " + Quote(completion) + "; COMP_WORDS=(" + words +
+                               "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _trackconv; echo \"${COMPREPLY[*]}\"";
+    EXPECT_EQ(std::system(("bash -c " + Quote(script) + " >" + Quote(out)).c_str()), 0);
+    return " " + ReadText(out).substr(0, ReadText(out).find('\n')) + " ";
+  };
+  const std::regex option(R"(\n  (?:-[a-z],)?(--[a-z][a-z0-9-]*))");
+  for (const char* command : {"forward", "reverse", "check", "list", "extract", "preview", "demo", "sample t2"}) {
+    SCOPED_TRACE(command);
+    const std::string help = Trackconv(folder, std::string(command) + " --help").out;
+    const std::string words = offered(std::string("trackconv ") + command + " --");
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator();
+         ++it, ++options)
+      EXPECT_NE(words.find(" " + (*it)[1].str() + " "), std::string::npos) << (*it)[1] << " not in" << words;
+    EXPECT_GT(options, 0);
+  }
+  EXPECT_EQ(offered("trackconv sample ''"), " t2 blv2 ");
+  EXPECT_EQ(offered("trackconv ''"), " demo sample forward reverse check list extract preview --help --version ");
 }
 
 }  // namespace

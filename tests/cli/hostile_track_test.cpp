@@ -109,7 +109,9 @@ TEST(HostileTrack, OversizedMembersFailTheRunWithTheirReasonOrAreLeftOut) {
       const auto outside = track.Outside();
       const auto run = track.Run();
       EXPECT_EQ(run.exitCode, 1);  // a signal gives -1
-      EXPECT_EQ(run.err, "Cannot convert " + std::string(c.member) + ": " + c.reason + "\nConversion Failed\n");
+      EXPECT_EQ(run.err, "Cannot convert " + std::string(c.member) + ": " + c.reason +
+                             "\nDamaged members stopped the conversion: --skip-damaged leaves them out and converts "
+                             "the rest\nConversion Failed\n");
       EXPECT_EQ(Files(track.layout.trackFolder), source);
       EXPECT_EQ(track.Outside(), outside);
     }

@@ -47,11 +47,10 @@ TEST(TrackconvReverse, ConvertsTheSampleIntoItsRenamedTrack) {
   EXPECT_FALSE(TestFileExists(root + "/Tarrock2/TRACKS/lorash/lorash.3do"));  // packed, then deleted
 
   // The same track again: already in the calendar, said on stderr; the run still completes.
-  const auto again = Trackconv(folder, "reverse " + Quote(root + "/LORASHHQ") + " " + Quote(root + "/Tarrock2") +
-                                           " --no-patches --quiet --pcx-palette " + Quote(root + "/none.pcx"));
+  const auto again = Trackconv(
+      folder, "reverse " + Quote(root + "/LORASHHQ") + " " + Quote(root + "/Tarrock2") + " --no-patches --quiet");
   EXPECT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_EQ(again.err,
-            "Failed To Open " + root + "/none.pcx For Reading\nTrack already in Calendar\nConversion Completed\n");
+  EXPECT_EQ(again.err, "Track already in Calendar\nConversion Completed\n");
 }
 
 TEST(TrackconvReverse, ATrackFolderWithoutArchiveFailsWithItsMessages) {

@@ -1,6 +1,9 @@
 // trackconv list, extract, check and preview, run on the built tool over the samples and small
 // archives built here.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -138,8 +141,10 @@ class ConvertedSamples : public testing::Test {
 };
 TempFolder* ConvertedSamples::work_ = nullptr;
 
-TEST_F(ConvertedSamples, CheckPassesOnEveryConvertedSample) {
-  for (const auto& [track, game] : {std::pair{Forward(), "blv2"}, std::pair{Reverse(), "t2"}}) {
+TEST_F(ConvertedSamples, CheckPassesOnEverySampleAsSourceAndConverted) {
+  for (const auto& [track, game] :
+       {std::pair{Forward(), "blv2"}, std::pair{Reverse(), "t2"}, std::pair{*work_ / "demo/Brambel", "t2"},
+        std::pair{*work_ / "demo/reverse/LORASHHQ", "blv2"}}) {
     SCOPED_TRACE(track);
     const Outcome run = Trackconv(*work_, "check " + Quote(track));
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -183,8 +188,10 @@ TEST_F(ConvertedSamples, CheckReportsEachBrokenTrackWithItsLine) {
   const Case cases[] = {
       {"missing texture", [](const std::string& t) { DropMember(t + "/brambel.dat", "GRASS.MIP"); },
        "SCENERY.3DO: names texture grass, not in the archive (brambel.dat)"},
-      {"missing set-up file", [](const std::string& t) { fs::remove(t + "/qual.stg"); },
-       "qual.stg: missing (track folder)"},
+      {"missing diagram", [](const std::string& t) { DropMember(t + "/brambel.dat", "HDIAGRAM.STP"); },
+       "hdiagram.stp: missing (brambel.dat)"},
+      {"set-up file of the other game's size", [](const std::string& t) { fs::resize_file(t + "/qual.stg", 144); },
+       "qual.stg: a set-up file of 144 bytes, 128 expected (track folder)"},
       {"truncated line file", [](const std::string& t) { fs::resize_file(t + "/race.lp", 100); },
        "race.lp: 52 records of 12 bytes need 628 bytes, 100 present (track folder)"},
       {"object naming an absent object", [](const std::string& t) { DropMember(t + "/brambel.dat", "00000002.3DO"); },
@@ -202,6 +209,27 @@ TEST_F(ConvertedSamples, CheckReportsEachBrokenTrackWithItsLine) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, c.line + "\n" + track + ": 1 problem (blv2 track)\n");
   }
+}
+
+TEST_F(ConvertedSamples, CheckSaysTheCauseOfADamagedArchiveOrARenamedFolder) {
+  TempFolder copy;
+  // An archive cut in half: the damage alone, the game not guessed.
+  const std::string cut = copy / "lorash";
+  fs::copy(Reverse(), cut);
+  fs::resize_file(cut + "/lorash.dat", fs::file_size(cut + "/lorash.dat") / 2);
+  const Outcome damaged = Trackconv(copy, "check " + Quote(cut));
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_TRUE(damaged.out.starts_with("lorash.dat: damaged: ")) << damaged.out;
+  EXPECT_TRUE(damaged.out.ends_with("\n" + cut + ": 1 problem (unknown track)\n")) << damaged.out;
+  // A track folder renamed away from its track's name.
+  const std::string renamed = copy / "brambel-copy";
+  fs::copy(Forward(), renamed);
+  const Outcome run = Trackconv(copy, "check " + Quote(renamed));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("brambel-copy.dat: missing; the folder holds brambel.dat, and a track folder is named after "
+                         "its track: rename the folder to brambel (track folder)\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(Check, AFolderThatDoesNotExistIsAUsageError) {
@@ -272,6 +300,45 @@ TEST(Preview, AContactSheetShowsEveryTextureAndSpriteOfTheSample) {
       Trackconv(folder, "preview " + Quote(layout->archivePath) + " " + Quote(folder / "x.png") + " brambel.3do");
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_FALSE(test::TestFileExists(folder / "x.png"));
+}
+
+// A scaled track on pages of a capped height: every page within the cap, every picture drawn
+// once, and the memory of the run about the archive's plus one page, not the whole sheet's.
+TEST(Preview, AContactSheetOfAScaledTrackComesInPagesOfBoundedHeightAndMemory) {
+  TempFolder folder;
+  ASSERT_EQ(Trackconv(folder, "sample t2 " + Quote(folder / "s") + " --scale 4").exitCode, 0);
+  const std::string archive = folder / "s/Brambel/BRAMBEL.DAT";
+  const std::string sheet = folder / "sheet.png", out = folder / "preview.txt";
+  const std::string command = Quote(TRACKCONV_BINARY) + " preview " + Quote(archive) + " " + Quote(sheet) +
+                              " --max-height 512 --tile 32 >" + Quote(out) + " 2>&1";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  const auto printed = ReadTestFile(out);
+  const std::string lines(printed.begin(), printed.end());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << lines;
+
+  std::size_t pages = 0;
+  for (std::size_t at = 0; (at = lines.find(".png: ", at)) != std::string::npos; ++at) ++pages;
+  EXPECT_GT(pages, 3u) << lines;
+  for (std::size_t page = 1; page <= pages; ++page) {
+    const std::string path = page == 1 ? sheet : folder / ("sheet-" + std::to_string(page) + ".png");
+    SCOPED_TRACE(path);
+    const DecodedPng png = DecodePng(path);
+    EXPECT_GT(png.height, 0);
+    EXPECT_LE(png.height, 512);
+    EXPECT_LE(png.width, 800);
+  }
+  EXPECT_FALSE(test::TestFileExists(folder / ("sheet-" + std::to_string(pages + 1) + ".png")));
+  // ru_maxrss is in KiB: the archive read whole, plus at most 64 MiB for the rest.
+  const long long peak = static_cast<long long>(usage.ru_maxrss) * 1024;
+  EXPECT_LT(peak, static_cast<long long>(fs::file_size(archive)) + (64ll << 20)) << peak;
 }
 
 }  // namespace

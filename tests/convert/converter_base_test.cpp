@@ -86,7 +86,7 @@ TEST(ConverterBase, RegisteredFilesArePackedInTheirTurnAmongHeldOutputs) {
 TEST(ConverterBase, KeptFilesAndEditsAreWhatReadOutputFinds) {
   Fixture f;
   const std::string kept = f.folder / "race.lp", loose = f.folder / "event1.pcx";
-  ASSERT_TRUE(f.converter->KeepFile(kept, ByteBuffer{1, 2}));
+  f.converter->KeepFile(kept, ByteBuffer{1, 2});
   EXPECT_EQ(test::ReadTestFile(kept), (std::vector<unsigned char>{1, 2}));
   EXPECT_EQ(f.converter->ReadOutput(f.folder / "RACE.LP"), (ByteBuffer{1, 2}));
   test::WriteTestFile(loose, std::string("old"));

@@ -46,6 +46,17 @@ struct TempRedirect {
 const std::vector<Member> kTrackArchive = {
     {"kestone.trk", Text("track")}, {"tree.3do", Text("tree")}, {"road.mip", Text("old road")}};
 
+// What an archive operation of the installer gave: its count, or what kind of failure.
+std::string Outcome(const Expected<int>& result) {
+  if (result) return std::to_string(*result);
+  if (result.status().IsNotFound()) return "not found";
+  const Status status = result.status();
+  const std::string& message = status.message();
+  if (message.starts_with("Damaged track archive ")) return "damaged";
+  if (message.starts_with("Failed To Open ") && message.ends_with(" For Writing")) return "cannot create";
+  return message;
+}
+
 TEST(PatchInstallerCopy, MappedExtensionsGiveTheTargetGameNames) {
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
   EXPECT_EQ(installer.extensionMap.size(), 23u);
@@ -250,7 +261,7 @@ TEST(PatchInstallerExtract, UnsafeMemberNamesAreRefused) {
   }());
   std::filesystem::create_directories(t / "out/inner");
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
-  EXPECT_EQ(installer.ExtractArchiveToFolder(archive, t / "out/inner"), 1);
+  EXPECT_EQ(Outcome(installer.ExtractArchiveToFolder(archive, t / "out/inner")), "1");
   EXPECT_EQ(Content(t / "out/inner/OK.PCX"), "fine");
   EXPECT_EQ(FindFiles(t / "out/inner", "*").size(), 1u);
   EXPECT_EQ(FindFiles(t / "out", "*").size(), 1u);  // only the folder "inner"
@@ -261,7 +272,7 @@ TEST(PatchInstallerExtract, UnsafeMemberNamesAreRefused) {
 struct DamageCase {
   std::string what;
   std::function<void(ByteBuffer&)> damage;
-  int result;
+  std::string result;
   Names written;
 };
 
@@ -277,7 +288,7 @@ TEST_P(PatchInstallerDamage, NeverReadsPastTheArchive) {
   const std::string archive = WriteTestFile(t / "x.dat", std::vector<unsigned char>(image.begin(), image.end()));
   std::filesystem::create_directories(t / "out");
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
-  EXPECT_EQ(installer.ExtractArchiveToFolder(archive, t / "out/"), c.result);
+  EXPECT_EQ(Outcome(installer.ExtractArchiveToFolder(archive, t / "out/")), c.result);
   Names written;
   for (const auto& found : FindFiles(t / "out", "*")) written.push_back(found.name);
   EXPECT_EQ(written, c.written);
@@ -286,25 +297,23 @@ TEST_P(PatchInstallerDamage, NeverReadsPastTheArchive) {
 INSTANTIATE_TEST_SUITE_P(
     DamagedArchives, PatchInstallerDamage,
     ::testing::Values(
-        DamageCase{"intact", [](ByteBuffer&) {}, 2, {"A.PCX", "B.PCX"}},
-        DamageCase{"empty file", [](ByteBuffer& b) { b.clear(); }, CPatchInstaller::kDamaged, {}},
+        DamageCase{"intact", [](ByteBuffer&) {}, "2", {"A.PCX", "B.PCX"}},
+        DamageCase{"empty file", [](ByteBuffer& b) { b.clear(); }, "damaged", {}},
         // Entries are read one by one: the members before the damage are written.
         DamageCase{"count beyond the directory",
                    [](ByteBuffer& b) { StoreU16(b.data(), 40000); },
-                   CPatchInstaller::kDamaged,
+                   "damaged",
                    {"A.PCX", "B.PCX"}},
-        DamageCase{"directory cut", [](ByteBuffer& b) { b.resize(2 + 27 + 10); }, CPatchInstaller::kDamaged, {}},
+        DamageCase{"directory cut", [](ByteBuffer& b) { b.resize(2 + 27 + 10); }, "damaged", {}},
         DamageCase{"second member past the end",
                    [](ByteBuffer& b) { StoreU32(b.data() + 2 + 27 + 2, 1000); },
-                   CPatchInstaller::kDamaged,
+                   "damaged",
                    {"A.PCX"}},
-        DamageCase{"offset past the end",
-                   [](ByteBuffer& b) { StoreU32(b.data() + 2 + 23, 0xFFFFFFF0u); },
-                   CPatchInstaller::kDamaged,
-                   {}},
+        DamageCase{
+            "offset past the end", [](ByteBuffer& b) { StoreU32(b.data() + 2 + 23, 0xFFFFFFF0u); }, "damaged", {}},
         DamageCase{"name without terminator",
                    [](ByteBuffer& b) { std::fill(b.begin() + 2 + 27 + 10, b.begin() + 2 + 27 + 23, 'N'); },
-                   CPatchInstaller::kDamaged,
+                   "damaged",
                    {"A.PCX"}}));
 
 TEST(PatchInstallerExtract, FilterAndMissingArchive) {
@@ -313,9 +322,9 @@ TEST(PatchInstallerExtract, FilterAndMissingArchive) {
   const std::string archive = WriteTestFile(t / "x.dat", std::vector<unsigned char>(image.begin(), image.end()));
   std::filesystem::create_directories(t / "out");
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
-  EXPECT_EQ(installer.ExtractArchiveToFolder(archive, t / "out", ".mip"), 2);
+  EXPECT_EQ(Outcome(installer.ExtractArchiveToFolder(archive, t / "out", ".mip")), "2");
   EXPECT_EQ(FindFiles(t / "out", "*").size(), 2u);
-  EXPECT_EQ(installer.ExtractArchiveToFolder(t / "none.dat", t / "out"), CPatchInstaller::kCannotOpen);
+  EXPECT_EQ(Outcome(installer.ExtractArchiveToFolder(t / "none.dat", t / "out")), "not found");
 }
 
 TEST(PatchInstallerMerge, DamagedTrackArchiveIsLeftAsItIs) {
@@ -326,8 +335,7 @@ TEST(PatchInstallerMerge, DamagedTrackArchiveIsLeftAsItIs) {
   f.AddPatch("kestone.zad", test::BuildArchive({{"NEW.PCX", Text("n")}}));
   TempRedirect tmp(f.temp / "tmp");
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
-  EXPECT_EQ(installer.MergePatchArchive(f.PatchPath("kestone.zad"), f.TrackPath("kestone.dat")),
-            CPatchInstaller::kDamaged);
+  EXPECT_EQ(Outcome(installer.MergePatchArchive(f.PatchPath("kestone.zad"), f.TrackPath("kestone.dat"))), "damaged");
   EXPECT_EQ(ReadTestFile(f.TrackPath("kestone.dat")), image);
   EXPECT_TRUE(FindFiles(f.temp / "tmp", "*").empty());
 }
@@ -339,7 +347,7 @@ TEST(PatchInstallerMerge, DamagedPatchGivesTheMembersBeforeTheDamage) {
   f.AddPatch("kestone.zad", patch);
   TempRedirect tmp(f.temp / "tmp");
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
-  EXPECT_EQ(installer.MergePatchArchive(f.PatchPath("kestone.zad"), f.TrackPath("kestone.dat")), 4);
+  EXPECT_EQ(Outcome(installer.MergePatchArchive(f.PatchPath("kestone.zad"), f.TrackPath("kestone.dat"))), "4");
   EXPECT_EQ(MemberNames(ReadArchiveMembers(f.TrackPath("kestone.dat"))),
             (Names{"ROAD.MIP", "KESTONE.TRK", "NEW.PCX", "TREE.3DO"}));
 }
@@ -348,17 +356,17 @@ TEST(PatchInstallerPack, OnlyPlainFilesWhoseNamesFitAndNothingForAnEmptyFolder) 
   test::TempFolder t;
   std::filesystem::create_directories(t / "in/sub.mip");
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, "/unused/");
-  EXPECT_EQ(installer.PackFolderToArchive(t / "out.dat", t / "in"), 0);
+  EXPECT_EQ(Outcome(installer.PackFolderToArchive(t / "out.dat", t / "in")), "0");
   EXPECT_FALSE(TestFileExists(t / "out.dat"));
   WriteTestFile(t / "in/b.pcx", std::string("b"));
   WriteTestFile(t / "in/a.m16", std::string("a"));
   WriteTestFile(t / "in/toolongname.pcx", std::string("x"));
   SetReadOnly(WriteTestFile(t / "in/locked.pcx", std::string("r")));
-  EXPECT_EQ(installer.PackFolderToArchive(t / "out.dat", t / "in", "*.*"), 2);
+  EXPECT_EQ(Outcome(installer.PackFolderToArchive(t / "out.dat", t / "in", "*.*")), "2");
   EXPECT_EQ(MemberNames(ReadArchiveMembers(t / "out.dat")), (Names{"a.m16", "b.pcx"}));
-  EXPECT_EQ(installer.PackFolderToArchive(t / "pcx.dat", t / "in/", "*.pcx"), 1);
+  EXPECT_EQ(Outcome(installer.PackFolderToArchive(t / "pcx.dat", t / "in/", "*.pcx")), "1");
   EXPECT_EQ(MemberNames(ReadArchiveMembers(t / "pcx.dat")), (Names{"b.pcx"}));
-  EXPECT_EQ(installer.PackFolderToArchive(t / "no/such/out.dat", t / "in"), CPatchInstaller::kCannotCreate);
+  EXPECT_EQ(Outcome(installer.PackFolderToArchive(t / "no/such/out.dat", t / "in")), "cannot create");
 }
 
 TEST(PatchInstallerMerge, ArchiveThatCannotBeRewrittenStaysAndTheTemporaryFolderGoes) {
@@ -369,7 +377,7 @@ TEST(PatchInstallerMerge, ArchiveThatCannotBeRewrittenStaysAndTheTemporaryFolder
   const std::string archive = f.TrackPath("kestone.dat");
   TestFileFaults().failCreate = [&](const std::string& p) { return p == archive; };
   CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
-  EXPECT_EQ(installer.MergePatchArchive(f.PatchPath("kestone.zad"), archive), CPatchInstaller::kCannotCreate);
+  EXPECT_EQ(Outcome(installer.MergePatchArchive(f.PatchPath("kestone.zad"), archive)), "cannot create");
   TestFileFaults() = {};
   EXPECT_EQ(ReadTestFile(archive), before);
   EXPECT_TRUE(FindFiles(f.temp / "tmp", "*").empty());

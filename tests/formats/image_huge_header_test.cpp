@@ -60,9 +60,8 @@ TEST(ImageHugeHeaders, PicturesAreRefusedOrDecodedWithinTheirBytes) {
                          EXPECT_LE(image.pixels.size(), OutputCapFor(file.size()));
                        }
                        for (const StpFrame frame : {StpFrame{136, 30, 320, 240, 1}, StpFrame{250, 110, 640, 480, 2}}) {
-                         ByteBuffer stp;
-                         if (BuildStpFromPcx(file, frame, stp)) {
-                           EXPECT_LE(stp.size(), OutputCapFor(file.size()));
+                         if (const auto stp = BuildStpFromPcx(file, frame)) {
+                           EXPECT_LE(stp->size(), OutputCapFor(file.size()));
                          }
                        }
                      });

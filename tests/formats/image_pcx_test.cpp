@@ -30,9 +30,9 @@ std::vector<std::pair<int, int>> Records(const ByteBuffer& stp) {
 using RecordList = std::vector<std::pair<int, int>>;
 
 ByteBuffer Stp(const ByteBuffer& pcx, StpFrame frame) {
-  ByteBuffer stp;
-  EXPECT_TRUE(BuildStpFromPcx(pcx, frame, stp));
-  return stp;
+  const auto stp = BuildStpFromPcx(pcx, frame);
+  EXPECT_TRUE(stp);
+  return stp.value_or(ByteBuffer());
 }
 
 TEST(PcxDecode, RoundTripsRowsWithHighValuesAndDropsOddWidthPadding) {

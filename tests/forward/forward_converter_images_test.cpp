@@ -45,9 +45,9 @@ struct PictureRun {
 };
 
 ByteBuffer Screenshot(const ByteBuffer& pcx, StpFrame frame) {
-  ByteBuffer stp;
-  EXPECT_TRUE(BuildStpFromPcx(pcx, frame, stp));
-  return stp;
+  const auto stp = BuildStpFromPcx(pcx, frame);
+  EXPECT_TRUE(stp);
+  return stp.value_or(ByteBuffer());
 }
 
 TEST(ForwardConverterImages, TrackPictureBecomesTheMapAndBothScreenshots) {

@@ -176,15 +176,21 @@ TEST(ForwardSettingsTranslate, LapRecordTimeStaysWithoutBlapAndNothingIsWrittenW
   EXPECT_FALSE(TestFileExists(empty.TargetPath("other.tmp")));
 }
 
-// The text is written once, straight into the target: a target that cannot be created stays as it
-// was, a write error ends the step, and no temporary file is ever made.
+// The text is written once, straight into the target: a target that cannot be created (left as it
+// was) or written ends the run with its message, and no temporary file is ever made.
 TEST(ForwardSettingsTranslate, FailuresAreTheTargetsAndNoTemporaryFileIsMade) {
   Translation t("mytrack");
   const std::string target = t.fixture.TargetPath("mytrack.txt");
   WriteTestFile(target, std::string("OLD\r\n"));
   TestFileFaults().failCreate = [&](const std::string& p) { return p == target; };
-  EXPECT_EQ(t.Run({"GFLAG 1"}), "OLD\r\n");
+  try {
+    t.Run({"GFLAG 1"});
+    ADD_FAILURE() << "no FileError";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FileErrorMessage(e), "Failed To Open " + target + " For Writing");
+  }
   TestFileFaults() = {};
+  EXPECT_EQ(ReadTextFile(target), "OLD\r\n");
   TestFileFaults().failWrite = [&](const std::string& p) { return p == target; };
   EXPECT_THROW(t.Run({"GFLAG 1"}), FileError);
   TestFileFaults() = {};

@@ -16,7 +16,9 @@ namespace {
 
 using blv2tot2::CConvertDlg;
 
-// Records each run the dialog starts, with what the dialog showed while it ran.
+// Records each run the dialog starts. It runs on the dialog's worker thread, as the real engine
+// does; what the dialog shows meanwhile is read on the dialog thread while the worker waits for
+// the OK of messageDuringRun.
 class CRecordingReverseEngine : public blv2tot2::IReverseEngine {
  public:
   bool Run(const ReverseOptions& options, ConverterServices services) override {
@@ -26,25 +28,19 @@ class CRecordingReverseEngine : public blv2tot2::IReverseEngine {
     events.push_back(event);
     patches = options.patches.source;
     displayGiven = options.display != nullptr;
-    if (dialog) {
-      statusDuringRun = dialog->GetItemText(CConvertDlg::kStatus);
-      barVisibleDuringRun = dialog->IsItemVisible(CConvertDlg::kProgress);
-      barStartPosition = dialog->ProgressBar(CConvertDlg::kProgress).GetPos();
-    }
     if (options.progress) {
       options.progress->SetRange(8);
       options.progress->Advance(3);
-      if (dialog) barPositionAfterAdvance = dialog->ProgressBar(CConvertDlg::kProgress).GetPos();
     }
     notifierGiven = services.notifier != nullptr;
     profileGiven = services.profile;
     // What the profile holds while the run goes on: the folders are stored only after it.
     storedDuringRun = services.profile ? services.profile->GetString("Directories", "T2", "") : "";
     if (services.notifier && !messageDuringRun.empty()) services.notifier->ShowMessage(messageDuringRun);
+    if (options.cancel && options.cancel->load()) return false;
     return result;
   }
 
-  CDialog* dialog = nullptr;
   bool result = true;
   std::string messageDuringRun;
   std::vector<std::string> events;
@@ -53,9 +49,6 @@ class CRecordingReverseEngine : public blv2tot2::IReverseEngine {
   bool notifierGiven = false;
   IProfile* profileGiven = nullptr;
   std::string storedDuringRun = "not run";
-  std::string statusDuringRun;
-  bool barVisibleDuringRun = false;
-  int barStartPosition = -1, barPositionAfterAdvance = -1;
 };
 
 class Blv2toT2Dialog : public CDialogTest {
@@ -77,7 +70,15 @@ class Blv2toT2Dialog : public CDialogTest {
   // Runs the program's start-up with the command line; `main` drives the main dialog.
   void Start(const std::vector<std::string>& params, std::function<void(CDialog&)> main) {
     host.Expect([this, main](CDialog& d) {
-      engine.dialog = &d;
+      host.onMessage = [this, &d](const std::string& text, CDialog*) {
+        if (text != engine.messageDuringRun) return;
+        statusDuringRun = d.GetItemText(CConvertDlg::kStatus);
+        barVisibleDuringRun = d.IsItemVisible(CConvertDlg::kProgress);
+        barDuringRun = {d.ProgressBar(CConvertDlg::kProgress).GetPos(),
+                        d.ProgressBar(CConvertDlg::kProgress).GetUpper()};
+        exitTextDuringRun = d.GetItemText(kIdCancel);
+        if (whileRunning) whileRunning(d);
+      };
       main(d);
       if (!d.IsEnded()) d.Click(kIdCancel);
     });
@@ -99,28 +100,39 @@ class Blv2toT2Dialog : public CDialogTest {
   const std::string game = disk / "tarrock2";
   CIniProfile profile;
   CRecordingReverseEngine engine;
+  std::string statusDuringRun, exitTextDuringRun;
+  bool barVisibleDuringRun = false;
+  std::pair<int, int> barDuringRun{-1, -1};  // position, end
+  std::function<void(CDialog&)> whileRunning;
 };
 
 TEST_F(Blv2toT2Dialog, MainDialogAndPromptsWithoutAProfile) {
+#ifdef _WIN32
+  // The built-in folders name drive C:, where a test writes nothing: they do not exist, and the
+  // prompts open at the working folder.
+  const std::string first = CurrentFolder(), second = CurrentFolder();
+#else
   std::filesystem::create_directories(disk / "c:/blv2/tracks");
   std::filesystem::create_directories(disk / "c:/halden/tarrock2");
   const CWorkingFolder inDisk(disk.path());
+  const std::string first = "c:/blv2/tracks", second = "c:/halden/tarrock2";
+#endif
   Start({}, [&](CDialog& d) {
     EXPECT_EQ(d.GetWindowText(), "Blv2toT2");
     EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
     EXPECT_EQ(d.SystemMenu().back().text, "&About Blv2toT2...");
-    host.Expect([](CDialog& prompt) {
+    host.Expect([&](CDialog& prompt) {
       auto& choose = dynamic_cast<CChoosePathDlg&>(prompt);
       EXPECT_EQ(choose.GetWindowText(), "Give directory of BLV2 Track");
-      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), "c:/blv2/tracks");
+      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), first);
       EXPECT_EQ(choose.pattern, "*.lp");
       EXPECT_EQ(choose.foundText, "Track directory found");
       prompt.Click(kIdOk);
     });
-    host.Expect([](CDialog& prompt) {
+    host.Expect([&](CDialog& prompt) {
       auto& choose = dynamic_cast<CChoosePathDlg&>(prompt);
       EXPECT_EQ(choose.GetWindowText(), "Give directory of TARROCK2");
-      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), "c:/halden/tarrock2");
+      EXPECT_EQ(choose.GetItemText(CChoosePathDlg::kPathEdit), second);
       EXPECT_EQ(choose.pattern, "tarrock2.exe");
       EXPECT_EQ(choose.foundText, "Tarrock2 Directory Found");
       prompt.Click(kIdCancel);
@@ -170,10 +182,10 @@ TEST_F(Blv2toT2Dialog, SuccessRunsWithTheProgramsPatchesThenStoresTheFoldersAndR
   EXPECT_EQ(host.captions, (std::vector<std::string>{"BLV2TOT2", "BLV2TOT2"}));
   // The dialog's own status text stays up: the run gets no display to write over it.
   EXPECT_FALSE(engine.displayGiven);
-  EXPECT_EQ(engine.statusDuringRun, "Converting...\rNow is a good time to make a coffee");
-  EXPECT_TRUE(engine.barVisibleDuringRun);
-  EXPECT_EQ(engine.barStartPosition, 0);
-  EXPECT_EQ(engine.barPositionAfterAdvance, 3);
+  EXPECT_EQ(statusDuringRun, "Converting...\rNow is a good time to make a coffee");
+  EXPECT_TRUE(barVisibleDuringRun);
+  EXPECT_EQ(barDuringRun, std::make_pair(3, 8));
+  EXPECT_EQ(exitTextDuringRun, "Cancel");
   EXPECT_TRUE(engine.notifierGiven);
   EXPECT_EQ(engine.profileGiven, &profile);
   EXPECT_EQ(engine.storedDuringRun, "");
@@ -200,7 +212,17 @@ TEST_F(Blv2toT2Dialog, FailureReportsFailedWithoutStoringTheFolders) {
   EXPECT_FALSE(TestFileExists(profile.Path()));
 }
 
+TEST_F(Blv2toT2Dialog, CancelDuringARunReportsCancelledWithoutStoringTheFolders) {
+  engine.messageDuringRun = "member 3";
+  whileRunning = [](CDialog& d) { EXPECT_TRUE(d.Click(kIdCancel)); };
+  ConvertOnce();
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"member 3", "Conversion Cancelled"}));
+  EXPECT_FALSE(TestFileExists(profile.Path()));
+  EXPECT_EQ(exitTextDuringRun, "Cancel");
+}
+
 TEST_F(Blv2toT2Dialog, PcxPaletteSwitchPassesTheCommandLineFile) {
+  const std::string absolute = NativePath("\\home\\racer\\pal.pcx");
   struct Case {
     std::vector<std::string> params;
     const char* palette;  // nullptr: not set
@@ -208,7 +230,7 @@ TEST_F(Blv2toT2Dialog, PcxPaletteSwitchPassesTheCommandLineFile) {
       {{"/PcxPalette", "pal.pcx"}, "pal.pcx"},
       {{"-PcxPalette", "first.pcx", "second.pcx"}, "first.pcx"},
       {{"pal.pcx", "/PcxPalette"}, "pal.pcx"},
-      {{"/PcxPalette", "/home/racer/pal.pcx"}, "/home/racer/pal.pcx"},  // an absolute path is no flag
+      {{"/PcxPalette", absolute}, absolute.c_str()},  // an absolute path is no flag
       {{"-PcxPalette"}, ""},
       {{"pal.pcx"}, nullptr},
       {{"/pcxpalette", "pal.pcx"}, nullptr},  // the switch is case-sensitive

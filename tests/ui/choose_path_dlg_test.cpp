@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
-#include <QTest>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <QListWidget>
+#include <QTest>
+#endif
+
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "tests/ui/support/scripted_host.h"
 #include "ui/framework/folder_listing.h"
 
@@ -52,8 +57,12 @@ TEST_F(ChoosePath, ListsSubFoldersInBracketsWithTheParentEntryAndThePromptAsCapt
   dlg.path = games;
   Run(dlg, [&](CDialog& d) {
     EXPECT_EQ(d.GetWindowText(), "Give directory of BLV2");
-    // Files and hidden folders are not listed; the list is sorted.
+    // Files are not listed, nor on this platform hidden folders; the list is sorted.
+#ifdef _WIN32
+    EXPECT_EQ(Entries(d), (std::vector<std::string>{"[..]", "[.config]", "[corbel]", "[tracks]"}));
+#else
     EXPECT_EQ(Entries(d), (std::vector<std::string>{"[..]", "[corbel]", "[tracks]"}));
+#endif
     EXPECT_EQ(Edit(d), games);
     d.Click(kIdCancel);
   });
@@ -72,12 +81,12 @@ TEST_F(ChoosePath, StartPathIsShownWithoutItsTrailingSeparatorAndTheRootStaysThe
     EXPECT_EQ(Edit(d), games);
     d.Click(kIdCancel);
   });
-  dlg.path = "/";
+  const std::string root = games.substr(0, RootLength(games));
+  dlg.path = root;
   Run(dlg, [&](CDialog& d) {
-    EXPECT_EQ(Edit(d), "/");
+    EXPECT_EQ(Edit(d), root);
     const auto entries = Entries(d);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "[..]"), 0);
-    EXPECT_NE(std::find(entries.begin(), entries.end(), "[tmp]"), entries.end());
     d.Click(kIdCancel);
   });
 }
@@ -102,14 +111,15 @@ TEST_F(ChoosePath, ParentAndFolderClicksWalkTheTree) {
     ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[..]"));
     EXPECT_EQ(Edit(d), games);
     ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[corbel]"));
-    EXPECT_EQ(Edit(d), games + "/corbel");
+    EXPECT_EQ(Edit(d), InFolder(games, "corbel"));
     EXPECT_EQ(Entries(d), (std::vector<std::string>{"[..]"}));
     d.Click(kIdOk);
   });
   EXPECT_EQ(result, kIdOk);
-  EXPECT_EQ(dlg.path, games + "/corbel");
+  EXPECT_EQ(dlg.path, InFolder(games, "corbel"));
 }
 
+#ifndef _WIN32
 // The list's own notifications: a mouse click (reported when the button is released, so the list
 // may be refilled) and a key press (reported once the key has been handled).
 TEST_F(ChoosePath, MouseClicksAndKeysOnTheListWalkTheTree) {
@@ -134,14 +144,19 @@ TEST_F(ChoosePath, MouseClicksAndKeysOnTheListWalkTheTree) {
   });
 }
 
+#endif
+
 TEST_F(ChoosePath, ParentOfAFolderBelowTheRootIsTheRoot) {
+  const std::size_t rootLength = RootLength(games);
+  const std::string root = games.substr(0, rootLength);
+  const std::string top = games.substr(0, games.find_first_of("\\/", rootLength));
   CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
-  dlg.path = "/tmp";
+  dlg.path = top;
   Run(dlg, [&](CDialog& d) {
     ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[..]"));
-    EXPECT_EQ(Edit(d), "/");
-    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[tmp]"));
-    EXPECT_EQ(Edit(d), "/tmp");  // no doubled separator
+    EXPECT_EQ(Edit(d), root);
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kFolders, "[" + LastComponent(top) + "]"));
+    EXPECT_EQ(Edit(d), top);  // no doubled separator
     d.Click(kIdCancel);
   });
 }
@@ -194,6 +209,37 @@ TEST_F(ChoosePath, OkReturnsTheTypedPathAsTypedAndCancelReportsCancel) {
   EXPECT_EQ(Run(dlg, Press(kIdCancel)), kIdCancel);
 }
 
+#ifdef _WIN32
+// The system's drives, in the "[-c-]" form; the one holding the path is selected, and choosing
+// a drive opens its current folder.
+TEST_F(ChoosePath, TheSystemsDrivesAndTheOneHoldingThePathIsSelected) {
+  const CWorkingFolder inGames(games);
+  const std::string drive = std::string("[-") + static_cast<char>(std::tolower(games[0])) + "-]";
+  CChoosePathDlg dlg(ForwardUi(), Flavour::Forward, nullptr);
+  dlg.path = InFolder(games, "tracks");
+  Run(dlg, [&](CDialog& d) {
+    CComboBox drives = d.ComboBox(CChoosePathDlg::kDrives);
+    ASSERT_GE(drives.FindStringExact(drive), 0);
+    EXPECT_EQ(drives.FindStringExact("[-c-]") >= 0, true);
+    EXPECT_EQ(drives.GetLBText(drives.GetCurSel()), drive);
+    ASSERT_TRUE(d.SelectItem(CChoosePathDlg::kDrives, drive));
+    EXPECT_EQ(Edit(d), games);
+    d.Click(kIdCancel);
+  });
+}
+
+TEST(FolderListing, ParentsStopAtTheDrivesRoot) {
+  EXPECT_TRUE(FolderListEntries("no-such-relative-folder\\*.*").empty());
+  const auto rootEntries = FolderListEntries("c:\\*.*");
+  EXPECT_EQ(std::count(rootEntries.begin(), rootEntries.end(), "[..]"), 0);
+  EXPECT_EQ(ParentFolder("c:\\games"), "c:\\");
+  EXPECT_EQ(ParentFolder("c:\\games\\tracks"), "c:\\games");
+  EXPECT_EQ(ParentFolder("tracks"), "tracks");
+  EXPECT_EQ(WithoutTrailingSeparator("c:\\"), "c:\\");
+  EXPECT_EQ(WithoutTrailingSeparator("c:\\games\\"), "c:\\games");
+  EXPECT_EQ(DriveOfPath("D:\\games"), 'd');
+}
+#else
 class ChoosePathDrives : public ChoosePath {
  protected:
   ChoosePathDrives() {
@@ -242,6 +288,8 @@ TEST(FolderListing, AFolderWithoutASeparatorHasNoParentEntry) {
   EXPECT_EQ(WithoutTrailingSeparator("/"), "/");
   EXPECT_EQ(WithoutTrailingSeparator("/a/"), "/a");
 }
+
+#endif
 
 }  // namespace
 }  // namespace tc::test

@@ -2,64 +2,15 @@
 // bar behind the progress sink.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QDialog>
-#include <QLabel>
-#include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
+#include <stdexcept>
+#include <thread>
 
-#include "tests/ui/support/scripted_host.h"
-#include "ui/framework/modal_host.h"
+#include "tests/ui/support/layer_dialog.h"
 #include "ui/framework/run_display.h"
+#include "ui/framework/worker_run.h"
 
 namespace tc::test {
 namespace {
-
-const char* kScript =
-    "DIALOG 50, 120, 80\n"
-    "STYLE modalframe | sysmenu | minimizebox\n"
-    "CAPTION \"Layer\"\n"
-    "FONT 8, \"DejaVu Sans\"\n"
-    "BEGIN\n"
-    "  DEFPUSHBUTTON \"OK\", 1, 5, 5, 40, 14, tabstop\n"
-    "  PUSHBUTTON \"Hidden\", 7, 5, 25, 40, 14, hidden\n"
-    "  AUTOCHECKBOX \"Check\", 8, 5, 45, 40, 10\n"
-    "  LTEXT \"\", 9, 50, 5, 60, 20\n"
-    "  EDITTEXT 10, 50, 30, 60, 14\n"
-    "  LISTBOX 11, 50, 50, 60, 25, sort | notify\n"
-    "  PROGRESS 12, 5, 60, 40, 8, hidden\n"
-    "  LISTBOX 13, 50, 60, 60, 10\n"
-    "END\n";
-
-class CLayerDlg : public CDialog {
- public:
-  explicit CLayerDlg(const UiContext& ui) : CDialog(ui, 50) {
-    OnClicked(7, [this] { ++hiddenClicks; });
-    OnSelChange(11, [this] { selections.push_back(ListBox(11).GetText(ListBox(11).GetCurSel())); });
-    OnSelChange(13, [this] { selections.push_back("list without notify"); });
-  }
-  int option = 1;
-  int hiddenClicks = 0;
-  std::vector<std::string> selections;
-
- protected:
-  void DoDataExchange(CDataExchange& dx) override { ExchangeCheck(dx, 8, option); }
-};
-
-class DialogLayer : public ::testing::Test {
- protected:
-  DialogLayer() {
-    std::string error;
-    EXPECT_TRUE(resources.Parse(kScript, "layer.dlg", &error)) << error;
-  }
-  ~DialogLayer() override { EXPECT_TRUE(host.AllAnswered()); }
-  UiContext Ui() { return {&resources, &host, "layer"}; }
-  CResourceScript resources;
-  CScriptedHost host;
-};
 
 TEST_F(DialogLayer, DataExchangeLoadsOnInitAndSavesOnOk) {
   CLayerDlg dlg(Ui());
@@ -83,16 +34,14 @@ TEST_F(DialogLayer, DataExchangeLoadsOnInitAndSavesOnOk) {
 TEST_F(DialogLayer, HiddenButtonsCannotBeClickedUntilShown) {
   CLayerDlg dlg(Ui());
   host.Expect([&](CDialog& d) {
-    // Tab reaches tab stops only.
-    EXPECT_TRUE(d.Window()->findChild<QPushButton*>()->focusPolicy() & Qt::TabFocus);
-    EXPECT_FALSE(d.Window()->findChild<QCheckBox*>()->focusPolicy() & Qt::TabFocus);
     EXPECT_FALSE(d.IsItemVisible(7));
     EXPECT_FALSE(d.Click(7));
     d.ShowItem(7, true);
     EXPECT_TRUE(d.Click(7));
     EXPECT_FALSE(d.Click(999));  // no such control
-    // Escape and the close box reach the dialog as Cancel.
-    static_cast<QDialog*>(d.Window())->reject();
+    d.EnableItem(7, false);
+    EXPECT_FALSE(d.Click(7));  // a disabled button takes no click
+    RequestClose(d);           // the close box is Cancel
   });
   EXPECT_EQ(dlg.DoModal(), kIdCancel);
   EXPECT_EQ(dlg.hiddenClicks, 1);
@@ -127,9 +76,6 @@ TEST_F(DialogLayer, TextsKeepTheirBytesAndStaticsBreakLinesAtCarriageReturns) {
   host.Expect([&](CDialog& d) {
     d.SetItemText(9, "Converting...\rNow");
     EXPECT_EQ(d.GetItemText(9), "Converting...\rNow");
-    QStringList shown;
-    for (QLabel* label : d.Window()->findChildren<QLabel*>()) shown << label->text();
-    EXPECT_TRUE(shown.contains("Converting...\nNow"));
 
     const std::string latin1Folder = "/tracks/\xC4rger";  // a name from an old install, not UTF-8
     d.SetItemText(10, latin1Folder);
@@ -145,7 +91,6 @@ TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
   CLayerDlg dlg(Ui());
   host.Expect([&](CDialog& d) {
     CStatusDisplay display(d, 9, 12);
-    CProgressBarSink sink(d, 12);
     CProgressCtrl bar = d.ProgressBar(12);
     bar.SetRange(0, 10);
     bar.SetPos(7);
@@ -154,24 +99,11 @@ TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
     EXPECT_EQ(bar.GetPos(), 0);
     bar.StepIt();
     EXPECT_EQ(bar.GetPos(), 1);  // step 1
-
-    sink.SetRange(4);
-    sink.Advance(3);
-    EXPECT_EQ(bar.GetPos(), 4);
-    sink.Advance(3);  // the steps of a run may add up to more than the range
-    EXPECT_EQ(bar.GetPos(), 4);
-    EXPECT_EQ(bar.GetUpper(), 4);
     bar.DeltaPos(-100);
     EXPECT_EQ(bar.GetPos(), 0);
-
-    sink.SetRange(0);
-    sink.Advance(1);
+    bar.SetRange(0, 0);
+    bar.DeltaPos(1);
     EXPECT_EQ(bar.GetPos(), 0);
-    auto* qtBar = d.Window()->findChild<QProgressBar*>();
-    ASSERT_NE(qtBar, nullptr);
-    EXPECT_GT(qtBar->maximum(), qtBar->minimum());  // not Qt's busy indicator
-    EXPECT_EQ(qtBar->value(), qtBar->minimum());
-
     display.ShowProgress(false);
     EXPECT_FALSE(d.IsItemVisible(12));
     d.Click(1);
@@ -179,20 +111,103 @@ TEST_F(DialogLayer, ProgressBarClampsAndShowsAnEmptyRangeAsAnEmptyBar) {
   dlg.DoModal();
 }
 
-TEST_F(DialogLayer, NotifierShowsMessagesOwnedByTheDialogAndPassesBeepAndPause) {
+// A run's worker sets the bar and the status; the dialog thread shows what it set last, clamped
+// to the range, before each message box the worker waits on.
+TEST_F(DialogLayer, AWorkersProgressAndStatusReachTheDialogBeforeEachMessage) {
   CLayerDlg dlg(Ui());
+  struct Seen {
+    std::string status;
+    bool barVisible;
+    int position, upper;
+  };
+  std::vector<Seen> seen;
+  host.onMessage = [&](const std::string&, CDialog* owner) {
+    ASSERT_NE(owner, nullptr);
+    seen.push_back({owner->GetItemText(9), owner->IsItemVisible(12), owner->ProgressBar(12).GetPos(),
+                    owner->ProgressBar(12).GetUpper()});
+  };
   host.Expect([&](CDialog& d) {
-    CDialogNotifier notifier(d);
-    notifier.ShowMessage("Disk full writing x\n");
-    notifier.Beep();
-    notifier.Pause(500);
+    CWorkerRun run(d, 9, 12);
+    const bool result = run.Run([&] {
+      run.Display().SetStatus("Converting...");
+      run.Display().ShowProgress(true);
+      run.Progress().SetRange(4);
+      for (int i = 0; i < 1000; ++i) run.Progress().Advance(1);  // a run's steps may add up to more
+      run.Notifier().ShowMessage("a");
+      run.Progress().Advance(-10);
+      run.Display().SetStatus("Patching...");
+      run.Notifier().ShowMessage("b");
+      run.Progress().SetRange(0);
+      run.Progress().Advance(1);
+      run.Display().ShowProgress(false);
+      return true;
+    });
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(d.IsItemVisible(12));  // shown once the run has finished
+    EXPECT_EQ(d.ProgressBar(12).GetPos(), 0);
     d.Click(1);
   });
   dlg.DoModal();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].status, "Converting...");
+  EXPECT_TRUE(seen[0].barVisible);
+  EXPECT_EQ(seen[0].position, 4);
+  EXPECT_EQ(seen[0].upper, 4);
+  EXPECT_EQ(seen[1].status, "Patching...");
+  EXPECT_EQ(seen[1].position, 0);
+}
+
+// Message boxes and the beep come from the dialog thread, owned by the dialog, while the worker
+// waits; the pause is the worker's.
+TEST_F(DialogLayer, AWorkersMessagesAreShownByTheDialogThread) {
+  CLayerDlg dlg(Ui());
+  const std::thread::id dialogThread = std::this_thread::get_id();
+  std::vector<bool> onDialogThread;
+  std::vector<CDialog*> owners;
+  host.onMessage = [&](const std::string&, CDialog* owner) {
+    onDialogThread.push_back(std::this_thread::get_id() == dialogThread);
+    owners.push_back(owner);
+  };
+  std::thread::id workerThread;
+  host.Expect([&](CDialog& d) {
+    CWorkerRun run(d, 9, 12);
+    EXPECT_FALSE(run.Run([&] {
+      workerThread = std::this_thread::get_id();
+      run.Notifier().ShowMessage("Disk full writing x\n");
+      run.Notifier().Beep();
+      run.Notifier().Pause(500);
+      return false;
+    }));
+    d.Click(1);
+  });
+  dlg.DoModal();
+  EXPECT_NE(workerThread, dialogThread);
   EXPECT_EQ(host.messages, (std::vector<std::string>{"Disk full writing x\n"}));
   EXPECT_EQ(host.captions, (std::vector<std::string>{"layer"}));
+  EXPECT_EQ(onDialogThread, (std::vector<bool>{true}));
+  EXPECT_EQ(owners, (std::vector<CDialog*>{&dlg}));
   EXPECT_EQ(host.beeps, 1);
   EXPECT_EQ(host.pauses, (std::vector<int>{500}));
+}
+
+TEST_F(DialogLayer, CancelSetsTheRunsFlagAndAThrowingJobFails) {
+  CLayerDlg dlg(Ui());
+  host.Expect([&](CDialog& d) {
+    CWorkerRun cancelled(d, 9, 12);
+    host.onMessage = [&](const std::string&, CDialog*) { cancelled.Cancel(); };
+    bool seen = false;
+    EXPECT_FALSE(cancelled.Run([&] {
+      cancelled.Notifier().ShowMessage("member");
+      seen = cancelled.CancelFlag()->load();
+      return !seen;
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(cancelled.IsCancelled());
+    CWorkerRun throwing(d, 9, 12);
+    EXPECT_FALSE(throwing.Run([]() -> bool { throw std::runtime_error("lost"); }));
+    d.Click(1);
+  });
+  dlg.DoModal();
 }
 
 TEST_F(DialogLayer, AMissingTemplateFailsTheRunWithAMessage) {
@@ -215,32 +230,6 @@ TEST_F(DialogLayer, WindowMenuHoldsTheStandardEntriesAndTheAppendedOnes) {
     d.Click(1);
   });
   dlg.DoModal();
-}
-
-// The real host, with the user's clicks queued ahead of its loops: the dialog's loop ends with the
-// result given to EndDialog, and a message box is owned by the dialog that is running.
-TEST_F(DialogLayer, QtHostRunsModalLoopsUntilTheDialogOrTheMessageBoxEnds) {
-  CQtModalHost qtHost;
-  CLayerDlg dlg({&resources, &qtHost, "layer"});
-  QWidget* messageOwner = nullptr;
-  QString messageText;
-  QTimer::singleShot(0, [&] {
-    QTimer::singleShot(0, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-          messageOwner = box->parentWidget();
-          messageText = box->text();
-          box->accept();
-        }
-    });
-    qtHost.MessageBox("Conversion Completed", "layer", nullptr);
-    dlg.Click(8);
-    dlg.Click(kIdOk);
-  });
-  EXPECT_EQ(dlg.DoModal(), kIdOk);
-  EXPECT_EQ(dlg.option, 0);
-  EXPECT_EQ(messageText, "Conversion Completed");
-  EXPECT_NE(messageOwner, nullptr);
 }
 
 }  // namespace

@@ -2,15 +2,14 @@
 // message box is answered by the test and the conversion is a recording engine.
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QWidget>
 #include <filesystem>
+#include <optional>
 
 #include "platform/fs.h"
 #include "platform/profile.h"
 #include "tests/ui/support/scripted_host.h"
 #include "ui/common/choose_path_dlg.h"
+#include "ui/common/convert_dlg_base.h"
 #include "ui/t2toblv2/convert_app.h"
 #include "ui/t2toblv2/convert_dlg.h"
 
@@ -19,6 +18,8 @@ namespace {
 
 using t2toblv2::CConvertDlg;
 
+// Runs on the dialog's worker thread, as the real engine does; what the dialog shows meanwhile is
+// read on the dialog thread while the worker waits for the OK of messageDuringRun.
 class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
  public:
   struct Call {
@@ -26,9 +27,8 @@ class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
     bool fourBitTextures = false, peopleTextures = false;
     PatchChoice::Source patches = PatchChoice::Source::None;
     IProfile* profile = nullptr;
-    std::string statusDuringRun;
-    bool barVisibleDuringRun = false;
-    int barPositionDuringRun = -1;
+    bool cancelGiven = false;
+    bool cancelledAfterMessage = false;
   };
 
   bool Run(const ForwardOptions& options, ConverterServices services) override {
@@ -39,6 +39,7 @@ class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
     call.peopleTextures = options.peopleTextures;
     call.patches = options.patches.source;
     call.profile = services.profile;
+    call.cancelGiven = options.cancel != nullptr;
     // What the run wrapper does with the dialog's status line, progress bar and message boxes.
     if (options.display) {
       options.display->SetStatus("Converting...");
@@ -49,23 +50,28 @@ class CRecordingForwardEngine : public t2toblv2::IForwardEngine {
       options.progress->Advance(4);
     }
     if (!messageDuringRun.empty() && services.notifier) services.notifier->ShowMessage(messageDuringRun);
-    if (duringRun) duringRun(options);
-    if (dialog) {
-      call.statusDuringRun = dialog->GetItemText(CConvertDlg::kStatus);
-      call.barVisibleDuringRun = dialog->IsItemVisible(CConvertDlg::kProgress);
-      call.barPositionDuringRun = dialog->ProgressBar(CConvertDlg::kProgress).GetPos();
-    }
+    call.cancelledAfterMessage = options.cancel && options.cancel->load();
     calls.push_back(call);
+    // A run that sees the cancel stops before its commit; one that does not finishes.
+    if (call.cancelledAfterMessage && honoursCancel) return false;
     const bool result = results.empty() ? true : results.front();
     if (!results.empty()) results.erase(results.begin());
     return result;
   }
 
-  CDialog* dialog = nullptr;
   std::vector<bool> results;  // one per call, then true
   std::string messageDuringRun;
-  std::function<void(const ForwardOptions&)> duringRun;
+  bool honoursCancel = true;
   std::vector<Call> calls;
+};
+
+// What the main dialog showed while a run waited for the OK of its message.
+struct ShownDuringRun {
+  std::string status;
+  bool barVisible = false;
+  int barPosition = -1, barUpper = -1;
+  std::string exitText;
+  bool convertEnabled = true, optionsEnabled = true, exitEnabled = false;
 };
 
 class T2toBlv2Dialog : public CDialogTest {
@@ -84,7 +90,20 @@ class T2toBlv2Dialog : public CDialogTest {
   // Runs the program's start-up; `main` drives the main dialog and must end it.
   void Start(std::function<void(CDialog&)> main) {
     host.Expect([this, main](CDialog& d) {
-      engine.dialog = &d;
+      host.onMessage = [this, &d](const std::string& text, CDialog*) {
+        if (text != engine.messageDuringRun) return;
+        ShownDuringRun now;
+        now.status = d.GetItemText(CConvertDlg::kStatus);
+        now.barVisible = d.IsItemVisible(CConvertDlg::kProgress);
+        now.barPosition = d.ProgressBar(CConvertDlg::kProgress).GetPos();
+        now.barUpper = d.ProgressBar(CConvertDlg::kProgress).GetUpper();
+        now.exitText = d.GetItemText(kIdCancel);
+        now.convertEnabled = d.IsItemEnabled(kIdOk);
+        now.optionsEnabled = d.IsItemEnabled(CConvertDlg::kRendition) || d.IsItemEnabled(CConvertDlg::kPeople);
+        now.exitEnabled = d.IsItemEnabled(kIdCancel);
+        shown.push_back(now);
+        if (whileRunning) whileRunning(d);
+      };
       main(d);
       if (!d.IsEnded()) d.Click(kIdCancel);
     });
@@ -94,6 +113,9 @@ class T2toBlv2Dialog : public CDialogTest {
 
   CIniProfile profile;
   CRecordingForwardEngine engine;
+  std::vector<ShownDuringRun> shown;
+  // The user's actions on the main dialog while a run waits for the OK of its message.
+  std::function<void(CDialog&)> whileRunning;
 };
 
 TEST_F(T2toBlv2Dialog, StartsWithClearOptionsAndNoBatchButtonsWithoutAProfile) {
@@ -103,7 +125,7 @@ TEST_F(T2toBlv2Dialog, StartsWithClearOptionsAndNoBatchButtonsWithoutAProfile) {
     EXPECT_FALSE(d.IsChecked(CConvertDlg::kPeople));
     EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
     for (int id : {1007, 1008, 1009, 1010, 1012}) EXPECT_FALSE(d.IsItemVisible(id)) << id;
-    EXPECT_FALSE(d.Window()->windowIcon().isNull());
+    EXPECT_TRUE(HasWindowIcon(d));
     const auto& menu = d.SystemMenu();
     ASSERT_GE(menu.size(), 2u);
     EXPECT_EQ(menu[menu.size() - 2].command, 0);
@@ -180,12 +202,19 @@ TEST_F(T2toBlv2Dialog, SecondPromptAsksForTheBelvaneFolderAndCancelEndsTheComman
 }
 
 TEST_F(T2toBlv2Dialog, WithoutAProfileThePromptsStartAtTheBuiltInFolders) {
+#ifdef _WIN32
+  // The built-in folders name drive C:, where a test writes nothing: they do not exist, and the
+  // prompts open at the working folder.
+  const std::string first = CurrentFolder(), second = CurrentFolder();
+#else
   // The built-in folders are relative on this platform; make them exist below the working folder.
   std::filesystem::create_directories(disk / "c:/halden/tarrock2/tracks");
   std::filesystem::create_directories(disk / "c:/halden/blv2");
   const CWorkingFolder inDisk(disk.path());
+  const std::string first = "c:/halden/tarrock2/tracks", second = "c:/halden/blv2";
+#endif
   Start([&](CDialog& d) {
-    const std::pair<const char*, int> prompts[] = {{"c:/halden/tarrock2/tracks", kIdOk}, {"c:/halden/blv2", kIdCancel}};
+    const std::pair<std::string, int> prompts[] = {{first, kIdOk}, {second, kIdCancel}};
     for (const auto& [expected, button] : prompts)
       host.Expect([expected, button](CDialog& prompt) {
         EXPECT_EQ(prompt.GetItemText(CChoosePathDlg::kPathEdit), expected);
@@ -225,9 +254,17 @@ TEST_F(T2toBlv2Dialog, SuccessfulConversionStoresFoldersAndOptionsAndReportsComp
   EXPECT_FALSE(call.peopleTextures);
   EXPECT_EQ(call.patches, PatchChoice::Source::Default);
   EXPECT_EQ(call.profile, &profile);
-  EXPECT_EQ(call.statusDuringRun, "Converting...");
-  EXPECT_TRUE(call.barVisibleDuringRun);
-  EXPECT_EQ(call.barPositionDuringRun, 4);
+  EXPECT_TRUE(call.cancelGiven);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].status, "Converting...");
+  EXPECT_TRUE(shown[0].barVisible);
+  EXPECT_EQ(shown[0].barPosition, 4);
+  EXPECT_EQ(shown[0].barUpper, 10);
+  // While the run goes, Exit reads Cancel and the convert button and the options rest.
+  EXPECT_EQ(shown[0].exitText, "Cancel");
+  EXPECT_TRUE(shown[0].exitEnabled);
+  EXPECT_FALSE(shown[0].convertEnabled);
+  EXPECT_FALSE(shown[0].optionsEnabled);
   EXPECT_EQ(host.messages, (std::vector<std::string>{"Failed To Open x For Writing", "Conversion Completed"}));
   EXPECT_EQ(host.captions.back(), "t2toblv2");
   EXPECT_EQ(profile.GetInt("Options", "Rendition", -1), 1);
@@ -236,23 +273,66 @@ TEST_F(T2toBlv2Dialog, SuccessfulConversionStoresFoldersAndOptionsAndReportsComp
   EXPECT_EQ(profile.GetString("Directories", "BLV2", ""), game);
 }
 
-// The window manager's close request reaches the dialog while the run keeps it painted: the run
-// does not end the dialog under itself.
-TEST_F(T2toBlv2Dialog, ACloseRequestDuringARunIsIgnored) {
-  Start([&](CDialog& d) {
-    d.Window()->show();
-    engine.duringRun = [&](const ForwardOptions& options) {
-      QCoreApplication::postEvent(d.Window(), new QCloseEvent);
-      options.progress->Advance(1);
+// Cancel while the run goes: the run stops before its commit when it sees the flag in time;
+// once its commit has begun it completes, and the dialog reports what happened.
+TEST_F(T2toBlv2Dialog, ExitReadsCancelDuringARunAndStopsIt) {
+  struct Case {
+    bool honoured;
+    const char* reported;
+  } cases[] = {{true, "Conversion Cancelled"}, {false, "Conversion Completed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    engine.calls.clear();
+    engine.honoursCancel = c.honoured;
+    host.messages.clear();
+    engine.messageDuringRun = "member 3";
+    whileRunning = [](CDialog& d) {
+      EXPECT_FALSE(d.Click(CConvertDlg::kAbout));  // rests while the run goes
+      EXPECT_TRUE(d.Click(kIdCancel));
       EXPECT_FALSE(d.IsEnded());
+      EXPECT_FALSE(d.IsItemEnabled(kIdCancel));  // taken: the run stops at its next step
     };
-    AnswerPrompts(disk.path(), disk.path());
+    Start([&](CDialog& d) {
+      AnswerPrompts(disk / "t", disk / "g");
+      d.Click(kIdOk);
+      EXPECT_FALSE(d.IsEnded());
+      EXPECT_EQ(d.GetItemText(kIdCancel), "Exit");
+      EXPECT_TRUE(d.IsItemEnabled(kIdCancel));
+      EXPECT_TRUE(d.IsItemEnabled(kIdOk));
+      EXPECT_TRUE(d.IsItemEnabled(CConvertDlg::kAbout));
+      EXPECT_EQ(d.GetItemText(CConvertDlg::kStatus), "");
+      EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
+    });
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_TRUE(engine.calls[0].cancelledAfterMessage);
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"member 3", c.reported}));
+    EXPECT_EQ(profile.GetString("Directories", "T2", "").empty(), c.honoured);
+  }
+}
+
+// The close box asks first: No lets the run go on, Yes stops it. After the run it closes again.
+TEST_F(T2toBlv2Dialog, TheCloseBoxAsksWhetherToStopARun) {
+  engine.messageDuringRun = "member 3";
+  whileRunning = [&](CDialog& d) {
+    host.ExpectQuestion(false);
+    d.SysCommand(kScClose);
+    EXPECT_TRUE(d.IsItemEnabled(kIdCancel));  // not stopped
+    host.ExpectQuestion(true);
+    RequestClose(d);  // the window system's close request takes the same way
+    EXPECT_FALSE(d.IsEnded());
+  };
+  Start([&](CDialog& d) {
+    AnswerPrompts(disk / "t", disk / "g");
     d.Click(kIdOk);
     EXPECT_FALSE(d.IsEnded());
-    d.Window()->close();  // after the run the close box works again
+    RequestClose(d);
     EXPECT_TRUE(d.IsEnded());
   });
-  EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Completed"}));
+  EXPECT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(host.questions[0], kCancelQuestion);
+  ASSERT_EQ(engine.calls.size(), 1u);
+  EXPECT_TRUE(engine.calls[0].cancelledAfterMessage);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"member 3", "Conversion Cancelled"}));
 }
 
 TEST_F(T2toBlv2Dialog, FailedConversionReportsFailedAndWritesNothing) {
@@ -307,7 +387,7 @@ TEST_F(T2toBlv2Dialog, BatchButtonConvertsItsFoldersBesideTheStoredTrackSilently
   std::vector<std::string> sources;
   for (const auto& call : engine.calls) {
     sources.push_back(call.sourceDir);
-    EXPECT_EQ(call.targetDir, "c:/halden/blv2");
+    EXPECT_EQ(call.targetDir, NativePath("c:\\halden\\blv2"));
     EXPECT_TRUE(call.fourBitTextures);
   }
   EXPECT_EQ(sources,
@@ -341,6 +421,28 @@ TEST_F(T2toBlv2Dialog, EveryBatchButtonHasItsListAndTheStoredGameFolder) {
       EXPECT_EQ(sources, folders) << button;
     }
   });
+}
+
+// A cancel in a batch stops the track being converted and skips the rest of the list.
+TEST_F(T2toBlv2Dialog, CancelInABatchSkipsTheRestOfTheList) {
+  profile.WriteInt("Options", "Multi", 1);
+  profile.WriteString("Directories", "T2", "d:/games/tracks/corbel");
+  engine.messageDuringRun = "member 3";
+  whileRunning = [&](CDialog& d) {
+    if (engine.calls.empty()) {  // during the first track
+      EXPECT_TRUE(d.Click(kIdCancel));
+    }
+  };
+  Start([&](CDialog& d) {
+    EXPECT_TRUE(d.Click(CConvertDlg::kBatch0));
+    EXPECT_EQ(d.GetItemText(kIdCancel), "Exit");
+    EXPECT_TRUE(d.IsItemEnabled(CConvertDlg::kBatch0));
+  });
+  ASSERT_EQ(engine.calls.size(), 1u);
+  EXPECT_EQ(engine.calls[0].sourceDir, "d:/games/tracks/Brambel");
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"member 3", "Conversion Cancelled"}));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].exitText, "Cancel");
 }
 
 TEST_F(T2toBlv2Dialog, AboutBoxFromTheButtonAndTheWindowMenu) {

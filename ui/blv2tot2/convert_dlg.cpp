@@ -5,6 +5,7 @@
 #include "ui/blv2tot2/trees_dlg.h"
 #include "ui/common/choose_path_dlg.h"
 #include "ui/framework/run_display.h"
+#include "ui/framework/worker_run.h"
 
 namespace tc::blv2tot2 {
 
@@ -18,7 +19,7 @@ std::string StoredOr(const IProfile& profile, const char* key, std::string_view 
 }  // namespace
 
 CConvertDlg::CConvertDlg(const UiContext& ui, IProfile& profile, IReverseEngine& engine, const CConvertApp& app)
-    : CConvertDlgBase(ui, kAbout), profile_(profile), engine_(engine), app_(app) {}
+    : CConvertDlgBase(ui, kAbout, {kIdOk}), profile_(profile), engine_(engine), app_(app) {}
 
 void CConvertDlg::OnOK() { OnConvert(); }
 
@@ -41,29 +42,30 @@ void CConvertDlg::OnConvert() {
   CTreesDlg trees(Ui(), this);
   const bool convertTrees = trees.DoModal() == kIdOk;
 
-  CDialogNotifier notifier(*this);
-  CProgressBarSink progress(*this, kProgress);
   // The status line keeps the program's own text through the run: no display for the run wrapper.
   CStatusDisplay display(*this, kStatus, kProgress);
   display.SetStatus(messages::kConvertingWithCoffee);
   display.ShowProgress(true);
+  CWorkerRun run(*this, kStatus, kProgress);
   ReverseOptions options;
   options.sourceDir = trackFolder;
   options.targetDir = gameFolder;
   options.convertTrees = convertTrees;
   if (app_.pcxPaletteSwitch) options.palettePcxPath = app_.commandLineFile;
-  options.progress = &progress;
+  options.progress = &run.Progress();
+  options.cancel = run.CancelFlag();
   options.patches.source = PatchChoice::Source::Default;
   ConverterServices services;
-  services.notifier = &notifier;
+  services.notifier = &run.Notifier();
   services.profile = &profile_;
 
-  if (engine_.Run(options, services)) {
+  const RunOutcome outcome = RunOnWorker(run, [&] { return engine_.Run(options, services); });
+  if (outcome == RunOutcome::Completed) {
     profile_.WriteString("Directories", "T2", gameFolder);
     profile_.WriteString("Directories", "BLV2", trackFolder);
     MessageBox(messages::kConversionCompleted);
   } else {
-    MessageBox(messages::kConversionFailed);
+    MessageBox(outcome == RunOutcome::Cancelled ? messages::kConversionCancelled : messages::kConversionFailed);
   }
   display.SetStatus("");
   display.ShowProgress(false);

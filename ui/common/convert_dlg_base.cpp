@@ -12,7 +12,9 @@ std::string NativePath(std::string_view gamePath) {
   return path;
 }
 
-CConvertDlgBase::CConvertDlgBase(const UiContext& ui, int aboutButtonId) : CDialog(ui, kMainTemplate) {
+CConvertDlgBase::CConvertDlgBase(const UiContext& ui, int aboutButtonId, std::vector<int> idleControls)
+    : CDialog(ui, kMainTemplate), idleControls_(std::move(idleControls)) {
+  idleControls_.push_back(aboutButtonId);
   OnClicked(aboutButtonId, [this] { OnAbout(); });
 }
 
@@ -29,15 +31,54 @@ bool CConvertDlgBase::OnInitDialog() {
 }
 
 void CConvertDlgBase::OnSysCommand(int command) {
-  if ((command & 0xFFF0) == kAboutCommand)
-    OnAbout();
-  else
+  if ((command & 0xFFF0) == kAboutCommand) {
+    if (busy_ == 0) OnAbout();
+  } else if (command == kScClose && busy_ > 0) {
+    if (run_ && !run_->IsCancelled() && AskYesNo(kCancelQuestion)) StopRun();
+  } else {
     CDialog::OnSysCommand(command);
+  }
+}
+
+void CConvertDlgBase::OnCancel() {
+  if (busy_ > 0)
+    StopRun();
+  else
+    CDialog::OnCancel();
+}
+
+void CConvertDlgBase::StopRun() {
+  if (!run_) return;
+  run_->Cancel();
+  EnableItem(kIdCancel, false);  // taken: the run stops at its next step
 }
 
 void CConvertDlgBase::OnAbout() {
   CAboutDlg about(Ui(), this);
   about.DoModal();
+}
+
+RunOutcome CConvertDlgBase::RunOnWorker(CWorkerRun& run, std::function<bool()> job) {
+  const CBusyScope busy(*this);
+  run_ = &run;
+  const bool completed = run.Run(std::move(job));
+  run_ = nullptr;
+  if (completed) return RunOutcome::Completed;
+  return run.IsCancelled() ? RunOutcome::Cancelled : RunOutcome::Failed;
+}
+
+CConvertDlgBase::CBusyScope::CBusyScope(CConvertDlgBase& dialog) : dialog_(dialog) {
+  if (dialog_.busy_++ > 0) return;
+  for (const int id : dialog_.idleControls_) dialog_.EnableItem(id, false);
+  dialog_.exitText_ = dialog_.GetItemText(kIdCancel);
+  dialog_.SetItemText(kIdCancel, kCancelButtonText);
+}
+
+CConvertDlgBase::CBusyScope::~CBusyScope() {
+  if (--dialog_.busy_ > 0) return;
+  dialog_.SetItemText(kIdCancel, dialog_.exitText_);
+  dialog_.EnableItem(kIdCancel, true);
+  for (const int id : dialog_.idleControls_) dialog_.EnableItem(id, true);
 }
 
 }  // namespace tc

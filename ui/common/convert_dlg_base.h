@@ -1,11 +1,14 @@
 // What the main dialogs of both programs share: the program icon, the About entry of the window
-// menu and the About box.
+// menu and the About box, and conversions on a worker thread that the user can stop.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/framework/dialog.h"
+#include "ui/framework/worker_run.h"
 
 namespace tc {
 
@@ -17,13 +20,49 @@ inline constexpr int kProgramIcon = 128;
 inline constexpr int kAboutMenuText = 101;  // string: the window menu's About entry
 inline constexpr int kAboutCommand = 0x0010;
 
+// The Exit button's text while a run goes, and the close box's question then.
+inline constexpr char kCancelButtonText[] = "Cancel";
+inline constexpr char kCancelQuestion[] = "Stop the conversion?\n\nThe game folder stays as it was.";
+
+enum class RunOutcome { Completed, Failed, Cancelled };
+
 class CConvertDlgBase : public CDialog {
  protected:
-  CConvertDlgBase(const UiContext& ui, int aboutButtonId);
+  // idleControls: the buttons and options that do nothing while a run goes (the convert
+  // button, About, the batch buttons, the options); they are disabled meanwhile.
+  CConvertDlgBase(const UiContext& ui, int aboutButtonId, std::vector<int> idleControls);
   bool OnInitDialog() override;
-  // Commands 16 to 31 are the About entry; the others get the standard handling.
+  // Commands 16 to 31 are the About entry; the others get the standard handling. While a run
+  // goes, Close asks whether to stop it and About waits.
   void OnSysCommand(int command) override;
+  // While a run goes, Exit (which reads "Cancel") stops it; otherwise it closes the dialog.
+  void OnCancel() override;
   void OnAbout();
+
+  // Runs job on run's worker thread while the dialog keeps handling the user; the outcome is
+  // Cancelled when the job failed after the user asked it to stop.
+  RunOutcome RunOnWorker(CWorkerRun& run, std::function<bool()> job);
+
+  // A span of one or more runs (a batch): the idle controls stay disabled and Exit reads
+  // "Cancel" from the first run to the last. Nests.
+  class CBusyScope {
+   public:
+    explicit CBusyScope(CConvertDlgBase& dialog);
+    ~CBusyScope();
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+   private:
+    CConvertDlgBase& dialog_;
+  };
+
+ private:
+  void StopRun();
+
+  std::vector<int> idleControls_;
+  int busy_ = 0;
+  std::string exitText_;
+  CWorkerRun* run_ = nullptr;  // the run that goes, if any
 };
 
 }  // namespace tc

@@ -1,7 +1,11 @@
 #include "ui/framework/controls.h"
 
 #include "platform/text.h"
+#ifdef _WIN32
+#include "ui/framework/win32_window.h"
+#else
 #include "ui/framework/dialog_window.h"
+#endif
 
 namespace tc {
 
@@ -35,7 +39,7 @@ void CComboBox::ResetContent() {
 int CComboBox::AddString(const std::string& text) { return widget_ ? widget_->Add(text) : -1; }
 int CComboBox::GetCount() const { return widget_ ? widget_->Count() : 0; }
 std::string CComboBox::GetLBText(int index) const { return widget_ ? widget_->Item(index) : std::string(); }
-int CComboBox::GetCurSel() const { return widget_ ? widget_->currentIndex() : -1; }
+int CComboBox::GetCurSel() const { return widget_ ? widget_->Current() : -1; }
 void CComboBox::SetCurSel(int index) {
   if (widget_) widget_->Select(index);
 }

@@ -1,7 +1,7 @@
 // Modal dialogs built from the templates of the resource scripts: controls addressed by id, the
 // notifications the dialogs handle (button clicks, list and combo selection changes), control
-// data exchange, message boxes, the system menu and icons. The Qt window behind a dialog exists
-// only while DoModal runs.
+// data exchange, message boxes, the system menu and icons. The window behind a dialog (Qt on
+// Linux, Win32 on Windows) exists only while DoModal runs.
 #pragma once
 
 #include <functional>
@@ -13,9 +13,20 @@
 #include "ui/framework/controls.h"
 #include "ui/framework/resource_script.h"
 
+#ifdef _WIN32
+struct HWND__;
+#else
 class QWidget;
+#endif
 
 namespace tc {
+
+// A dialog's window or one of its controls, as the backend knows it.
+#ifdef _WIN32
+using NativeWindow = HWND__*;
+#else
+using NativeWindow = QWidget*;
+#endif
 
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
@@ -68,7 +79,7 @@ class CDialog {
   int TemplateId() const { return templateId_; }
   IModalHost* Host() const { return ui_.host; }
   const DialogTemplate* Template() const { return template_; }
-  QWidget* Window() const;
+  NativeWindow Window() const;
   void SetWindowText(const std::string& text);
   std::string GetWindowText() const;
   // The big (title bar, task switcher) or small icon; on this platform one window icon serves both.
@@ -81,6 +92,9 @@ class CDialog {
   void SetItemText(int id, const std::string& text);
   void ShowItem(int id, bool visible);
   bool IsItemVisible(int id) const;
+  // A disabled control shows greyed and takes no clicks.
+  void EnableItem(int id, bool enabled);
+  bool IsItemEnabled(int id) const;
   void RepaintItem(int id);
   bool IsChecked(int id) const;
   void SetChecked(int id, bool checked);
@@ -109,6 +123,8 @@ class CDialog {
   void SysCommand(int command);
   // A message box owned by this dialog.
   void MessageBox(const std::string& text);
+  // A question owned by this dialog; true for Yes.
+  bool AskYesNo(const std::string& text);
 
  protected:
   // Called after the window and its controls exist; loads the members into the controls.
@@ -131,7 +147,11 @@ class CDialog {
   void DestroyWindow();
   void Command(int id);
   void Notify(int id);
-  QWidget* Control(int id) const;
+  NativeWindow Control(int id) const;
+  bool HasItem(int id) const;
+  void Minimize();
+  // Shows an entry appended to SystemMenu() in the window's own menu, where it has one.
+  void AddToWindowMenu(const MenuEntry& entry);
 
   UiContext ui_;
   int templateId_;
@@ -145,9 +165,8 @@ class CDialog {
   int result_ = kIdCancel;
 };
 
-// Processes pending paint and window-system events, but no user input, so a conversion that
-// runs on the dialog's thread keeps its window painted without reacting to clicks or keys. A
-// close request that arrives meanwhile is ignored.
+// Processes pending paint and window-system events, but no user input, so a repaint asked for
+// now shows at once. A close request that arrives meanwhile is ignored.
 void KeepPainted();
 
 }  // namespace tc

@@ -16,7 +16,7 @@ namespace tc {
 
 namespace {
 
-// Set while KeepPainted processes events during a run.
+// Set while KeepPainted processes events.
 bool keepingPainted = false;
 
 // Where a sorted list puts a new item: after every item that is not greater, as the platform's
@@ -47,15 +47,18 @@ void KeepPainted() {
 
 CDialogWindow::CDialogWindow(CDialog& owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
 
-// Escape and the close box reach the dialog as the Cancel command.
+// Escape reaches the dialog as the Cancel command.
 void CDialogWindow::reject() { owner_.Command(kIdCancel); }
 
+// The close box is the window menu's Close, which a dialog may refuse (or ask about first); it is
+// ignored while a repaint processes events outside the dialog's loop.
 void CDialogWindow::closeEvent(QCloseEvent* event) {
-  if (keepingPainted) {
-    event->ignore();
+  if (owner_.IsEnded()) {
+    event->accept();
     return;
   }
-  QDialog::closeEvent(event);
+  event->ignore();
+  if (!keepingPainted) owner_.SysCommand(kScClose);
 }
 
 // This platform has no system menu on every desktop: the dialog's context menu (right button or

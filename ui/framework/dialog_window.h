@@ -97,6 +97,7 @@ class CComboBoxWidget : public QComboBox {
   int Add(const std::string& text);
   int Count() const { return static_cast<int>(items_.size()); }
   std::string Item(int index) const;
+  int Current() const { return currentIndex(); }
   void Select(int index);  // without a notification
 
  private:

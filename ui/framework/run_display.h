@@ -1,6 +1,5 @@
-// A dialog's status line, progress bar and message boxes, as a conversion running on the
-// dialog's thread uses them. Every update repaints at once, so the window stays painted and the
-// bar moves while the run holds the thread.
+// A dialog's status line and progress bar as the dialog thread itself prepares them for a run
+// (the run's worker reaches them through CWorkerRun).
 #pragma once
 
 #include <string>
@@ -11,19 +10,6 @@ namespace tc {
 
 class CDialog;
 
-// The progress bar as the conversions' progress sink.
-class CProgressBarSink : public IProgressSink {
- public:
-  CProgressBarSink(CDialog& dialog, int barId) : dialog_(dialog), barId_(barId) {}
-  void SetRange(int count) override;
-  void Advance(int n) override;
-
- private:
-  CDialog& dialog_;
-  int barId_;
-};
-
-// The status line and the progress bar as the run wrapper drives them.
 class CStatusDisplay : public IRunDisplay {
  public:
   CStatusDisplay(CDialog& dialog, int statusId, int barId) : dialog_(dialog), statusId_(statusId), barId_(barId) {}
@@ -36,18 +22,6 @@ class CStatusDisplay : public IRunDisplay {
   CDialog& dialog_;
   int statusId_;
   int barId_;
-};
-
-// Message boxes owned by the dialog, the exclamation sound and the pause, for the converters.
-class CDialogNotifier : public INotifier {
- public:
-  explicit CDialogNotifier(CDialog& dialog) : dialog_(dialog) {}
-  void ShowMessage(const std::string& text) override;
-  void Beep() override;
-  void Pause(int milliseconds) override;
-
- private:
-  CDialog& dialog_;
 };
 
 }  // namespace tc

@@ -3,7 +3,7 @@
 #include "convert/messages.h"
 #include "platform/paths.h"
 #include "ui/common/choose_path_dlg.h"
-#include "ui/framework/run_display.h"
+#include "ui/framework/worker_run.h"
 
 namespace tc::t2toblv2 {
 
@@ -20,7 +20,9 @@ std::string StoredOr(const IProfile& profile, const char* key, std::string_view 
 }  // namespace
 
 CConvertDlg::CConvertDlg(const UiContext& ui, IProfile& profile, IForwardEngine& engine)
-    : CConvertDlgBase(ui, kAbout), profile_(profile), engine_(engine) {
+    : CConvertDlgBase(ui, kAbout, {kIdOk, kRendition, kPeople, kBatch0, kBatch1, kBatch2, kBatch3, kBatch4}),
+      profile_(profile),
+      engine_(engine) {
   for (const int button : kBatchButtons) OnClicked(button, [this, button] { ConvertFolderList(BatchFolders(button)); });
 }
 
@@ -81,47 +83,52 @@ void CConvertDlg::OnConvert() {
   const std::string gameDir = choosePath.path;
 
   UpdateWindow();
-  if (RunConversion(sourceDir, gameDir)) {
+  const RunOutcome outcome = RunConversion(sourceDir, gameDir);
+  if (outcome == RunOutcome::Completed) {
     profile_.WriteInt("Options", "Rendition", renditionOption);
     profile_.WriteInt("Options", "People", peopleOption);
     profile_.WriteString("Directories", "BLV2", gameDir);
     profile_.WriteString("Directories", "T2", sourceDir);
     MessageBox(messages::kConversionCompleted);
   } else {
-    MessageBox(messages::kConversionFailed);
+    MessageBox(outcome == RunOutcome::Cancelled ? messages::kConversionCancelled : messages::kConversionFailed);
   }
   SetItemText(kStatus, "");
   ShowItem(kProgress, false);
 }
 
-// The check boxes count as they were last read; no message is shown and no setting written.
+// The check boxes count as they were last read; no message is shown and no setting written. A
+// cancel stops the track being converted and skips the rest of the list, and is the one message.
 void CConvertDlg::ConvertFolderList(const std::vector<std::string>& folders) {
+  const CBusyScope busy(*this);
   for (const std::string& folder : folders) {
     const std::string gameDir = StoredOr(profile_, "BLV2", "c:\\halden\\blv2");
     const std::string sourceDir = FolderPart(profile_.GetString("Directories", "T2", "")) + folder;
-    RunConversion(sourceDir, gameDir);
+    if (RunConversion(sourceDir, gameDir) == RunOutcome::Cancelled) {
+      MessageBox(messages::kConversionCancelled);
+      break;
+    }
   }
   // The run wrapper leaves its last status text and the bar up; the list ends as one run does.
   SetItemText(kStatus, "");
   ShowItem(kProgress, false);
 }
 
-bool CConvertDlg::RunConversion(const std::string& sourceDir, const std::string& targetDir) {
-  CProgressBarSink progress(*this, kProgress);
-  CStatusDisplay display(*this, kStatus, kProgress);
-  CDialogNotifier notifier(*this);
+RunOutcome CConvertDlg::RunConversion(const std::string& sourceDir, const std::string& targetDir) {
+  CWorkerRun run(*this, kStatus, kProgress);
   ForwardOptions options;
   options.sourceDir = sourceDir;
   options.targetDir = targetDir;
   options.fourBitTextures = renditionOption != 0;
   options.peopleTextures = peopleOption != 0;
-  options.progress = &progress;
-  options.display = &display;
+  options.progress = &run.Progress();
+  options.display = &run.Display();
+  options.cancel = run.CancelFlag();
   options.patches.source = PatchChoice::Source::Default;
   ConverterServices services;
-  services.notifier = &notifier;
+  services.notifier = &run.Notifier();
   services.profile = &profile_;
-  return engine_.Run(options, services);
+  return RunOnWorker(run, [&] { return engine_.Run(options, services); });
 }
 
 }  // namespace tc::t2toblv2

@@ -43,7 +43,7 @@ class CConvertDlg : public CConvertDlgBase {
  private:
   void OnConvert();
   void ConvertFolderList(const std::vector<std::string>& folders);
-  bool RunConversion(const std::string& sourceDir, const std::string& targetDir);
+  RunOutcome RunConversion(const std::string& sourceDir, const std::string& targetDir);
 
   IProfile& profile_;
   IForwardEngine& engine_;

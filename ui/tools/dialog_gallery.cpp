@@ -1,5 +1,7 @@
 #include "ui/tools/dialog_gallery.h"
 
+#include <vector>
+
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/profile.h"
@@ -8,7 +10,9 @@
 #include "ui/blv2tot2/trees_dlg.h"
 #include "ui/common/about_dlg.h"
 #include "ui/common/choose_path_dlg.h"
+#include "ui/common/convert_dlg_base.h"
 #include "ui/framework/modal_host.h"
+#include "ui/framework/worker_run.h"
 #include "ui/t2toblv2/convert_app.h"
 #include "ui/t2toblv2/convert_dlg.h"
 
@@ -32,8 +36,10 @@ class CGalleryHost : public IModalHost {
     return kIdCancel;
   }
   void MessageBox(const std::string&, const std::string&, CDialog*) override {}
+  bool AskYesNo(const std::string&, const std::string&, CDialog*) override { return false; }
   void Beep() override {}
   void Pause(int) override {}
+  void RunWorkerLoop(CWorkerRun&) override {}  // the gallery starts no run
   int captured = 0;
 
  private:
@@ -63,11 +69,15 @@ void MakeFolder(const std::string& path) {
 
 void Touch(const std::string& path) { WriteWholeFile(path, Bytes()); }
 
-void ShowRun(CDialog& d, int statusId, int barId, const std::string& status, int done, int of) {
+// A run as the dialog shows it: the status and the bar, Exit reading Cancel, the rest resting.
+void ShowRun(CDialog& d, int statusId, int barId, const std::string& status, int done, int of,
+             const std::vector<int>& resting) {
   d.SetItemText(statusId, status);
   d.ShowItem(barId, true);
   d.ProgressBar(barId).SetRange(0, of);
   d.ProgressBar(barId).SetPos(done);
+  d.SetItemText(kIdCancel, kCancelButtonText);
+  for (const int id : resting) d.EnableItem(id, false);
 }
 
 }  // namespace
@@ -87,7 +97,9 @@ int ShowDialogGallery(const CResourceScript& forwardResources, const CResourceSc
     dlg.DoModal();
     dlg.renditionOption = 1;
     host.Next("t2toblv2-converting", [](CDialog& d) {
-      ShowRun(d, t2toblv2::CConvertDlg::kStatus, t2toblv2::CConvertDlg::kProgress, "Converting...", 37, 100);
+      using Dlg = t2toblv2::CConvertDlg;
+      ShowRun(d, Dlg::kStatus, Dlg::kProgress, "Converting...", 37, 100,
+              {kIdOk, Dlg::kRendition, Dlg::kPeople, Dlg::kAbout});
     });
     dlg.DoModal();
     profile.WriteInt("Options", "Multi", 1);
@@ -101,7 +113,7 @@ int ShowDialogGallery(const CResourceScript& forwardResources, const CResourceSc
     dlg.DoModal();
     host.Next("blv2tot2-converting", [](CDialog& d) {
       ShowRun(d, blv2tot2::CConvertDlg::kStatus, blv2tot2::CConvertDlg::kProgress,
-              "Converting...\rNow is a good time to make a coffee", 61, 100);
+              "Converting...\rNow is a good time to make a coffee", 61, 100, {kIdOk, blv2tot2::CConvertDlg::kAbout});
     });
     dlg.DoModal();
   }

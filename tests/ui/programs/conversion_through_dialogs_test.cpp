@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "samples/sample_blv2.h"
 #include "samples/sample_writer.h"
+#include "tests/support/platform_snapshot.h"
 #include "tests/ui/support/scripted_host.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/blv2tot2/reverse_engine.h"
@@ -27,6 +28,49 @@ CScriptedHost::Answer AcceptConfirmed(const std::string& folder, const std::stri
     d.Click(kIdOk);
   };
 }
+
+// Between a run and the dialog's bar: when the run reaches step `stopAt`, a message stops it until
+// the user's OK, so the test can press Cancel on the dialog at that step.
+class CStepProbe : public IProgressSink {
+ public:
+  CStepProbe(IProgressSink& bar, INotifier& user, int stopAt) : bar_(bar), user_(user), stopAt_(stopAt) {}
+  void SetRange(int count) override {
+    range = count;
+    bar_.SetRange(count);
+  }
+  void Advance(int n) override {
+    bar_.Advance(n);
+    if (steps < stopAt_ && steps + n >= stopAt_) user_.ShowMessage(kStepReached);
+    steps += n;
+  }
+  static constexpr const char* kStepReached = "step reached";
+  int range = 0, steps = 0;
+
+ private:
+  IProgressSink& bar_;
+  INotifier& user_;
+  int stopAt_;
+};
+
+// The real engines with the probe in front of the bar. stopAt 0: no probe.
+template <class Engine, class Options>
+class CProbedEngine : public IConversionEngine<Options> {
+ public:
+  bool Run(const Options& options, ConverterServices services) override {
+    if (stopAt == 0) return engine_.Run(options, services);
+    CStepProbe probe(*options.progress, *services.notifier, stopAt);
+    Options probed = options;
+    probed.progress = &probe;
+    const bool result = engine_.Run(probed, services);
+    range = probe.range;
+    return result;
+  }
+  int stopAt = 0;
+  int range = 0;  // the last probed run's
+
+ private:
+  Engine engine_;
+};
 
 class ConversionThroughDialogs : public CDialogTest {
  protected:
@@ -139,6 +183,63 @@ TEST_F(ConversionThroughDialogs, ATrackFolderWithoutItsArchiveReportsTheMissingF
   EXPECT_EQ(host.messages[1], "Conversion Failed");
   EXPECT_EQ(profile.GetString("Directories", "T2", ""), empty);  // as stored before
   EXPECT_EQ(profile.GetInt("Options", "Rendition", -1), -1);
+}
+
+// Cancel pressed while a real run goes, at its first member and half way: the game folder is
+// left byte for byte as it was, with no stage or lock, and the next run converts the track.
+TEST_F(ConversionThroughDialogs, CancelLeavesTheGameFolderAsItWasInBothDirections) {
+  ASSERT_FALSE(layout.trackFolder.empty());
+  std::string error;
+  const auto blv2 = WriteSample(MakeSampleBlv2(), SampleTarrockGame(), disk / "blv2", &error);
+  ASSERT_TRUE(blv2) << error;
+  host.onMessage = [](const std::string& text, CDialog* owner) {
+    if (text == CStepProbe::kStepReached && owner) {
+      EXPECT_TRUE(owner->Click(kIdCancel));
+    }
+  };
+  for (const bool forward : {true, false}) {
+    const std::string game = forward ? layout.gameFolder : blv2->gameFolder;
+    const std::string track = forward ? layout.trackFolder : blv2->trackFolder;
+    CIniProfile profile(CIniProfile::PathForProgram(forward ? "t2toblv2" : "BLV2TOT2"));
+    profile.WriteString("Directories", forward ? "T2" : "BLV2", track);
+    profile.WriteString("Directories", forward ? "BLV2" : "T2", game);
+    profile.WriteString("Directories", "Patches", layout.patchFolder);
+    const FolderSnapshot before = SnapshotFolder(game);
+    const FolderSnapshot source = SnapshotFolder(track);
+    CProbedEngine<t2toblv2::CForwardEngine, ForwardOptions> forwardEngine;
+    CProbedEngine<blv2tot2::CReverseEngine, ReverseOptions> reverseEngine;
+    // A first run finds the number of steps; it is cancelled at the first.
+    for (const int stopAt : {1, -2, 0}) {
+      SCOPED_TRACE(::testing::Message() << (forward ? "forward" : "reverse") << " stop at " << stopAt);
+      const int range = forward ? forwardEngine.range : reverseEngine.range;
+      const int step = stopAt == -2 ? std::max(2, range / 2) : stopAt;
+      forwardEngine.stopAt = reverseEngine.stopAt = step;
+      host.messages.clear();
+      host.Expect([&](CDialog& d) {
+        host.Expect(Press(kIdOk));
+        host.Expect(Press(kIdOk));
+        if (!forward) host.Expect(Press(kIdOk));  // the trees
+        d.Click(kIdOk);
+        d.Click(kIdCancel);
+      });
+      if (forward) {
+        t2toblv2::CConvertApp app(ForwardUi(), profile, forwardEngine);
+        app.InitInstance();
+      } else {
+        blv2tot2::CConvertApp app(ReverseUi(), profile, reverseEngine);
+        app.InitInstance({});
+      }
+      EXPECT_EQ(SnapshotFolder(track), source);
+      if (step == 0) {
+        EXPECT_EQ(host.messages, (std::vector<std::string>{"Conversion Completed"}));
+        EXPECT_NE(SnapshotFolder(game), before);
+      } else {
+        EXPECT_EQ(host.messages, (std::vector<std::string>{CStepProbe::kStepReached, "Conversion Cancelled"}));
+        const FolderSnapshot after = SnapshotFolder(game);
+        EXPECT_EQ(after, before) << SnapshotDifference(before, after);
+      }
+    }
+  }
 }
 
 }  // namespace
