@@ -8,7 +8,6 @@
 #include "bench/bench_tracks.h"
 #include "formats/palette_matcher.h"
 #include "formats/texture_file.h"
-#include "platform/folder_index.h"
 #include "platform/fs.h"
 
 namespace tc::bench {
@@ -72,7 +71,6 @@ void BM_TextureRemap(benchmark::State& state) {
   CBenchFolder folder;
   // Each run writes a fresh name (the previous file is removed untimed), with the folder index a
   // conversion holds, so the figure is the writer's and not the cost of truncating the last output.
-  const CFolderIndexRun folderIndex;
   std::string out;
   int run = 0;
   for (auto _ : state) {

@@ -32,6 +32,7 @@ int RunForward(const ForwardArguments& args) {
         options.display = &console;
         options.patches = args.patches;
         options.skipDamaged = args.skipDamaged;
+        options.threads = args.threads;
         options.notes = &notes;
         options.cancel = stop;
         const ConverterServices services{&console, &ForwardEmbeddedFiles(), profile ? &*profile : nullptr};

@@ -26,6 +26,7 @@ int RunReverse(const ReverseArguments& args) {
                        options.progress = &console;
                        options.patches = args.patches;
                        options.skipDamaged = args.skipDamaged;
+                       options.threads = args.threads;
                        options.notes = &notes;
                        options.cancel = stop;
                        console.SetStatus(messages::kConverting);

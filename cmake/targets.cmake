@@ -4,15 +4,11 @@
 tc_module(platform
   SOURCES
     platform/file_common.cpp
-    platform/file_stored.cpp
-    platform/folder_index.cpp
     platform/ordered_work.cpp
+    platform/os_files.cpp
     platform/path_names.cpp
     platform/profile.cpp
     platform/random.cpp
-    platform/stage_redirect.cpp
-    platform/staged_files.cpp
-    platform/staged_run.cpp
     platform/text.cpp
     platform/text_file.cpp
     platform/unicode.cpp
@@ -20,44 +16,38 @@ tc_module(platform
   POSIX_SOURCES
     platform/file.cpp
     platform/file_lock.cpp
-    platform/folder_index_posix.cpp
     platform/fs.cpp
     platform/large_buffer_posix.cpp
     platform/paths.cpp
+    platform/os_files_posix.cpp
     platform/process.cpp
-    platform/staged_run_posix.cpp
     platform/system_posix.cpp
   WIN32_SOURCES
     platform/file_lock_win32.cpp
     platform/file_win32.cpp
-    platform/folder_index_win32.cpp
     platform/fs_win32.cpp
     platform/large_buffer_win32.cpp
     platform/paths_win32.cpp
+    platform/os_files_win32.cpp
     platform/process_win32.cpp
-    platform/staged_run_win32.cpp
     platform/system_win32.cpp
   SUPPORT
+    tests/support/platform_fault_files.cpp
     tests/support/platform_faults.cpp
     tests/support/platform_recording.cpp
     tests/support/platform_snapshot.cpp
   TESTS
     tests/platform/byte_cursor_test.cpp
     tests/platform/ordered_work_test.cpp
-    tests/platform/file_failures_test.cpp
     tests/platform/large_buffer_test.cpp
     tests/platform/path_names_test.cpp
     tests/platform/paths_test.cpp
     tests/platform/profile_test.cpp
-    tests/platform/staged_files_test.cpp
-    tests/platform/staged_run_test.cpp
   POSIX_TESTS
     tests/platform/file_failures_posix_test.cpp
-    tests/platform/folder_index_posix_test.cpp
   WIN32_TESTS
     tests/platform/files_win32_test.cpp
-    tests/platform/process_win32_test.cpp
-    tests/platform/staged_run_win32_test.cpp)
+    tests/platform/process_win32_test.cpp)
 
 # The readers' one sink for what they find wrong with a member.
 tc_module(diagnostics
@@ -87,13 +77,22 @@ tc_module(convert
     convert/patch_installer.cpp
     convert/patch_installer_archive.cpp
     convert/preflight.cpp
+    convert/run_context.cpp
     convert/run_files.cpp
+    convert/transaction.cpp
   DEPS archive objects images
   SUPPORT
     tests/support/patch_builder.cpp
   TESTS
     tests/convert/converter_base_test.cpp
-    tests/convert/patch_installer_test.cpp)
+    tests/convert/patch_installer_test.cpp
+    tests/convert/run_context_test.cpp
+    tests/convert/transaction_test.cpp
+  POSIX_TESTS
+    tests/convert/run_context_posix_test.cpp
+    tests/convert/transaction_posix_test.cpp
+  WIN32_TESTS
+    tests/convert/run_context_win32_test.cpp)
 
 tc_module(palette
   SOURCES

@@ -1,9 +1,9 @@
 #include "convert/conversion_run.h"
 
 #include "convert/messages.h"
+#include "convert/run_context.h"
 #include "platform/file.h"
-#include "platform/folder_index.h"
-#include "platform/staged_run.h"
+#include "platform/ordered_work.h"
 
 namespace tc {
 
@@ -12,22 +12,20 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
     options.display->SetStatus(messages::kConverting);
     options.display->ShowProgress(true);
   }
-  CFileFailureScope failures;
+  // The loops over members read the run's thread count from the process's worker limit.
+  SetWorkerLimit(options.threads);
+  CRunContext context(options.system ? *options.system : SystemFiles(), options.threads, options.cancel);
+  if (options.filesProxy) options.filesProxy->SetInner(context);
+  run.converter->UseFiles(options.filesProxy ? static_cast<CRunFiles&>(*options.filesProxy) : context);
   INotifier& notifier = run.converter->Notifier();
   if (!run.prepareFolders()) return false;
-  CStagedRun staged;
-  std::string message;
-  if (!staged.Begin(run.converter->targetFolder, message)) {
-    notifier.ShowMessage(message);
+  if (const Status begun = context.Begin(run.converter->targetFolder); !begun) {
+    notifier.ShowMessage(begun.message());
     return false;
   }
-  // From the staging to the deletion of the packed loose files the run's folders are read once;
-  // the index ends before the commit moves the staged folder.
-  std::optional<CFolderIndexRun> folderIndex(std::in_place);
   bool converted = run.convert();
   if (options.notes) options.notes->Append(run.converter->diagnostics);
-  const auto cancelled = [&] { return options.cancel && options.cancel->load(); };
-  if (converted && cancelled()) converted = false;
+  if (converted && context.Cancelled()) converted = false;
   if (converted) {
     if (options.display) {
       options.display->SetStatus(messages::kPatching);
@@ -46,11 +44,15 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
     }
   }
   run.converter.reset();
-  folderIndex.reset();
   // A run stopped by then ends without its commit; once the commit has begun it finishes.
-  if (!converted || cancelled()) return false;
-  if (const auto failure = UnreportedFileFailure()) message = *failure;
-  if (message.empty() && staged.Commit(message)) return true;
+  if (!converted || context.Cancelled()) return false;
+  std::string message;
+  if (const auto failure = context.UnreportedFailure()) message = *failure;
+  if (message.empty()) {
+    const Status committed = context.Commit();
+    if (committed) return true;
+    message = committed.message();
+  }
   notifier.ShowMessage(message);
   return false;
 }

@@ -10,7 +10,6 @@
 #include "platform/fs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -59,7 +58,7 @@ bool CConverterBase::RunSteps(std::initializer_list<ConversionStep> steps) {
     Notifier().ShowMessage(Format(messages::kNotEnoughMemory, sourceFolder.c_str()));
     return false;
   }
-  if (const auto failure = UnreportedFileFailure()) {
+  if (const auto failure = Files().UnreportedFailure()) {
     Notifier().ShowMessage(*failure);
     return false;
   }
@@ -90,7 +89,7 @@ bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool 
   if (!CannotOpenForWriting(written, path)) throw FileError(path, "write", written.message());
   Notifier().ShowMessage(written.message());
   // Its message has been shown where it happened, and the caller ends the run.
-  MarkFileFailureReported(path);
+  Files().MarkReported(path);
   return false;
 }
 
@@ -224,7 +223,7 @@ CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, C
   CTrackArchive::LoadResult result = CTrackArchive::LoadResult::CannotOpen;
   if (image) {
     // A staged run keeps as many bytes of its new files in memory as the source it reads.
-    AllowStagedMemory(image->size());
+    Files().AllowMemory(image->size());
     result = archive.Load(std::move(*image), notes, LastComponent(path));
   } else {
     archive.Clear();
@@ -275,8 +274,8 @@ bool CConverterBase::OpenSourceArchive(const std::string& path) {
   // What one run may write and create, from what it reads: a damaged or hostile archive must
   // not fill the disk. Each member yields at most a few files (a texture its two depths and a
   // copy, an object and its split parts).
-  SetRunOutputCaps(kOutputFactor * archive.Image().size() + kOutputMargin,
-                   kFilesPerEntry * static_cast<std::uint64_t>(archive.Count()) + kFileMargin);
+  Files().SetCaps(kOutputFactor * archive.Image().size() + kOutputMargin,
+                  kFilesPerEntry * static_cast<std::uint64_t>(archive.Count()) + kFileMargin);
   // Every member is written as targetFolder + its name, so a name that is no plain file name (a
   // path, a drive, only dots) would write outside the target track folder or name no file: such an
   // archive is refused as damaged.

@@ -140,6 +140,8 @@ class CConverterBase : public IObjectSources {
 
   // Every file the conversion reads or writes goes through this view of the run.
   CRunFiles& Files() const { return services_.files ? *services_.files : DirectFiles(); }
+  // The run wrapper hands the converter the run's view before the run starts.
+  void UseFiles(CRunFiles& files) { services_.files = &files; }
   // True once the user has asked the run to stop; the steps and member loops end there.
   bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
   // Called by the member loops as each member is done: throws RunCancelled once stopped.

@@ -39,6 +39,19 @@ inline constexpr char kLeftOutMember[] = "Left out %s: %s";
 // The last line of such a run when members were left out (%zu: how many).
 inline constexpr char kCompletedLeavingOutOne[] = "Conversion Completed, 1 damaged member left out";
 inline constexpr char kCompletedLeavingOut[] = "Conversion Completed, %zu damaged members left out";
+// The limits of what one run may write (%s: the file that goes past them).
+inline constexpr char kTooMuchOutput[] = "Too much output: writing %s goes past what this conversion may write";
+inline constexpr char kTooManyOutputFiles[] = "Too many files: creating %s goes past what one conversion may create";
+// The staging, locking and commit of a run's track folder (%s: the path; the track folder first
+// where there are two).
+inline constexpr char kTargetHoldsALink[] = "Refused to convert into %s: %s is a link";
+inline constexpr char kTargetHoldsAnOddFile[] = "Refused to convert into %s: %s is not a regular file";
+inline constexpr char kTargetIsALink[] = "Refused to convert into %s: it is a link";
+inline constexpr char kTargetIsNotAFolder[] = "Refused to convert into %s: it is not a folder";
+inline constexpr char kTrackIsLocked[] = "The track %s is being converted by another run (lock file %s)";
+inline constexpr char kDamagedCommitRecord[] = "Damaged commit record %s";
+// Appended to the message of a commit step that failed after the new track was decided.
+inline constexpr char kNextRunCompletes[] = "The next conversion of this track completes it.";
 // A verbose run's line for every note of the readers (%s: the note's kind, then its text).
 inline constexpr char kVerboseNote[] = "%s: %s";
 

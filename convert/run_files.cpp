@@ -1,8 +1,10 @@
 #include "convert/run_files.h"
 
+#include "convert/transaction.h"
 #include "platform/file.h"
 #include "platform/messages.h"
-#include "platform/staged_run.h"
+#include "platform/os_files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -58,9 +60,6 @@ Status CRunFiles::WriteParts(const std::string& path, const std::vector<Bytes>& 
   try {
     CFile f;
     if (!f.Open(path, CFile::Mode::Write)) return Writing(path);
-    std::uint64_t total = 0;
-    for (const Bytes part : parts) total += part.size();
-    f.Reserve(total);
     for (const Bytes part : parts) f.Write(part);
     f.Close();
   } catch (const FileError& e) {
@@ -90,7 +89,7 @@ Status CRunFiles::CreateFolder(const std::string& path) {
 }
 
 Status CRunFiles::ReplaceGameFile(const std::string& path, Bytes bytes) {
-  if (tc::ReplaceGameFile(path, bytes)) return Status::Ok();
+  if (ReplaceFileNow(SystemFiles(), ResolvePath(path), bytes)) return Status::Ok();
   return Writing(path);
 }
 
@@ -99,6 +98,15 @@ bool CRunFiles::FolderExists(const std::string& path) { return tc::FolderExists(
 std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
   return FindFiles(folder, pattern);
 }
+
+// Outside a run nothing is capped, no new file waits in memory, a lock stays with its caller and
+// a failure is the caller's alone.
+void CRunFiles::SetCaps(std::uint64_t, std::uint64_t) {}
+void CRunFiles::AllowMemory(std::uint64_t) {}
+void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>&) {}
+void CRunFiles::NoteFailure(const std::string&, const std::string&) {}
+void CRunFiles::MarkReported(const std::string&) {}
+std::optional<std::string> CRunFiles::UnreportedFailure() { return std::nullopt; }
 
 CRunFiles& DirectFiles() {
   static CRunFiles files;

@@ -6,10 +6,15 @@
 // the run shows.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/file_lock.h"
 #include "platform/fs.h"
 #include "platform/large_buffer.h"
 #include "platform/status.h"
@@ -47,6 +52,57 @@ class CRunFiles {
   virtual bool FolderExists(const std::string& path);
   // Entries of the folder whose names match the pattern, sorted case-insensitively.
   virtual std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern);
+
+  // The run's accounting of its files, kept with the view.
+  // What the run may write: more bytes, or more new files, fails the write (0: no cap).
+  virtual void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles);
+  // A run that holds a source of this many bytes in memory may keep as many bytes of new files.
+  virtual void AllowMemory(std::uint64_t bytes);
+  // Takes the lock until the run has ended, after its commit; outside a run it stays with the
+  // caller.
+  virtual void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
+  // A failure its caller found (a link in place of a file it uses), noted as the view notes its
+  // own; one the caller has shown the rules' message for is marked reported.
+  virtual void NoteFailure(const std::string& path, const std::string& message);
+  virtual void MarkReported(const std::string& path);
+  // The message of the first failure no caller reported, if any.
+  virtual std::optional<std::string> UnreportedFailure();
+};
+
+// A view that passes every call to another one: what a test derives from to stand between a run
+// and its view (RunOptions::filesProxy) and fail one of its operations there.
+class CRunFilesProxy : public CRunFiles {
+ public:
+  void SetInner(CRunFiles& inner) { inner_ = &inner; }
+  Expected<ByteBuffer> Read(const std::string& path) override { return inner_->Read(path); }
+  Expected<CLargeBuffer> ReadLarge(const std::string& path) override { return inner_->ReadLarge(path); }
+  Status Write(const std::string& path, Bytes bytes) override { return inner_->Write(path, bytes); }
+  Status Write(const std::string& path, ByteBuffer&& bytes) override { return inner_->Write(path, std::move(bytes)); }
+  Status WriteParts(const std::string& path, const std::vector<Bytes>& parts) override {
+    return inner_->WriteParts(path, parts);
+  }
+  Status Copy(const std::string& src, const std::string& dst) override { return inner_->Copy(src, dst); }
+  Status Delete(const std::string& path) override { return inner_->Delete(path); }
+  Status ClearReadOnly(const std::string& path) override { return inner_->ClearReadOnly(path); }
+  Status CreateFolder(const std::string& path) override { return inner_->CreateFolder(path); }
+  Status ReplaceGameFile(const std::string& path, Bytes bytes) override { return inner_->ReplaceGameFile(path, bytes); }
+  bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
+  bool FolderExists(const std::string& path) override { return inner_->FolderExists(path); }
+  std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern) override {
+    return inner_->Find(folder, pattern);
+  }
+  void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) override { inner_->SetCaps(maxBytes, maxFiles); }
+  void AllowMemory(std::uint64_t bytes) override { inner_->AllowMemory(bytes); }
+  void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override { inner_->HoldUntilRunEnds(lock); }
+  void NoteFailure(const std::string& path, const std::string& message) override { inner_->NoteFailure(path, message); }
+  void MarkReported(const std::string& path) override { inner_->MarkReported(path); }
+  std::optional<std::string> UnreportedFailure() override { return inner_->UnreportedFailure(); }
+
+ protected:
+  CRunFiles& Inner() { return *inner_; }
+
+ private:
+  CRunFiles* inner_ = nullptr;
 };
 
 // The view outside any run (tools, tests of a single codec): the files as they are.

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <string>
 
+#include "convert/run_files.h"
 #include "formats/diagnostics.h"
+#include "platform/os_files.h"
 #include "platform/user.h"
 
 namespace tc {
@@ -31,6 +33,14 @@ struct RunOptions {
   // May be absent: set (from any thread) to stop the run at its next step or member, before the
   // commit; the game folder then stays as it was. Once the commit has begun it finishes.
   const std::atomic<bool>* cancel = nullptr;
+  // How many threads the run's loops over members may use; 0: the machine's cores, at most 8.
+  unsigned threads = 0;
+  // The system's files the run works on; absent: SystemFiles() (tests hand in a wrapper that
+  // fails an operation or cuts the power).
+  IOsFiles* system = nullptr;
+  // May be absent: stands between the run's view and the converter (tests fail an operation of
+  // the view there).
+  CRunFilesProxy* filesProxy = nullptr;
 };
 
 }  // namespace tc

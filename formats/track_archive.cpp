@@ -8,7 +8,6 @@
 #include "platform/file.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -124,8 +123,6 @@ CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnost
   Clear();
   CLargeBuffer image;
   if (!ReadWholeFile(path, image)) return LoadResult::CannotOpen;
-  // A staged run keeps as many bytes of its new files in memory as the source it reads.
-  AllowStagedMemory(image.size());
   return Load(std::move(image), notes, LastComponent(path));
 }
 

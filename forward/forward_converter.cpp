@@ -15,7 +15,6 @@
 #include "formats/texture_file.h"
 #include "forward/object_translation.h"
 #include "platform/file.h"
-#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"

@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "platform/file_common.h"
-#include "platform/folder_index.h"
 #include "platform/messages.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -37,83 +33,32 @@ CFile::~CFile() { Close(); }
 bool CFile::Open(const std::string& path, Mode mode) {
   Close();
   const std::string os = ResolvePath(path);
-  path_ = ShownPath(os);
+  path_ = os;
   failWrites_ = false;
-  // A file the staged run keeps in memory is opened there (file_stored.cpp), after the same
-  // faults a file on the disk meets.
-  if (mode == Mode::Read && IsStagedPath(os)) {
-    const Stored stored = OpenStored(os, mode);
-    if (stored != Stored::OnDisk) return stored == Stored::Opened;
-  }
   if (mode == Mode::Read) {
-    // Non-blocking, so a FIFO or a device in place of a track file cannot stop the run.
+    // Non-blocking, so a FIFO or a device in place of a track file cannot stop the caller.
     fd_ = ::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-      // A file that is not there is the callers' business; one that is there but cannot be
-      // opened is a failure of the run.
-      if (errno != ENOENT && errno != ENOTDIR) NoteFileFailure(path_, ReadingMessage(path_));
-      return false;
-    }
+    if (fd_ < 0) return false;
   } else {
     const auto& faults = TestFileFaults();
     if ((faults.failCreate && faults.failCreate(path_)) ||
-        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_)) {
-      NoteFileFailure(path_, WritingMessage(path_));
+        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_))
       return false;
-    }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
-    if (IsStagedPath(os)) {
-      const Stored stored = OpenStored(os, mode);
-      if (stored != Stored::OnDisk) return stored == Stored::Opened;
-    }
+    // A link where an output goes is refused, never followed.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     if (mode == Mode::CreateNew) {
       flags |= O_WRONLY | O_CREAT | O_EXCL;
     } else {
       flags |= mode == Mode::Write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
     }
-    if (mode != Mode::CreateNew && IsStagedPath(os)) {
-      // In the staging folder the old track's files are hard links: a file is never written
-      // through one (that would change the old track), it is replaced by a new file instead.
-      if (!PrepareStagedOutput(os, mode == Mode::Write)) {
-        NoteFileFailure(path_, WritingMessage(path_));
-        return false;
-      }
-      if (mode == Mode::Write) flags = (flags & ~O_TRUNC) | O_EXCL;
-    }
-    RunFileState& runState = CurrentRunFileState();
-    if (mode != Mode::ReadWrite && runState.maxFiles && ++runState.files > runState.maxFiles) {
-      const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
-      NoteFileFailure(path_, message);
-      throw FileError(path_, "file count cap", message);
-    }
     fd_ = ::open(os.c_str(), flags, 0644);
-    if (fd_ < 0) {
-      // A link where an output goes is refused, never followed; ENOENT for a missing (read
-      // only) file to update is left to the caller.
-      if (errno == ELOOP)
-        NoteFileFailure(path_, Format(messages::kWriteThroughLink, path_.c_str()));
-      else if (mode != Mode::ReadWrite || errno != ENOENT)
-        NoteFileFailure(path_, WritingMessage(path_));
-      return false;
-    }
-    if (mode != Mode::ReadWrite) NoteCreated(os);
-    startWriteback_ = IsStagedPath(os);
+    if (fd_ < 0) return false;
   }
   struct stat st {};
-  const bool statted = ::fstat(fd_, &st) == 0;
-  if (statted && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || (mode == Mode::Read && InjectedFault(FileOp::Open, path_)) ||
+      !ClearNonBlocking(fd_)) {
     Close();
-    return false;
-  }
-  if (!statted || !S_ISREG(st.st_mode)) {
-    Close();
-    NoteFileFailure(path_, Format(messages::kNotARegularFile, path_.c_str()));
-    return false;
-  }
-  if ((mode == Mode::Read && InjectedFault(FileOp::Open, path_)) || !ClearNonBlocking(fd_)) {
-    Close();
-    NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
   return true;
@@ -121,7 +66,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
-  if (stored_) return ReadStored(buffer, n);
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -141,7 +85,7 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
   constexpr std::size_t kMostPieces = 4;
   const CWorkerShare share;
   const std::size_t pieces = std::min({n / kPiece, kMostPieces, std::size_t{share.Workers()}});
-  if (stored_ || pieces < 2) {
+  if (pieces < 2) {
     Seek(0);
     return Read(buffer, n);
   }
@@ -188,7 +132,6 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
   CountWrite(n);
-  if (stored_ && WriteStored(buffer, n)) return;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -200,47 +143,26 @@ void CFile::Write(const void* buffer, std::size_t n) {
     if (r == 0) Fail("write error");
     done += static_cast<std::size_t>(r);
   }
-  if (startWriteback_ && (notStarted_ += n) >= kWritebackStep) StartWriteback();
-}
-
-void CFile::StartWriteback() {
-  // Only a start: the pages go to the disk while the run goes on, and an error there is the
-  // commit's sync's to report.
-#ifdef SYNC_FILE_RANGE_WRITE
-  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
-  notStarted_ = 0;
 }
 
 void CFile::Seek(std::uint64_t position) {
-  if (stored_) {
-    storedAt_ = position;
-    return;
-  }
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) Fail("seek error");
 }
 
 std::uint64_t CFile::Position() const {
-  if (stored_) return storedAt_;
   const off_t p = ::lseek(fd_, 0, SEEK_CUR);
   return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
 
 std::uint64_t CFile::Length() const {
-  if (stored_) return stored_->Size();
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 void CFile::Close() {
-  stored_.reset();
-  if (fd_ >= 0 && startWriteback_ && notStarted_ > 0) StartWriteback();
-  startWriteback_ = false;
-  notStarted_ = 0;
   if (fd_ >= 0) {
-    // A file system that reports a lost write only at close still fails the run.
-    if (::close(fd_) != 0 && errno != EINTR) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));
+    ::close(fd_);
     fd_ = -1;
   }
 }

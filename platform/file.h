@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,10 +12,6 @@
 #include "platform/large_buffer.h"
 
 namespace tc {
-
-namespace staged_files {
-struct File;
-}
 
 class FileError : public std::runtime_error {
  public:
@@ -44,27 +39,6 @@ struct FileFaults {
 FileFaults& TestFileFaults();
 bool InjectedFault(FileOp op, const std::string& path);
 
-// File failures that no caller reports. While a scope is open on a thread, every failed open of
-// a file that exists, failed create, read, write or delete is noted with the message the run
-// ends with; a caller that shows the rules' own message for it and goes on marks it reported.
-// A run with a note left fails instead of reporting success over a missing or partial file.
-class CFileFailureScope {
- public:
-  CFileFailureScope();
-  ~CFileFailureScope();
-  CFileFailureScope(const CFileFailureScope&) = delete;
-  CFileFailureScope& operator=(const CFileFailureScope&) = delete;
-};
-void NoteFileFailure(const std::string& path, const std::string& message);
-void MarkFileFailureReported(const std::string& path);
-// The message of the first failure not reported, if any (the notes stay).
-std::optional<std::string> UnreportedFileFailure();
-
-// What one run may write: more bytes, or more new files, than this fails the run with a message
-// naming the file (a damaged or hostile track must not fill the disk). Applies while a
-// CFileFailureScope is open; 0 means no cap.
-void SetRunOutputCaps(std::uint64_t maxBytes, std::uint64_t maxFiles);
-
 class CFile {
  public:
   // Write creates or truncates; CreateNew creates a file that is not there yet (temporary files),
@@ -80,10 +54,7 @@ class CFile {
   // files are opened; reading never waits on a FIFO or device, and no output follows a link.
   // Open for reading returns false without a note when there is no such file.
   bool Open(const std::string& path, Mode mode);
-  bool IsOpen() const { return fd_ >= 0 || stored_; }
-  // True for a file of a staged run kept in memory: open, it holds no system handle.
-  bool InMemory() const { return stored_ != nullptr; }
-  // The path as the user knows it (also while the run writes into its staging folder).
+  bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
   // Reads up to n bytes; returns the count read (short only at the end of the file).
@@ -93,20 +64,8 @@ class CFile {
   // the system's cache and faulting in the buffer's pages are shared out; a piece that comes out
   // short (the file has shrunk) ends the bytes read there.
   std::size_t ReadFromStart(void* buffer, std::size_t n);
-  // For a file of the staged run kept in memory: its bytes from the position on, without a read
-  // into a buffer of the caller's (the view lasts while the file is open and unchanged); the
-  // position does not move. False for every other file, which is read; a read fault fails it as a
-  // read would.
-  bool ViewInMemory(Bytes& bytes);
   void Write(const void* buffer, std::size_t n);
   void Write(Bytes bytes) { Write(bytes.data(), bytes.size()); }
-  // Write for the whole contents of a file just created: a file the staged run keeps in memory
-  // takes the buffer over instead of a copy of it (the same checks, faults and caps apply).
-  void WriteAll(ByteBuffer&& bytes);
-  // Tells a file just created how large it will be: one the staged run would keep in memory gets
-  // its room at once, or, too large to keep, goes to the disk before the first write, instead of
-  // growing in steps that are copied.
-  void Reserve(std::uint64_t size);
   void Seek(std::uint64_t position);
   std::uint64_t Position() const;
   std::uint64_t Length() const;
@@ -116,26 +75,9 @@ class CFile {
   [[noreturn]] void Fail(const char* what, const std::string& message = "");
   // What every write of n bytes passes first: an injected fault, and the run's output cap.
   void CountWrite(std::size_t n);
-  // A file of the staging folder kept in memory (file_stored.cpp). OnDisk: not one of those.
-  enum class Stored { OnDisk, Opened, Failed };
-  Stored OpenStored(const std::string& resolved, Mode mode);
-  std::size_t ReadStored(void* buffer, std::size_t n);
-  // False when the file has just gone to the disk, where the write is to be done.
-  bool WriteStored(const void* buffer, std::size_t n);
-  // Writes a kept file out to its place on the disk and goes on with it there.
-  void StoredToDisk();
-  static constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
-  void StartWriteback();
-
   int fd_ = -1;
-  std::shared_ptr<staged_files::File> stored_;
-  std::uint64_t storedAt_ = 0;
   std::string path_;
   bool failWrites_ = false;
-  // A file of the staging folder written on the disk: its writing to the disk is started every
-  // few MiB (POSIX), so the commit's sync finds most of it done. Bytes written since the last start:
-  bool startWriteback_ = false;
-  std::uint64_t notStarted_ = 0;
 };
 
 // Whole-file helpers. ReadWholeFile: false when the file cannot be opened. WriteWholeFile:
@@ -144,7 +86,6 @@ bool ReadWholeFile(const std::string& path, ByteBuffer& out);
 // The same into a large buffer, never zero-filled first (a source archive of hundreds of MB).
 bool ReadWholeFile(const std::string& path, CLargeBuffer& out);
 bool WriteWholeFile(const std::string& path, Bytes bytes);
-// The same, the bytes written with WriteAll.
 bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes);
 
 }  // namespace tc

@@ -1,20 +1,13 @@
-// The parts of the file layer that every system shares: the run's failure notes and output
-// caps, fault injection and the whole-file helpers.
+// The parts of the file layer that every system shares: fault injection and the whole-file
+// helpers.
 #include "platform/file_common.h"
 
 #include "platform/file.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
 #include "platform/text.h"
 
 namespace tc {
-
-namespace {
-thread_local RunFileState runState;
-}  // namespace
-
-RunFileState& CurrentRunFileState() { return runState; }
 
 std::string ReadingMessage(const std::string& path) { return Format(messages::kFailedToOpenForReading, path.c_str()); }
 std::string WritingMessage(const std::string& path) { return Format(messages::kFailedToOpenForWriting, path.c_str()); }
@@ -33,43 +26,8 @@ bool InjectedFault(FileOp op, const std::string& path) {
   return faults.failOperation && faults.failOperation(op, path);
 }
 
-CFileFailureScope::CFileFailureScope() {
-  if (runState.depth == 0) runState = {};
-  ++runState.depth;
-}
-
-CFileFailureScope::~CFileFailureScope() {
-  if (--runState.depth == 0) runState = {};
-}
-
-// A failed read, write or seek: noted for the run, then raised for the driver's one handler.
-void CFile::Fail(const char* what, const std::string& message) {
-  FileError error(path_, what, message);
-  NoteFileFailure(path_, FileErrorMessage(error));
-  throw error;
-}
-
-void NoteFileFailure(const std::string& path, const std::string& message) {
-  if (runState.depth > 0) runState.failures.emplace_back(path, message);
-}
-
-void MarkFileFailureReported(const std::string& path) {
-  const std::string shown = ShownPath(ResolvePath(path));
-  std::erase_if(runState.failures, [&](const auto& failure) {
-    return EqualsNoCase(failure.first, path) || EqualsNoCase(failure.first, shown);
-  });
-}
-
-std::optional<std::string> UnreportedFileFailure() {
-  if (runState.failures.empty()) return std::nullopt;
-  return runState.failures.front().second;
-}
-
-void SetRunOutputCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) {
-  if (runState.depth == 0) return;
-  runState.maxBytes = maxBytes;
-  runState.maxFiles = maxFiles;
-}
+// A failed read, write or seek, raised for the caller's one handler.
+void CFile::Fail(const char* what, const std::string& message) { throw FileError(path_, what, message); }
 
 bool ReadWholeFile(const std::string& path, ByteBuffer& out) {
   CFile f;
@@ -89,12 +47,10 @@ bool ReadWholeFile(const std::string& path, CLargeBuffer& out) {
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes) {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Write)) return false;
-  f.WriteAll(std::move(bytes));
-  f.Close();
-  return true;
+bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes) { return WriteWholeFile(path, Bytes(bytes)); }
+
+void CFile::CountWrite(std::size_t) {
+  if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
 }
 
 bool WriteWholeFile(const std::string& path, Bytes bytes) {

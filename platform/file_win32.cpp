@@ -9,9 +9,6 @@
 #include "platform/file_common.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
 
@@ -24,8 +21,6 @@ HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 // One API call moves at most this much, so a count never overflows a DWORD.
 constexpr std::size_t kChunk = std::size_t{1} << 30;
 
-bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
 }  // namespace
 
 CFile::~CFile() { Close(); }
@@ -33,14 +28,8 @@ CFile::~CFile() { Close(); }
 bool CFile::Open(const std::string& path, Mode mode) {
   Close();
   const std::string os = ResolvePath(path);
-  path_ = ShownPath(os);
+  path_ = os;
   failWrites_ = false;
-  // A file the staged run keeps in memory is opened there (file_stored.cpp), after the same
-  // faults a file on the disk meets.
-  if (mode == Mode::Read && IsStagedPath(os)) {
-    const Stored stored = OpenStored(os, mode);
-    if (stored != Stored::OnDisk) return stored == Stored::Opened;
-  }
   const std::wstring wide = win32::Wide(os);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -52,75 +41,38 @@ bool CFile::Open(const std::string& path, Mode mode) {
   if (mode != Mode::Read) {
     const auto& faults = TestFileFaults();
     if ((faults.failCreate && faults.failCreate(path_)) ||
-        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_)) {
-      NoteFileFailure(path_, WritingMessage(path_));
+        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_))
       return false;
-    }
     failWrites_ = faults.failWrite && faults.failWrite(path_);
-    if (IsStagedPath(os)) {
-      const Stored stored = OpenStored(os, mode);
-      if (stored != Stored::OnDisk) return stored == Stored::Opened;
-    }
-    if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      NoteFileFailure(path_, Format(messages::kWriteThroughLink, path_.c_str()));
-      return false;
-    }
+    if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
     // A read-only file is never written, as the system refuses it; said here as well so the
     // answer does not depend on who runs us (under Wine a root user could write it).
-    if (exists && mode != Mode::CreateNew && (attributes & FILE_ATTRIBUTE_READONLY)) {
-      NoteFileFailure(path_, WritingMessage(path_));
-      return false;
-    }
+    if (exists && mode != Mode::CreateNew && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     // Write opens or creates and then truncates: unlike CREATE_ALWAYS this also works on a file
     // that carries the hidden or system attribute, as truncating does on POSIX.
     access = mode == Mode::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
     disposition = mode == Mode::CreateNew ? CREATE_NEW : mode == Mode::Write ? OPEN_ALWAYS : OPEN_EXISTING;
-    if (mode != Mode::CreateNew && IsStagedPath(os)) {
-      // In the staging folder the old track's files are hard links: a file is never written
-      // through one (that would change the old track), it is replaced by a new file instead.
-      if (!PrepareStagedOutput(os, mode == Mode::Write)) {
-        NoteFileFailure(path_, WritingMessage(path_));
-        return false;
-      }
-      if (mode == Mode::Write) disposition = CREATE_NEW;
-    }
-    auto& run = CurrentRunFileState();
-    if (mode != Mode::ReadWrite && run.maxFiles && ++run.files > run.maxFiles) {
-      const std::string message = Format(messages::kTooManyOutputFiles, path_.c_str());
-      NoteFileFailure(path_, message);
-      throw FileError(path_, "file count cap", message);
-    }
   }
   // Shared for reading, writing and deleting, as an open file is on POSIX: an open reader never
   // stops a later replace.
   const HANDLE h = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                disposition, flags, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    // A file that is not there is the callers' business; one that is there but cannot be opened
-    // is a failure of the run.
-    const DWORD error = GetLastError();
-    if (mode == Mode::Read ? !IsMissing(error) : (mode != Mode::ReadWrite || !IsMissing(error)))
-      NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
-    return false;
-  }
+  if (h == INVALID_HANDLE_VALUE) return false;
   // Only regular files on a disk: a name such as "aux.mip" opens a device, and a link is refused.
   FILE_ATTRIBUTE_TAG_INFO tag{};
   const bool isLink = GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
                       (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
   if (GetFileType(h) != FILE_TYPE_DISK || isLink) {
     CloseHandle(h);
-    NoteFileFailure(path_, Format(messages::kNotARegularFile, path_.c_str()));
     return false;
   }
   if ((mode == Mode::Write && !SetEndOfFile(h)) || (mode == Mode::Read && InjectedFault(FileOp::Open, path_))) {
     CloseHandle(h);
-    NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
   fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | (mode == Mode::Read ? _O_RDONLY : 0));
   if (fd_ < 0) {
     CloseHandle(h);
-    NoteFileFailure(path_, mode == Mode::Read ? ReadingMessage(path_) : WritingMessage(path_));
     return false;
   }
   return true;
@@ -133,7 +85,6 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
   if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
-  if (stored_) return ReadStored(buffer, n);
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -149,7 +100,6 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
   CountWrite(n);
-  if (stored_ && WriteStored(buffer, n)) return;
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -161,10 +111,6 @@ void CFile::Write(const void* buffer, std::size_t n) {
 }
 
 void CFile::Seek(std::uint64_t position) {
-  if (stored_) {
-    storedAt_ = position;
-    return;
-  }
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(position);
   if (position > static_cast<std::uint64_t>(INT64_MAX) || !SetFilePointerEx(HandleOf(fd_), to, nullptr, FILE_BEGIN))
@@ -172,24 +118,20 @@ void CFile::Seek(std::uint64_t position) {
 }
 
 std::uint64_t CFile::Position() const {
-  if (stored_) return storedAt_;
   LARGE_INTEGER zero{}, at{};
   if (!SetFilePointerEx(HandleOf(fd_), zero, &at, FILE_CURRENT)) return 0;
   return static_cast<std::uint64_t>(at.QuadPart);
 }
 
 std::uint64_t CFile::Length() const {
-  if (stored_) return stored_->Size();
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(HandleOf(fd_), &size)) return 0;
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 void CFile::Close() {
-  stored_.reset();
   if (fd_ >= 0) {
-    // _close closes the handle as well; a lost write reported only now still fails the run.
-    if (_close(fd_) != 0) NoteFileFailure(path_, Format(messages::kDiskFullWriting, path_.c_str()));
+    _close(fd_);  // closes the handle as well
     fd_ = -1;
   }
 }

@@ -11,12 +11,8 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "platform/folder_index.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -25,10 +21,9 @@ namespace {
 
 bool StatPath(const std::string& path, struct stat& st) { return ::stat(ResolvePath(path).c_str(), &st) == 0; }
 
-// What is at a path: 0 nothing, 1 a file, 2 a folder (a file the staged run keeps counts as one).
+// What is at a path: 0 nothing, 1 a file, 2 a folder.
 int KindAt(const std::string& path) {
   const std::string p = ResolvePath(path);
-  if (staged_files::Find(p)) return 1;
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return 0;
   return S_ISDIR(st.st_mode) ? 2 : 1;
@@ -41,12 +36,6 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
   const std::string dirPath = ResolvePath(folder.empty() ? std::string(".") : folder);
   DIR* dir = ::opendir(dirPath.c_str());
   if (!dir) {
-    // A folder that is not there holds nothing; one that is there but cannot be read is a
-    // failure of the run, not an empty folder.
-    if (errno != ENOENT && errno != ENOTDIR) {
-      const std::string shown = ShownPath(dirPath);
-      NoteFileFailure(shown, Format(messages::kFailedToOpenForReading, shown.c_str()));
-    }
     return found;
   }
   while (dirent* e = ::readdir(dir)) {
@@ -63,7 +52,6 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     found.push_back(std::move(f));
   }
   ::closedir(dir);
-  staged_files::AddFound(dirPath, pattern, found);
   std::sort(found.begin(), found.end(),
             [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
@@ -83,57 +71,38 @@ bool CopyFile(const std::string& src, const std::string& dst) {
     if (!ReadWholeFile(src, bytes)) return false;
     struct stat st {};
     const bool haveMode = StatPath(src, st);
-    const std::string shown = ShownPath(ResolvePath(dst));
+    const std::string shown = ResolvePath(dst);
     if (InjectedFault(FileOp::Copy, shown)) {
-      NoteFileFailure(shown, Format(messages::kDiskFullWriting, shown.c_str()));
       return false;
     }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
     if (haveMode && (st.st_mode & S_IWUSR) == 0 && !SetReadOnly(dst)) return false;
   } catch (const FileError&) {
-    return false;  // noted where it was raised
+    return false;  // a read or write error
   }
   return true;
 }
 
 bool DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
-  bool kept = false;
-  const bool deleted = staged_files::Delete(p, kept);
-  if (kept) return deleted;
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  const std::string shown = ShownPath(p);
-  if (InjectedFault(FileOp::Delete, shown) || ::unlink(p.c_str()) != 0) {
-    NoteFileFailure(shown, Format(messages::kFailedToDelete, shown.c_str()));
+  if (InjectedFault(FileOp::Delete, p) || ::unlink(p.c_str()) != 0) {
     return false;
   }
-  NoteRemoved(p);
   return true;
 }
 
 namespace {
-// Changes the permission bits; in the staging folder the file first gets a copy of its own, so
-// the old track's file keeps its attributes.
+// Changes the permission bits.
 bool ChangeMode(const std::string& path, bool writable) {
   const std::string p = ResolvePath(path);
-  if (const auto kept = staged_files::Find(p)) {
-    // A kept file is writable; one made read-only is written to the disk to carry the mode.
-    if (writable) return true;
-    if (!staged_files::WriteOut(kept, true)) {
-      const std::string shown = ShownPath(p);
-      NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
-      return false;
-    }
-  }
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return false;
   const mode_t mode = writable ? (st.st_mode | S_IWUSR) : (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
   if (mode == st.st_mode) return true;
-  const std::string shown = ShownPath(p);
-  if ((IsStagedPath(p) && !PrepareStagedOutput(p, false)) || ::chmod(p.c_str(), mode) != 0) {
-    NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
+  if (::chmod(p.c_str(), mode) != 0) {
     return false;
   }
   return true;
@@ -192,15 +161,13 @@ bool FolderWithin(const std::string& inner, const std::string& outer) {
 
 bool CreateFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
-  if (staged_files::Find(p) || ::mkdir(p.c_str(), 0755) != 0) return false;
-  NoteCreated(p);
+  if (::mkdir(p.c_str(), 0755) != 0) return false;
   return true;
 }
 
 bool RemoveFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
-  if (staged_files::AnyBelow(p) || ::rmdir(p.c_str()) != 0) return false;  // kept files make it not empty
-  NoteRemoved(p);
+  if (::rmdir(p.c_str()) != 0) return false;
   return true;
 }
 
@@ -210,7 +177,6 @@ std::string MakeTempFolder(const std::string& prefix) {
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back(0);
   if (!::mkdtemp(buf.data())) return std::string();
-  NoteCreated(buf.data());
   return std::string(buf.data());
 }
 

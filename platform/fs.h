@@ -25,10 +25,9 @@ bool FileExists(const std::string& path);    // a file (not a folder) exists
 bool FolderExists(const std::string& path);  // a folder exists
 bool PathExists(const std::string& path);
 
-// Copies src over dst, replacing it; false when src is not there or the copy failed (a failure
-// of a file that is there is also noted for the run, see CFileFailureScope).
+// Copies src over dst, replacing it; false when src is not there or the copy failed.
 bool CopyFile(const std::string& src, const std::string& dst);
-// False when there is no such file; a file that is there but cannot be deleted is noted.
+// False when there is no such file or it cannot be deleted.
 bool DeleteFile(const std::string& path);
 bool ClearReadOnly(const std::string& path);
 bool SetReadOnly(const std::string& path);

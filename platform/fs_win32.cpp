@@ -6,9 +6,6 @@
 #include "platform/fs.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
 
@@ -21,10 +18,8 @@ namespace {
 
 // The attributes of a path, or INVALID_FILE_ATTRIBUTES when it does not exist. As on POSIX, a
 // trailing separator names a folder only.
-// A file the staged run keeps counts as a plain file.
 DWORD AttributesOf(const std::string& path) {
   const std::string p = ResolvePath(path);
-  if (staged_files::Find(p)) return FILE_ATTRIBUTE_NORMAL;
   return GetFileAttributesW(Wide(p).c_str());
 }
 
@@ -53,13 +48,6 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
   const HANDLE h = FindFirstFileExW(Wide(WithTrailingSep(dirPath) + "*").c_str(), FindExInfoBasic, &d,
                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) {
-    // A folder that is not there holds nothing; one that is there but cannot be read is a
-    // failure of the run, not an empty folder.
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY) {
-      const std::string shown = ShownPath(dirPath);
-      NoteFileFailure(shown, Format(messages::kFailedToOpenForReading, shown.c_str()));
-    }
     return found;
   }
   do {
@@ -73,7 +61,6 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     found.push_back(std::move(f));
   } while (FindNextFileW(h, &d));
   FindClose(h);
-  staged_files::AddFound(dirPath, pattern, found);
   std::sort(found.begin(), found.end(),
             [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
@@ -95,31 +82,25 @@ bool CopyFile(const std::string& src, const std::string& dst) {
   try {
     if (!ReadWholeFile(src, bytes)) return false;
     const DWORD a = AttributesOf(src);
-    const std::string shown = ShownPath(ResolvePath(dst));
+    const std::string shown = ResolvePath(dst);
     if (InjectedFault(FileOp::Copy, shown)) {
-      NoteFileFailure(shown, Format(messages::kDiskFullWriting, shown.c_str()));
       return false;
     }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !SetReadOnly(dst)) return false;
   } catch (const FileError&) {
-    return false;  // noted where it was raised
+    return false;  // a read or write error
   }
   return true;
 }
 
 bool DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
-  bool kept = false;
-  const bool deleted = staged_files::Delete(p, kept);
-  if (kept) return deleted;
   const DWORD a = GetFileAttributesW(Wide(p).c_str());
   if (a == INVALID_FILE_ATTRIBUTES || IsFolder(a)) return false;
   // A read-only file is not deleted, as the system's own delete refuses it.
-  const std::string shown = ShownPath(p);
-  if (InjectedFault(FileOp::Delete, shown) || !DeleteFileW(Wide(p).c_str())) {
-    NoteFileFailure(shown, Format(messages::kFailedToDelete, shown.c_str()));
+  if (InjectedFault(FileOp::Delete, p) || !DeleteFileW(Wide(p).c_str())) {
     return false;
   }
   return true;
@@ -128,23 +109,12 @@ bool DeleteFile(const std::string& path) {
 namespace {
 bool ChangeReadOnly(const std::string& path, bool readOnly) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
-  if (const auto kept = staged_files::Find(p)) {
-    // A kept file is writable; one made read-only is written to the disk to carry the attribute.
-    if (!readOnly) return true;
-    if (!staged_files::WriteOut(kept, true)) {
-      const std::string shown = ShownPath(p);
-      NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
-      return false;
-    }
-  }
   const DWORD a = GetFileAttributesW(Wide(p).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return false;
   DWORD changed = readOnly ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
   if (changed == a) return true;
   if (changed & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) changed &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
-  const std::string shown = ShownPath(p);
-  if ((IsStagedPath(p) && !PrepareStagedOutput(p, false)) || !SetFileAttributesW(Wide(p).c_str(), changed)) {
-    NoteFileFailure(shown, Format(messages::kFailedToChangeAttributes, shown.c_str()));
+  if (!SetFileAttributesW(Wide(p).c_str(), changed)) {
     return false;
   }
   return true;
@@ -191,12 +161,12 @@ bool SetReadOnly(const std::string& path) { return ChangeReadOnly(path, true); }
 
 bool CreateFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
-  return !staged_files::Find(p) && CreateDirectoryW(Wide(p).c_str(), nullptr) != 0;
+  return CreateDirectoryW(Wide(p).c_str(), nullptr) != 0;
 }
 
 bool RemoveFolder(const std::string& path) {
   const std::string p = ResolvePath(WithoutTrailingSep(path));
-  return !staged_files::AnyBelow(p) && RemoveDirectoryW(Wide(p).c_str()) != 0;  // kept files make it not empty
+  return RemoveDirectoryW(Wide(p).c_str()) != 0;
 }
 
 bool IsLink(const std::string& path) {

@@ -3,8 +3,8 @@
 // ForEachInOrder(n, work, take) calls work(i) for i = 0 .. n-1 on worker threads and take(i, result)
 // on the calling thread, strictly in index order, as the loop `for i: take(i, work(i))` would. So
 // work(i) must only read what nothing changes while the loop runs (the source archive, a palette,
-// settings) and must not use the file layer, the run's messages or its output list, whose state is
-// the calling thread's; whatever it would have done there goes into its result, and take does it.
+// settings); what has an order (the run's messages, its output list) goes into its result, and
+// take does it.
 // An exception from work(i) is thrown again by the loop in place of take(i), as the plain loop
 // would have thrown there; the results after it are dropped. At most a few results per worker wait
 // at any time, so the memory held stays a few members' worth.

@@ -5,9 +5,6 @@
 
 #include <vector>
 
-#include "platform/folder_index.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -16,7 +13,7 @@ namespace {
 
 bool ExistsExactly(const std::string& path) {
   struct stat st {};
-  return staged_files::Find(path) || ::lstat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 // First entry of `folder` equal to `name` without regard to case, in byte order of the names.
@@ -33,13 +30,6 @@ bool FindInFolder(const std::string& folder, const std::string& name, std::strin
     }
   }
   ::closedir(dir);
-  for (const auto& file : staged_files::InFolder(folder)) {
-    const std::string entry = LastComponent(file->path);
-    if (EqualsNoCase(entry, name) && (!any || entry < found)) {
-      found = entry;
-      any = true;
-    }
-  }
   return any;
 }
 
@@ -60,21 +50,13 @@ std::string ResolvePath(const std::string& path) {
     std::string part = path.substr(pos, next - pos);
     const bool hasSep = next < path.size();
     if (!part.empty() && part != "." && part != ".." && stillResolving) {
-      std::string staged;
-      if (RedirectStagedComponent(resolved, part, staged)) {
-        resolved = staged + (hasSep ? kSepText : "");
-        pos = next + 1;
-        continue;
-      }
       std::string found;
-      // Within a run the folder index answers from the names it read once per folder.
-      FolderLookup lookup = LookUpInFolderIndex(resolved, part, found);
-      if (lookup == FolderLookup::NotIndexed)
-        lookup = ExistsExactly(resolved + part)        ? FolderLookup::Exact
-                 : FindInFolder(resolved, part, found) ? FolderLookup::Found
-                                                       : FolderLookup::Missing;
-      if (lookup == FolderLookup::Found) part = found;
-      if (lookup == FolderLookup::Missing) stillResolving = false;  // nothing below a missing name can exist
+      if (!ExistsExactly(resolved + part)) {
+        if (FindInFolder(resolved, part, found))
+          part = found;
+        else
+          stillResolving = false;  // nothing below a missing name can exist
+      }
     }
     resolved += part;
     if (hasSep) resolved += kSep;

@@ -2,8 +2,6 @@
 // still gives each component that exists its spelling on disk, so a path reads the same as on
 // POSIX. The root (drive, share, "\\?\" prefix) and the separators are kept as given.
 #include "platform/paths.h"
-#include "platform/stage_redirect.h"
-#include "platform/staged_files.h"
 #include "platform/win32_text.h"
 
 namespace tc {
@@ -21,20 +19,12 @@ std::string ResolvePath(const std::string& path) {
     // A wildcard would make the search below match other names; such a name cannot exist.
     if (part.find_first_of("*?") != std::string::npos) stillResolving = false;
     if (!part.empty() && part != "." && part != ".." && stillResolving) {
-      std::string staged;
-      if (RedirectStagedComponent(resolved, part, staged)) {
-        resolved = staged + (next < path.size() ? std::string(1, path[next]) : std::string());
-        pos = next + 1;
-        continue;
-      }
       WIN32_FIND_DATAW d;
       const HANDLE h = FindFirstFileExW(win32::Wide(resolved + part).c_str(), FindExInfoBasic, &d,
                                         FindExSearchNameMatch, nullptr, 0);
       if (h != INVALID_HANDLE_VALUE) {
         FindClose(h);
         part = win32::Narrow(d.cFileName);
-      } else if (const auto kept = staged_files::Find(resolved + part)) {
-        part = LastComponent(kept->path);  // a file the staged run keeps, by the name it was made with
       } else {
         stillResolving = false;  // nothing below a missing folder can exist
       }

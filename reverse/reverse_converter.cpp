@@ -8,7 +8,6 @@
 #include "convert/patch_installer.h"
 #include "convert/step_files.h"
 #include "platform/file.h"
-#include "platform/folder_index.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/text.h"

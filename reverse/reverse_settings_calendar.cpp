@@ -10,7 +10,6 @@
 #include "platform/file_lock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
 #include "platform/text.h"
 #include "reverse/reverse_settings.h"
 
@@ -60,16 +59,16 @@ void CReverseSettings::AddToCalendar() {
   // A link in place of a calendar file is refused, never followed (and fails the run).
   for (const char* file : {"calendar", "calendar.old", "calendar.tmp"}) {
     if (IsLink(game + file)) {
-      NoteFileFailure(game + file, Format(messages::kCalendarFileIsALink, (game + file).c_str()));
+      converter_.Files().NoteFailure(game + file, Format(messages::kCalendarFileIsALink, (game + file).c_str()));
       return;
     }
   }
   // Conversions of a batch run side by side: the game folder's lock keeps one read-modify-write
   // of the calendar from losing another's line. The new calendar replaces the old one when the run
   // commits, so the lock is held until then.
-  auto lock = std::make_unique<CFileLock>(game);
-  HoldUntilRunEnds(lock);
   CRunFiles& files = converter_.Files();
+  auto lock = std::make_unique<CFileLock>(game);
+  files.HoldUntilRunEnds(lock);
   const auto lines = ReadTextLines(files, calendar);
   if (!lines) return;
 

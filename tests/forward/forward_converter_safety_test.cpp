@@ -41,7 +41,7 @@ struct ForwardSample {
     if (written) layout = *written;
   }
   bool Run(bool fourBit, test::RecordingNotifier& notifier, const std::string& source = "",
-           const std::string& game = "") {
+           const std::string& game = "", IOsFiles* system = nullptr) {
     ResetRunTimeRandom();  // each run stands for a new program start
     ResetExternalNumber();
     ForwardOptions options;
@@ -50,6 +50,7 @@ struct ForwardSample {
     options.fourBitTextures = fourBit;
     options.peopleTextures = true;
     options.patches = {PatchChoice::Source::Folder, layout.patchFolder};
+    options.system = system;
     return RunForwardConversion(options, {&notifier, &ForwardEmbeddedFiles(), nullptr});
   }
   std::string Track(const std::string& name) const {
@@ -67,7 +68,9 @@ TEST_P(ForwardFaultSweep, AFailedRunLeavesTheGameFolderAsItWas) {
   ASSERT_TRUE(sample.Run(!fourBit, older)) << older.messages.front();
   const FolderSnapshot before = SnapshotFolder(sample.layout.gameFolder);
   const test::ConversionSweep sweep{sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
-                                    [&](test::RecordingNotifier& notifier) { return sample.Run(fourBit, notifier); }};
+                                    [&](test::RecordingNotifier& notifier, IOsFiles& files) {
+                                      return sample.Run(fourBit, notifier, "", "", &files);
+                                    }};
   const test::FullRun full = test::CountFileOperations(sweep, before);
   ASSERT_NE(before, full.after);
   ASSERT_GT(full.operations, 100);

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "tests/support/forward_track.h"
 #include "tests/support/platform_snapshot.h"
+#include "tests/support/run_view_faults.h"
 #include "tests/support/texture_builder.h"
 
 namespace tc {
@@ -58,7 +59,9 @@ struct ForwardRun {
     options.patches.source = PatchChoice::Source::None;
     return options;
   }
-  bool Run(const ForwardOptions& options) {
+  bool Run(ForwardOptions options) {
+    test::CFaultyView faults;  // the faults the test sets in TestFileFaults()
+    options.filesProxy = &faults;
     return RunForwardConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
   }
   bool Run(const std::string& sourceDir = "", const std::string& targetDir = "") {

@@ -11,6 +11,7 @@
 #include "tests/support/forward_track.h"
 #include "tests/support/fwd_objects_output.h"
 #include "tests/support/object_builder.h"
+#include "tests/support/run_view_faults.h"
 #include "tests/support/settings_builder.h"
 
 namespace tc {
@@ -69,6 +70,8 @@ struct ObjectRun {
     options.targetDir = track.gameDir;
     options.progress = &progress;
     options.patches.source = PatchChoice::Source::None;
+    test::CFaultyView faults;  // the faults the test sets in TestFileFaults()
+    options.filesProxy = &faults;
     const bool converted = RunForwardConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
     packed.Load(track.targetFolder + "brambel.dat");
     return converted;

@@ -1,10 +1,12 @@
-// POSIX only: links and FIFOs in place of files (Windows: files_win32_test.cpp).
+// Outputs are never written through a link and only regular files are read: a FIFO or a device
+// in place of a file never stops the caller, and the refusal says why.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/file.h"
+#include "platform/os_files.h"
 #include "tests/support/platform_recording.h"
 
 namespace tc {
@@ -15,14 +17,18 @@ TEST(FileFailures, OutputsAndInputsAreRegularFilesOnly) {
   const std::string outside = test::WriteTestFile(temp / "outside", std::string("keep"));
   std::filesystem::create_symlink(outside, temp / "link");
   ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0644), 0);
-  CFileFailureScope scope;
   CFile f;
   EXPECT_FALSE(f.Open(temp / "link", CFile::Mode::Write));
-  EXPECT_EQ(test::ReadTestFile(outside), std::vector<unsigned char>({'k', 'e', 'e', 'p'}));
   EXPECT_FALSE(f.Open(temp / "fifo", CFile::Mode::Read));  // returns at once
   EXPECT_FALSE(f.Open(temp / "fifo", CFile::Mode::Write));
-  ASSERT_TRUE(UnreportedFileFailure());
-  EXPECT_NE(UnreportedFileFailure()->find("is a link"), std::string::npos);
+  const Bytes some(reinterpret_cast<const std::uint8_t*>("new"), 3);
+  const Status linked = os::WriteFile(temp / "link", std::span<const Bytes>(&some, 1));
+  EXPECT_NE(linked.message().find("is a link"), std::string::npos) << linked.message();
+  EXPECT_EQ(test::ReadTestFile(outside), std::vector<unsigned char>({'k', 'e', 'e', 'p'}));
+  ByteBuffer bytes;
+  const Status fifo = os::ReadFile(temp / "fifo", bytes);
+  EXPECT_NE(fifo.message().find("not a regular file"), std::string::npos) << fifo.message();
+  EXPECT_TRUE(os::ReadFile(temp / "none", bytes).IsNotFound());
 }
 
 }  // namespace

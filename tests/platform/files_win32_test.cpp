@@ -11,6 +11,7 @@
 
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/unicode.h"
@@ -98,18 +99,17 @@ TEST(WindowsFiles, ReadOnlyAttributeIsReportedCarriedAndGuardsTheFile) {
 
 TEST(WindowsFiles, DevicesAreNotFiles) {
   TempFolder t;
-  CFileFailureScope scope;
   CFile f;
   // An old DOS device name opens the device, never a file of the track.
   EXPECT_FALSE(f.Open(t / "nul.lp", CFile::Mode::Write));
   EXPECT_FALSE(f.Open(t / "CON", CFile::Mode::Read));
-  ASSERT_TRUE(UnreportedFileFailure());
-  EXPECT_NE(UnreportedFileFailure()->find("not a regular file"), std::string::npos) << *UnreportedFileFailure();
+  const Bytes some(reinterpret_cast<const std::uint8_t*>("new"), 3);
+  const Status device = os::WriteFile(t / "nul.lp", std::span<const Bytes>(&some, 1));
+  EXPECT_NE(device.message().find("not a regular file"), std::string::npos) << device.message();
 }
 
 TEST(WindowsFiles, AnOutputIsNeverWrittenThroughALink) {
   TempFolder t;
-  CFileFailureScope scope;
   CFile f;
   const std::string outside = WriteTestFile(t / "outside.txt", "keep");
   const std::u16string link = Utf8ToUtf16(t / "link.txt"), target = Utf8ToUtf16(outside);

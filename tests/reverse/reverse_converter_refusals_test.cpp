@@ -12,6 +12,7 @@
 #include "samples/sample_writer.h"
 #include "tests/support/conversion_sweeps.h"
 #include "tests/support/platform_recording.h"
+#include "tests/support/run_view_faults.h"
 
 namespace tc {
 namespace {
@@ -43,6 +44,8 @@ struct RefusalRun {
     options.patches.source = PatchChoice::Source::None;
     options.notes = &notes;
     targetFolder = layout->gameFolder + kSepText + "tracks" + kSepText + "lorash" + kSepText;
+    test::CFaultyView faults;  // the faults the test sets in TestFileFaults()
+    options.filesProxy = &faults;
     converted = RunReverseConversion(options, ConverterServices{&notifier, &ReverseEmbeddedFiles(), nullptr});
     ran = true;
   }

@@ -8,10 +8,11 @@
 
 #include <filesystem>
 
+#include "convert/transaction.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
 #include "tests/reverse/reverse_safety_sample.h"
+#include "tests/support/platform_fault_files.h"
 #include "tests/support/platform_faults.h"
 
 namespace tc {
@@ -31,9 +32,9 @@ TEST(ReverseKillSweep, AKilledRunLeavesTheOldOrTheNewTrackAndAWholeCalendar) {
   int total = 0;
   FolderSnapshot after;
   {
-    test::CFaultSweep count;
+    test::CFaultFiles count(SystemFiles());
     test::RecordingNotifier notifier;
-    ASSERT_TRUE(sample.Run(true, notifier));
+    ASSERT_TRUE(sample.Run(true, notifier, &count));
     total = count.calls;
     RecordProperty("operations", total);  // the size of the sweep, in the test report
     after = SnapshotFolder(sample.layout.gameFolder);
@@ -51,14 +52,14 @@ TEST(ReverseKillSweep, AKilledRunLeavesTheOldOrTheNewTrackAndAWholeCalendar) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      test::CFaultSweep kill(n, test::CFaultSweep::At::Exit);
+      test::CFaultFiles kill(SystemFiles(), n, test::CFaultFiles::At::Exit);
       test::RecordingNotifier notifier;
-      ::_exit(sample.Run(true, notifier) ? 0 : 1);
+      ::_exit(sample.Run(true, notifier, &kill) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), test::CFaultSweep::kExitCode);
+    EXPECT_EQ(WEXITSTATUS(status), test::CFaultFiles::kExitCode);
     // Every file the user sees is whole: the calendar is the old one or the new one.
     const FolderSnapshot killed = SnapshotFolder(sample.layout.gameFolder);
     const auto& calendar = killed.at("calendar");
@@ -68,9 +69,9 @@ TEST(ReverseKillSweep, AKilledRunLeavesTheOldOrTheNewTrackAndAWholeCalendar) {
           << path;
     {
       // What the next run of the track does first: finish or clear the killed run's work.
-      CStagedRun next;
-      std::string message;
-      ASSERT_TRUE(next.Begin(sample.Track(""), message)) << message;
+      CTransaction next(SystemFiles());
+      const Status begun = next.Begin(sample.Track(""));
+      ASSERT_TRUE(begun.ok()) << begun.message();
     }
     const FolderSnapshot recovered = SnapshotFolder(sample.layout.gameFolder);
     (recovered == before ? keptOld : recovered == after ? finishedNew : mixed)++;
@@ -141,9 +142,8 @@ TEST(ReverseLock, AStaleLockIsTakenOver) {
   const std::string lock = sample.Game(std::string(kSampleTarrockTracks) + "/.lorash.tc-lock");
   const pid_t gone = ::fork();
   if (gone == 0) {
-    CStagedRun ended;  // ends with the process, as a killed run would, leaving its lock file
-    std::string message;
-    ::_exit(ended.Begin(sample.Track(""), message) ? 0 : 1);
+    CTransaction ended(SystemFiles());  // ends with the process, as a killed run would, leaving its lock file
+    ::_exit(ended.Begin(sample.Track("")).ok() ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(gone, &status, 0), gone);

@@ -7,9 +7,9 @@
 #include <future>
 #include <thread>
 
+#include "convert/transaction.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
 #include "tests/reverse/reverse_safety_sample.h"
 #include "tests/support/conversion_sweeps.h"
 #include "tests/support/rev_settings_fixture.h"
@@ -25,8 +25,9 @@ using test::SnapshotFolder;
 TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
   ReverseSample sample;
   const FolderSnapshot before = sample.OlderState();
-  const test::ConversionSweep sweep{sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
-                                    [&](test::RecordingNotifier& notifier) { return sample.Run(true, notifier); }};
+  const test::ConversionSweep sweep{
+      sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
+      [&](test::RecordingNotifier& notifier, IOsFiles& files) { return sample.Run(true, notifier, &files); }};
   const test::FullRun full = test::CountFileOperations(sweep, before);
   const std::string tracks = std::string("TRACKS") + kSepText + "lorash" + kSepText;  // as the snapshot names it
   ASSERT_NE(before.at("calendar"), full.after.at("calendar"));
@@ -44,9 +45,8 @@ TEST(ReverseLock, ASecondRunOfOneTrackFailsAtOnceAndChangesNothing) {
     std::promise<bool> began;
     std::promise<void> finish;
     std::thread holder([&] {
-      CStagedRun run;
-      std::string message;
-      began.set_value(run.Begin(sample.Track(""), message));
+      CTransaction run(SystemFiles());
+      began.set_value(run.Begin(sample.Track("")).ok());
       finish.get_future().wait();
     });
     ASSERT_TRUE(began.get_future().get());

@@ -19,6 +19,7 @@
 #include "tests/support/rev_objects_output.h"
 #include "tests/support/rev_settings_fixture.h"
 #include "tests/support/reverse_track.h"
+#include "tests/support/run_view_faults.h"
 #include "tests/support/texture_builder.h"
 
 namespace tc {
@@ -113,6 +114,8 @@ struct ReverseRun {
     options.convertTrees = trees;
     options.progress = &progress;
     options.patches.source = PatchChoice::Source::None;
+    test::CFaultyView faults;  // the faults the test sets in TestFileFaults()
+    options.filesProxy = &faults;
     return RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr});
   }
   std::string Target(const std::string& name) const { return track.targetFolder + name; }

@@ -15,6 +15,7 @@
 #include "tests/support/object_builder.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/reverse_track.h"
+#include "tests/support/run_view_faults.h"
 
 namespace tc {
 namespace {
@@ -127,6 +128,8 @@ TEST(ReverseObjectStep, ObjectFilesGoIntoTheArchiveWithoutBeingWrittenLoose) {
     options.sourceDir = track.sourceDir;
     options.targetDir = track.gameDir;
     options.patches.source = PatchChoice::Source::None;
+    test::CFaultyView faults;  // the faults the test sets in TestFileFaults()
+    options.filesProxy = &faults;
     EXPECT_TRUE(RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr}));
     EXPECT_EQ(notifier.messages, std::vector<std::string>{});
     TestFileFaults() = {};

@@ -36,7 +36,7 @@ struct ReverseSample {
     WriteTestFile(Patch("lorashhq.trs"), std::string("FASTN Patched\r\nFASTT 1\r\n"));
   }
   std::string Patch(const std::string& name) const { return temp / ("patches/" + name); }
-  bool Run(bool trees, RecordingNotifier& notifier) {
+  bool Run(bool trees, RecordingNotifier& notifier, IOsFiles* system = nullptr) {
     ResetRunTimeRandom();  // each run stands for a new program start
     ResetExternalNumber();
     ReverseOptions options;
@@ -44,6 +44,7 @@ struct ReverseSample {
     options.targetDir = layout.gameFolder;
     options.convertTrees = trees;
     options.patches = {PatchChoice::Source::Folder, temp / "patches/"};
+    options.system = system;
     return RunReverseConversion(options, {&notifier, &ReverseEmbeddedFiles(), nullptr});
   }
   std::string Game(const std::string& name) const { return layout.gameFolder + "/" + name; }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/os_files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
+#include "tests/support/platform_fault_files.h"
 #include "tests/support/platform_faults.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/platform_snapshot.h"
@@ -25,13 +28,39 @@ inline bool MentionsText(const std::vector<std::string>& messages, const std::st
   return false;
 }
 
-// One whole run of a sample conversion, to be failed at each of its file operations.
+// One whole run of a sample conversion on the system's files it is given, to be failed at each of
+// its file operations.
 struct ConversionSweep {
   std::string trackFolder;  // the source: the same after every run
   std::string gameFolder;   // the target: as it was before after every failed run
   std::string workFolder;   // a failed run's message names the failed file or one under here
-  std::function<bool(RecordingNotifier&)> run;
+  std::function<bool(RecordingNotifier&, IOsFiles&)> run;
 };
+
+// A path of a track's stage as the run's messages name it: the track folder in the stage's place.
+inline std::string ShownPath(const std::string& path) {
+  const std::string stage = ".tc-stage";
+  const std::size_t end = path.find(stage);
+  if (end == std::string::npos) return path;
+  std::size_t start = end;
+  while (start > 0 && !IsSep(path[start - 1])) --start;
+  if (path[start] != '.') return path;
+  return path.substr(0, start) + path.substr(start + 1, end - start - 1) + path.substr(end + stage.size());
+}
+
+// The snapshot without the hidden leftovers of a run (its stage, old track folder, commit record),
+// which a fault in the clearing up after a commit may leave and the next run of the track removes.
+inline FolderSnapshot WithoutLeftovers(const FolderSnapshot& snapshot) {
+  FolderSnapshot kept;
+  for (const auto& [path, entry] : snapshot) {
+    bool leftover = false;
+    for (std::size_t at = 0; at < path.size(); ++at)
+      if ((at == 0 || IsSep(path[at - 1])) && path[at] == '.' && path.find(".tc-", at) != std::string::npos)
+        leftover = true;
+    if (!leftover) kept[path] = entry;
+  }
+  return kept;
+}
 
 // The run without a fault, which must succeed.
 struct FullRun {
@@ -43,9 +72,9 @@ struct FullRun {
 // back; the count goes into the test report.
 inline FullRun CountFileOperations(const ConversionSweep& sweep, const FolderSnapshot& before) {
   FullRun full;
-  CFaultSweep count;
+  CFaultFiles count(SystemFiles());
   RecordingNotifier notifier;
-  EXPECT_TRUE(sweep.run(notifier)) << (notifier.messages.empty() ? "" : notifier.messages.front());
+  EXPECT_TRUE(sweep.run(notifier, count)) << (notifier.messages.empty() ? "" : notifier.messages.front());
   full.operations = count.calls;
   ::testing::Test::RecordProperty("operations", full.operations);  // the size of the sweep
   full.after = SnapshotFolder(sweep.gameFolder);
@@ -55,21 +84,21 @@ inline FullRun CountFileOperations(const ConversionSweep& sweep, const FolderSna
 
 // Fails the run at each sweep point of the full run's operations: the source never changes; a run
 // that fails names a file and leaves the game folder as `before`; a run that completes all the
-// same either met its fault after the commit record (where the step is tried again) and left what
-// the full run leaves, or met the one failure the rules report and go on from, an own file or
-// member that cannot be extracted. The game folder is put back after each.
+// same either met its fault after the commit record (where the step is tried again, and what
+// cannot be cleared up is left hidden for the next run) and left what the full run leaves, or met
+// the one failure the rules report and go on from, an own file or member that cannot be
+// extracted. The game folder is put back after each.
 inline void SweepFileFaults(const ConversionSweep& sweep, const FolderSnapshot& before, const FullRun& full) {
   const FolderSnapshot source = SnapshotFolder(sweep.trackFolder);
   for (const int n : SweepPoints(full.operations)) {
     RecordingNotifier notifier;
     bool converted = false;
-    FileOp op{};
-    std::string path;
+    std::string op, path;
     {
-      CFaultSweep fault(n);
-      converted = sweep.run(notifier);
+      CFaultFiles fault(SystemFiles(), n);
+      converted = sweep.run(notifier, fault);
       op = fault.failedOp;
-      path = fault.failedPath;
+      path = ShownPath(fault.failedPath);
     }
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(full.operations) + " on " + path);
     const FolderSnapshot now = SnapshotFolder(sweep.gameFolder);
@@ -79,8 +108,8 @@ inline void SweepFileFaults(const ConversionSweep& sweep, const FolderSnapshot& 
                   MentionsText(notifier.messages, sweep.workFolder, false))
           << "no message names a file";
       EXPECT_EQ(now, before) << SnapshotDifference(before, now);
-    } else if (now != full.after) {
-      EXPECT_EQ(op, FileOp::Create) << SnapshotDifference(full.after, now);
+    } else if (WithoutLeftovers(now) != full.after) {
+      EXPECT_TRUE(op == "write new" || op == "write") << op << SnapshotDifference(full.after, now);
       // (The message spells the folders as the run was given them, the hook as found on disk.)
       EXPECT_TRUE(MentionsText(notifier.messages, "Failed To Open " + path + " For Writing", true)) << path;
     }

@@ -1,25 +1,11 @@
 #include "tests/support/platform_faults.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/paths.h"
 
 namespace tc::test {
-
-CFaultSweep::CFaultSweep(int failAt, At at) {
-  TestFileFaults().failOperation = [this, failAt, at](FileOp op, const std::string& path) {
-    if (++calls != failAt) return false;
-    if (at == At::Exit) ::_exit(kExitCode);
-    failedOp = op;
-    failedPath = path;
-    return true;
-  };
-}
-
-CFaultSweep::~CFaultSweep() { TestFileFaults().failOperation = nullptr; }
 
 std::vector<int> SweepPoints(int total, int sample, int tail) {
   std::vector<int> points;

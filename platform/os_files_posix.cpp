@@ -1,4 +1,4 @@
-// The staged run's system calls on POSIX, and its track lock (see staged_run_os.h).
+// The system's files on POSIX (see os_files.h).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,17 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <type_traits>
 
-#include "platform/file.h"
 #include "platform/messages.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
-#include "platform/staged_run_os.h"
 #include "platform/text.h"
 
 namespace tc {
 
-namespace staging {
+namespace os {
 
 namespace {
 
@@ -39,16 +38,88 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
-}  // namespace
-
-bool Stat(const std::string& path, Entry& entry) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
+void Fill(const struct stat& st, Entry& entry) {
   entry.kind = KindOf(st.st_mode);
   entry.volume = static_cast<std::uint64_t>(st.st_dev);
   entry.id = static_cast<std::uint64_t>(st.st_ino);
   entry.links = static_cast<std::uint32_t>(st.st_nlink);
   entry.mode = st.st_mode & 07777;
+  entry.size = static_cast<std::uint64_t>(st.st_size);
+  entry.readOnly = (st.st_mode & S_IWUSR) == 0;
+}
+
+// Opens a file to read: through links, without waiting on a FIFO or a device, only a regular
+// file. -1 with the status when it cannot be read.
+int OpenToRead(const std::string& path, Status& status, std::uint64_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    status = errno == ENOENT || errno == ENOTDIR
+                 ? Status::NotFound()
+                 : Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    status = folder ? Status::NotFound() : Status::Failed(Format(messages::kNotARegularFile, path.c_str()));
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    status = Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+    return -1;
+  }
+  size = static_cast<std::uint64_t>(st.st_size);
+  return fd;
+}
+
+// Reads up to n bytes; the count read (short only at the end), or -1.
+std::int64_t ReadUpTo(int fd, std::uint8_t* p, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::read(fd, p + done, n - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+template <class Buffer>
+Status ReadWhole(const std::string& path, Buffer& out) {
+  Status status;
+  std::uint64_t size = 0;
+  const int fd = OpenToRead(path, status, size);
+  if (fd < 0) return status;
+  Buffer bytes(static_cast<std::size_t>(size));
+  const std::int64_t got = ReadUpTo(fd, bytes.data(), bytes.size());
+  ::close(fd);
+  if (got < 0) return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+  // A file that has shrunk since its length was taken is what could be read of it.
+  if constexpr (std::is_same_v<Buffer, CLargeBuffer>)
+    bytes.Shrink(static_cast<std::size_t>(got));
+  else
+    bytes.resize(static_cast<std::size_t>(got));
+  out = std::move(bytes);
+  return Status::Ok();
+}
+
+}  // namespace
+
+bool Stat(const std::string& path, Entry& entry) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  Fill(st, entry);
+  return true;
+}
+
+bool StatTarget(const std::string& path, Entry& entry) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  Fill(st, entry);
   return true;
 }
 
@@ -82,26 +153,50 @@ bool SyncFolder(const std::string& folder) {
   return synced;
 }
 
-bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool sync) {
-  if (InjectedFault(FileOp::Create, path)) return false;
+bool WriteNewFile(const std::string& path, std::span<const Bytes> parts, const Entry* like, bool sync) {
   const mode_t mode = like ? like->mode : 0644;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool ok = (bytes.empty() || (!InjectedFault(FileOp::Write, path) && WriteAll(fd, bytes.data(), bytes.size())));
-  ok = ok && (!sync || (!InjectedFault(FileOp::Sync, path) && ::fsync(fd) == 0));
+  bool ok = true;
+  bool any = false;
+  for (const Bytes part : parts) {
+    ok = ok && WriteAll(fd, part.data(), part.size());
+    any = any || !part.empty();
+  }
+  ok = ok && (!sync || ::fsync(fd) == 0);
 #ifdef SYNC_FILE_RANGE_WRITE
-  if (ok && !sync && !bytes.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (ok && !sync && any) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(path.c_str());
   return ok;
 }
 
+Status WriteFile(const std::string& path, std::span<const Bytes> parts) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return Status::Failed(
+        Format(errno == ELOOP ? messages::kWriteThroughLink : messages::kFailedToOpenForWriting, path.c_str()));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::Failed(Format(messages::kWriteNotARegularFile, path.c_str()));
+  }
+  bool ok = true;
+  for (const Bytes part : parts) ok = ok && WriteAll(fd, part.data(), part.size());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) return Status::Failed(Format(messages::kDiskFullWriting, path.c_str()));
+  return Status::Ok();
+}
+
 bool SyncFile(const std::string& path) {
-  if (InjectedFault(FileOp::Sync, path)) return false;
   Entry entry;  // a file of the run's own: one name
   return FlushIfWritten(path, entry);
 }
+
+Status ReadFile(const std::string& path, ByteBuffer& out) { return ReadWhole(path, out); }
+
+Status ReadFile(const std::string& path, CLargeBuffer& out) { return ReadWhole(path, out); }
 
 bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -137,6 +232,13 @@ bool CloneFile(const std::string& from, const std::string& to, const Entry& like
 }
 
 bool Writable(const std::string& path, const Entry&) { return ::access(path.c_str(), W_OK) == 0; }
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const mode_t mode = readOnly ? (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+  return mode == st.st_mode || ::chmod(path.c_str(), mode & 07777) == 0;
+}
 
 bool MoveOver(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
@@ -203,45 +305,39 @@ bool ReadScratch(std::intptr_t scratch, std::uint64_t at, std::uint8_t* p, std::
 
 void CloseScratch(std::intptr_t scratch) { ::close(static_cast<int>(scratch)); }
 
-}  // namespace staging
-
-bool CStagedRun::Lock(std::string& message) {
-  // The lock file carries a lock of the system's that ends with the process holding it, so a
-  // file left by a run that is gone is recognised as stale (and taken over) without guessing
-  // from process numbers. The file is checked to still be the one locked, since a run ending
-  // just then removes it.
+bool TakeLockFile(const std::string& path, std::intptr_t& handle, bool& busy) {
+  // The file carries a lock of the system's that ends with the process holding it, so a file left
+  // by a process that is gone is taken over without guessing from process numbers. The file is
+  // checked to still be the one locked, since its holder ending just then removes it.
+  busy = false;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      message = Format(messages::kFailedToOpenForWriting, lock_.c_str());
-      return false;
-    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
-      message = Format(messages::kTrackIsLocked, real_.c_str(), lock_.c_str());
+      busy = true;
       return false;
     }
     struct stat locked {
     }, named{};
-    if (::fstat(fd, &locked) != 0 || ::lstat(lock_.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
+    if (::fstat(fd, &locked) != 0 || ::lstat(path.c_str(), &named) != 0 || locked.st_ino != named.st_ino ||
         locked.st_dev != named.st_dev) {
       ::close(fd);
       continue;
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) staging::WriteAll(fd, reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size());
-    lockFd_ = fd;
+    if (::ftruncate(fd, 0) == 0) WriteAll(fd, reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size());
+    handle = fd;
     return true;
   }
-  message = Format(messages::kFailedToOpenForWriting, lock_.c_str());
   return false;
 }
 
-void CStagedRun::Unlock() {
-  if (lockFd_ < 0) return;
-  ::unlink(lock_.c_str());  // while still locked, so no other run holds a lock on a removed file
-  ::close(lockFd_);
-  lockFd_ = -1;
+void ReleaseLockFile(const std::string& path, std::intptr_t handle) {
+  ::unlink(path.c_str());  // while still locked, so no other process holds a lock on a removed file
+  ::close(static_cast<int>(handle));
 }
+
+}  // namespace os
 
 }  // namespace tc

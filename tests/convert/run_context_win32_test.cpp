@@ -1,61 +1,59 @@
-// Windows only: the track lock of a run, a game file replaced in one step, and a staged commit.
+// Windows only: the track lock of a run, a game file replaced in one step, and a commit that moves
+// the old track aside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <future>
-#include <thread>
 
+#include "convert/run_context.h"
 #include "platform/file.h"
 #include "platform/fs.h"
-#include "platform/staged_run.h"
+#include "platform/os_files.h"
 #include "tests/support/platform_recording.h"
 
 namespace tc {
 namespace {
 
-TEST(WindowsStagedRun, ASecondRunOfATrackIsRefusedUntilTheFirstEnds) {
+TEST(WindowsRunContext, ASecondRunOfATrackIsRefusedUntilTheFirstEnds) {
   test::TempFolder t;
   ASSERT_TRUE(CreateFolder(t / "Belvane"));
   ASSERT_TRUE(CreateFolder(t / "Belvane\\tracks"));
   const std::string track = t / "Belvane\\tracks\\brambel\\";
-  auto first = std::make_unique<CStagedRun>();
-  std::string message;
-  ASSERT_TRUE(first->Begin(track, message)) << message;
+  auto first = std::make_unique<CRunContext>(SystemFiles());
+  const Status begun = first->Begin(track);
+  ASSERT_TRUE(begun.ok()) << begun.message();
   EXPECT_EQ(FindFiles(t / "Belvane\\tracks", "*.tc-lock").size(), 1u);
-  // Another thread (as a batch run would use) gets the lock's message and leaves it alone.
-  std::string second;
-  const bool started = std::async(std::launch::async, [&] {
-                         CStagedRun other;
-                         return other.Begin(track, second);
-                       }).get();
-  EXPECT_FALSE(started);
-  EXPECT_NE(second.find("is being converted by another run"), std::string::npos) << second;
-  // One run per thread.
-  CStagedRun nested;
-  EXPECT_FALSE(nested.Begin(t / "Belvane\\tracks\\other", message));
-  ASSERT_TRUE(first->Commit(message)) << message;
+  // Another run (on a thread of its own here) gets the lock's message and leaves it alone.
+  const Status second = std::async(std::launch::async, [&] {
+                          CRunContext other(SystemFiles());
+                          return other.Begin(track);
+                        }).get();
+  EXPECT_NE(second.message().find("is being converted by another run"), std::string::npos) << second.message();
+  const Status committed = first->Commit();
+  ASSERT_TRUE(committed.ok()) << committed.message();
   first.reset();
   // The lock went with the run, so the next run of the track starts.
   EXPECT_EQ(FindFiles(t / "Belvane\\tracks", "*.tc-lock").size(), 0u);
-  CStagedRun next;
-  EXPECT_TRUE(next.Begin(track, message)) << message;
+  CRunContext next(SystemFiles());
+  EXPECT_TRUE(next.Begin(track).ok());
 }
 
 // While another handle has the file open the system may refuse the move (Wine does): the file
 // is then the old one, whole, and no temporary file is left; once it is closed the replace goes.
-TEST(WindowsStagedRun, AGameFileHeldOpenIsReplacedWholeOrNotAtAll) {
+TEST(WindowsRunContext, AGameFileHeldOpenIsReplacedWholeOrNotAtAll) {
   test::TempFolder t;
   const std::string calendar = test::WriteTestFile(t / "calendar", std::string("old"));
   const ByteBuffer next = {'n', 'e', 'w'};
+  CRunContext files(SystemFiles());
   CFile reader;
   ASSERT_TRUE(reader.Open(calendar, CFile::Mode::Read));
-  const bool replaced = ReplaceGameFile(t / "CALENDAR", next);
+  const bool replaced = files.ReplaceGameFile(t / "CALENDAR", next).ok();
   reader.Close();
   EXPECT_EQ(test::ReadTestFile(calendar),
             replaced ? (std::vector<unsigned char>{'n', 'e', 'w'}) : (std::vector<unsigned char>{'o', 'l', 'd'}));
   EXPECT_EQ(FindFiles(t.path(), "*").size(), 1u);
-  ASSERT_TRUE(ReplaceGameFile(t / "CALENDAR", next));
+  ASSERT_TRUE(files.ReplaceGameFile(t / "CALENDAR", next).ok());
   EXPECT_EQ(test::ReadTestFile(calendar), (std::vector<unsigned char>{'n', 'e', 'w'}));
   const auto left = FindFiles(t.path(), "*");
   ASSERT_EQ(left.size(), 1u);
@@ -67,7 +65,7 @@ TEST(WindowsStagedRun, AGameFileHeldOpenIsReplacedWholeOrNotAtAll) {
 // read-only, and the file was not made writable on the way (as a second name of it would be).
 // The track is given with forward slashes and a lower-case drive letter, its outputs with
 // backslashes: they are staged all the same, not written into the old track.
-TEST(WindowsStagedRun, AReadOnlyFileKeptByTheRunStaysReadOnlyAndNothingIsLeftBehind) {
+TEST(WindowsRunContext, AReadOnlyFileKeptByTheRunStaysReadOnlyAndNothingIsLeftBehind) {
   test::TempFolder t;
   const std::string tracks = t / "Belvane\\tracks";
   const std::string track = t / "Belvane\\tracks\\brambel";
@@ -75,16 +73,17 @@ TEST(WindowsStagedRun, AReadOnlyFileKeptByTheRunStaysReadOnlyAndNothingIsLeftBeh
   test::WriteTestFile(t / "Belvane\\tracks\\brambel\\brambel.dat", std::string("old"));
   ASSERT_TRUE(SetReadOnly(kept));
   {
-    CStagedRun run;
-    std::string message;
+    CRunContext run(SystemFiles());
     std::string given = track;
     std::replace(given.begin(), given.end(), '\\', '/');
     given[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(given[0])));
-    ASSERT_TRUE(run.Begin(given, message)) << message;
-    ASSERT_TRUE(WriteWholeFile(track + "\\brambel.dat", ByteBuffer{'n', 'e', 'w'}));
+    const Status begun = run.Begin(given);
+    ASSERT_TRUE(begun.ok()) << begun.message();
+    ASSERT_TRUE(run.Write(track + "\\brambel.dat", ByteBuffer{'n', 'e', 'w'}).ok());
     // Until the commit the track folder is the old one.
     EXPECT_EQ(test::ReadTestFile(track + "\\brambel.dat"), (std::vector<unsigned char>{'o', 'l', 'd'}));
-    ASSERT_TRUE(run.Commit(message)) << message;
+    const Status committed = run.Commit();
+    ASSERT_TRUE(committed.ok()) << committed.message();
   }
   EXPECT_EQ(test::ReadTestFile(track + "\\brambel.dat"), (std::vector<unsigned char>{'n', 'e', 'w'}));
   EXPECT_EQ(test::ReadTestFile(kept), (std::vector<unsigned char>{'k', 'e', 'p', 't'}));

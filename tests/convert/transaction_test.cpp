@@ -1,24 +1,26 @@
-// A commit cut short is finished (or, without its staged folder, undone) by the next run of the
-// track. On a system without a one-step swap of two folders the old track is moved aside before
-// the new one is moved in, so a run can also stop between those two moves; the kill sweeps of the
-// converters reach that state only where the swap is not done in one step.
-#include "platform/staged_run.h"
+// The transaction of a run: a commit cut short is finished (or, without its staged folder, undone)
+// by the next run of the track, and a run failed at any one of its file operations leaves the game
+// folder as it was or, past its commit record, as the whole run leaves it.
+#include "convert/transaction.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
-#include "platform/staged_run_os.h"
+#include "tests/convert/commit_fixture.h"
+#include "tests/support/platform_fault_files.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/platform_snapshot.h"
 
 namespace tc {
 namespace {
 
-TEST(StagedRunRecovery, ACommitCutShortIsFinishedOrUndoneByTheNextRun) {
+// On a system without a one-step swap of two folders the old track is moved aside before the new
+// one is moved in, so a run can also stop between those two moves.
+TEST(Transaction, ACommitCutShortIsFinishedOrUndoneByTheNextRun) {
   enum class Left { BothFoldersInPlace, OldMovedAside, StagedFolderGone };
   struct Case {
     const char* name;
@@ -33,7 +35,6 @@ TEST(StagedRunRecovery, ACommitCutShortIsFinishedOrUndoneByTheNextRun) {
     SCOPED_TRACE(c.name);
     test::TempFolder t;
     const std::string game = t / "game";
-    const std::string tracks = t / "game/tracks";
     const std::string track = t / "game/tracks/brambel";
     const std::string stage = t / "game/tracks/.brambel.tc-stage";
     test::WriteTestFile(t / "game/calendar", std::string("old calendar"));
@@ -43,10 +44,10 @@ TEST(StagedRunRecovery, ACommitCutShortIsFinishedOrUndoneByTheNextRun) {
     test::WriteTestFile(t / "game/tracks/.brambel.tc-stage/brambel.dat", std::string("new archive"));
     test::WriteTestFile(t / "game/tracks/.brambel.tc-stage/records.txt", std::string("kept"));
     test::WriteTestFile(t / "game/tracks/.brambel.tc-stage/sub/sky.pcx", std::string("new sky"));
-    staging::Entry staged;
-    ASSERT_TRUE(staging::Stat(stage, staged));
+    os::Entry staged;
+    ASSERT_TRUE(os::Stat(stage, staged));
     if (c.left == Left::OldMovedAside) {
-      ASSERT_TRUE(staging::MoveFolder(track, t / "game/tracks/.brambel.tc-old"));
+      ASSERT_TRUE(os::MoveFolder(track, t / "game/tracks/.brambel.tc-old"));
     }
     if (c.left == Left::StagedFolderGone) {
       ASSERT_GT(std::filesystem::remove_all(stage), 0u);
@@ -54,9 +55,8 @@ TEST(StagedRunRecovery, ACommitCutShortIsFinishedOrUndoneByTheNextRun) {
     test::WriteTestFile(t / "game/tracks/.brambel.tc-commit", "tc-commit\n" + std::to_string(staged.volume) + " " +
                                                                   std::to_string(staged.id) + "\ncalendar\n");
     {
-      CStagedRun next;
-      std::string message;
-      ASSERT_TRUE(next.Begin(track, message)) << message;
+      CTransaction next(SystemFiles());
+      ASSERT_TRUE(next.Begin(track).ok());
     }
     test::FolderSnapshot expected;
     const auto file = [](const std::string& text) { return test::FolderEntry{'f', {text.begin(), text.end()}}; };
@@ -72,6 +72,33 @@ TEST(StagedRunRecovery, ACommitCutShortIsFinishedOrUndoneByTheNextRun) {
     }
     const test::FolderSnapshot now = test::SnapshotFolder(game);
     EXPECT_EQ(now, expected) << test::SnapshotDifference(expected, now);
+  }
+}
+
+TEST(Transaction, ARunFailedAtAnyFileOperationLeavesTheGameFolderOldOrNew) {
+  test::CommitFixture fixture;
+  test::CFaultFiles count(SystemFiles());
+  ASSERT_TRUE(fixture.Run(count));
+  ASSERT_EQ(test::SnapshotFolder(fixture.Game()), fixture.New());
+  ASSERT_GT(count.calls, 10);
+  for (int n = 1; n <= count.calls; ++n) {
+    test::RestoreFolder(fixture.Game(), fixture.Old());
+    test::CFaultFiles fault(SystemFiles(), n);
+    Status committed;
+    const bool converted = fixture.Run(fault, &committed);
+    SCOPED_TRACE("operation " + std::to_string(n) + " (" + fault.failedOp + " " + fault.failedPath + ")");
+    const bool recordWritten = test::TestFileExists(fixture.t / "game/tracks/.brambel.tc-commit");
+    fixture.Recover();
+    const test::FolderSnapshot now = test::SnapshotFolder(fixture.Game());
+    if (converted || recordWritten) {
+      EXPECT_EQ(now, fixture.New()) << test::SnapshotDifference(fixture.New(), now);
+    } else {
+      EXPECT_EQ(now, fixture.Old()) << test::SnapshotDifference(fixture.Old(), now);
+      // A commit that failed says why, naming the track or the file.
+      if (!committed.ok()) {
+        EXPECT_NE(committed.message().find(fixture.Game()), std::string::npos) << committed.message();
+      }
+    }
   }
 }
 

@@ -1,13 +1,12 @@
-// The staged run's system calls on Windows, and its track lock (see staged_run_os.h). Windows
+// The system's files on Windows (see os_files.h). Windows
 // cannot swap two folders in one step, so the commit moves the old track aside first; every move
 // is written through to the disk before it returns.
 #include <algorithm>
+#include <type_traits>
 
-#include "platform/file.h"
 #include "platform/messages.h"
+#include "platform/os_files.h"
 #include "platform/paths.h"
-#include "platform/staged_run.h"
-#include "platform/staged_run_os.h"
 #include "platform/text.h"
 #include "platform/win32_text.h"
 
@@ -15,7 +14,7 @@ namespace tc {
 
 using win32::Wide;
 
-namespace staging {
+namespace os {
 
 namespace {
 
@@ -30,7 +29,7 @@ bool WriteAll(HANDLE h, const std::uint8_t* p, std::size_t n) {
   while (done < n) {
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min<std::size_t>(n - done, std::size_t{1} << 30));
-    if (!WriteFile(h, p + done, want, &put, nullptr) || put == 0) return false;
+    if (!::WriteFile(h, p + done, want, &put, nullptr) || put == 0) return false;
     done += put;
   }
   return true;
@@ -80,6 +79,20 @@ bool Stat(const std::string& path, Entry& entry) {
   entry.id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   entry.links = info.nNumberOfLinks;
   entry.mode = a;
+  entry.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  entry.readOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
+  return true;
+}
+
+bool StatTarget(const std::string& path, Entry& entry) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  const DWORD a = data.dwFileAttributes;
+  entry = {};
+  entry.kind = (a & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
+  entry.mode = a;
+  entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  entry.readOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
   return true;
 }
 
@@ -113,18 +126,80 @@ bool SyncFolder(const std::string&) {
   return true;
 }
 
-bool WriteNewFile(const std::string& path, Bytes bytes, const Entry* like, bool sync) {
-  if (InjectedFault(FileOp::Create, path)) return false;
+bool WriteNewFile(const std::string& path, std::span<const Bytes> parts, const Entry* like, bool sync) {
   const HANDLE h = CreateNew(path, like ? like->mode & kKeptAttributes : 0);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = bytes.empty() || (!InjectedFault(FileOp::Write, path) && WriteAll(h, bytes.data(), bytes.size()));
-  ok = ok && (!sync || (!InjectedFault(FileOp::Sync, path) && FlushFileBuffers(h)));
+  bool ok = true;
+  for (const Bytes part : parts) ok = ok && WriteAll(h, part.data(), part.size());
+  ok = ok && (!sync || FlushFileBuffers(h));
   ok = CloseHandle(h) && ok;
   if (!ok) DeleteFileW(Wide(path).c_str());
   return ok;
 }
 
-bool SyncFile(const std::string& path) { return !InjectedFault(FileOp::Sync, path) && FlushFile(path); }
+Status WriteFile(const std::string& path, std::span<const Bytes> parts) {
+  const DWORD a = AttributesOf(path);
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT))
+    return Status::Failed(Format(messages::kWriteThroughLink, path.c_str()));
+  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Status::Failed(Format(messages::kFailedToOpenForWriting, path.c_str()));
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return Status::Failed(Format(messages::kWriteNotARegularFile, path.c_str()));
+  }
+  bool ok = true;
+  for (const Bytes part : parts) ok = ok && WriteAll(h, part.data(), part.size());
+  ok = CloseHandle(h) && ok;
+  if (!ok) return Status::Failed(Format(messages::kDiskFullWriting, path.c_str()));
+  return Status::Ok();
+}
+
+bool SyncFile(const std::string& path) { return FlushFile(path); }
+
+namespace {
+
+template <class Buffer>
+Status ReadWhole(const std::string& path, Buffer& out) {
+  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Status::NotFound();
+    const DWORD a = AttributesOf(path);
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) return Status::NotFound();
+    return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+  }
+  LARGE_INTEGER size{};
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    CloseHandle(h);
+    return Status::Failed(Format(messages::kNotARegularFile, path.c_str()));
+  }
+  Buffer bytes(static_cast<std::size_t>(size.QuadPart));
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    DWORD got = 0;
+    const auto want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, std::size_t{1} << 30));
+    if (!::ReadFile(h, bytes.data() + done, want, &got, nullptr)) ok = false;
+    if (!ok || got == 0) break;
+    done += got;
+  }
+  CloseHandle(h);
+  if (!ok) return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+  if constexpr (std::is_same_v<Buffer, CLargeBuffer>)
+    bytes.Shrink(done);
+  else
+    bytes.resize(done);
+  out = std::move(bytes);
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ReadFile(const std::string& path, ByteBuffer& out) { return ReadWhole(path, out); }
+
+Status ReadFile(const std::string& path, CLargeBuffer& out) { return ReadWhole(path, out); }
 
 bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
   const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -138,7 +213,7 @@ bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
   std::uint8_t buffer[65536];
   while (ok) {
     DWORD got = 0;
-    if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) ok = false;
+    if (!::ReadFile(h, buffer, sizeof buffer, &got, nullptr)) ok = false;
     if (!ok || got == 0) break;
     out.insert(out.end(), buffer, buffer + got);
   }
@@ -168,6 +243,13 @@ bool CloneFile(const std::string& from, const std::string& to, const Entry& like
 }
 
 bool Writable(const std::string&, const Entry& entry) { return !(entry.mode & FILE_ATTRIBUTE_READONLY); }
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+  const DWORD a = AttributesOf(path);
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD next = readOnly ? (a | FILE_ATTRIBUTE_READONLY) : (a & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  return next == a || SetFileAttributesW(Wide(path).c_str(), next);
+}
 
 bool MoveOver(const std::string& from, const std::string& to) {
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -223,7 +305,7 @@ bool WriteScratch(std::intptr_t scratch, std::uint64_t at, const std::uint8_t* p
     where.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD put = 0;
     const auto want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
-    if (!WriteFile(reinterpret_cast<HANDLE>(scratch), p, want, &put, &where) || put == 0) return false;
+    if (!::WriteFile(reinterpret_cast<HANDLE>(scratch), p, want, &put, &where) || put == 0) return false;
     p += put;
     at += put;
     n -= put;
@@ -238,7 +320,7 @@ bool ReadScratch(std::intptr_t scratch, std::uint64_t at, std::uint8_t* p, std::
     where.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD got = 0;
     const auto want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
-    if (!ReadFile(reinterpret_cast<HANDLE>(scratch), p, want, &got, &where)) {
+    if (!::ReadFile(reinterpret_cast<HANDLE>(scratch), p, want, &got, &where)) {
       if (GetLastError() != ERROR_HANDLE_EOF) return false;
       got = 0;
     }
@@ -255,31 +337,25 @@ bool ReadScratch(std::intptr_t scratch, std::uint64_t at, std::uint8_t* p, std::
 
 void CloseScratch(std::intptr_t scratch) { CloseHandle(reinterpret_cast<HANDLE>(scratch)); }
 
-}  // namespace staging
-
-bool CStagedRun::Lock(std::string& message) {
-  // Opened without sharing, so a second run of the track cannot open it, and deleted when
-  // closed, so the lock ends with the process that holds it and never outlives a killed run.
-  const HANDLE h = CreateFileW(Wide(lock_).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+bool TakeLockFile(const std::string& path, std::intptr_t& handle, bool& busy) {
+  // Opened without sharing, so a second process cannot open it, and deleted when closed, so the
+  // lock ends with the process that holds it and never outlives a killed one.
+  busy = false;
+  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    message = GetLastError() == ERROR_SHARING_VIOLATION ? Format(messages::kTrackIsLocked, real_.c_str(), lock_.c_str())
-                                                        : Format(messages::kFailedToOpenForWriting, lock_.c_str());
+    busy = GetLastError() == ERROR_SHARING_VIOLATION;
     return false;
   }
   const std::string pid = std::to_string(GetCurrentProcessId()) + "\r\n";
   DWORD put = 0;
-  WriteFile(h, pid.data(), static_cast<DWORD>(pid.size()), &put, nullptr);
-  // Kept in the descriptor's place: Windows handles fit 32 bits (they are shared with 32-bit
-  // processes), so the value comes back whole.
-  lockFd_ = static_cast<int>(reinterpret_cast<intptr_t>(h));
+  ::WriteFile(h, pid.data(), static_cast<DWORD>(pid.size()), &put, nullptr);
+  handle = reinterpret_cast<std::intptr_t>(h);
   return true;
 }
 
-void CStagedRun::Unlock() {
-  if (lockFd_ < 0) return;
-  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(lockFd_)));
-  lockFd_ = -1;
-}
+void ReleaseLockFile(const std::string&, std::intptr_t handle) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+
+}  // namespace os
 
 }  // namespace tc

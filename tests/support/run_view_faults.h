@@ -1,0 +1,59 @@
+// The file faults a test sets in TestFileFaults(), injected where a run's converter meets its view:
+// a file the predicate names cannot be created ("Failed To Open … For Writing"), or every write to
+// it fails as a full disk would ("Disk full writing …"). Both are noted with the run's view, as the
+// view notes its own failures. Hand one to a run as RunOptions::filesProxy.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "convert/run_context.h"
+#include "convert/run_files.h"
+#include "platform/file.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace tc::test {
+
+class CFaultyView final : public CRunFilesProxy {
+ public:
+  Status Write(const std::string& path, Bytes bytes) override {
+    if (Status refused = Refused(path); !refused) return refused;
+    return CRunFilesProxy::Write(path, bytes);
+  }
+  Status Write(const std::string& path, ByteBuffer&& bytes) override {
+    if (Status refused = Refused(path); !refused) return refused;
+    return CRunFilesProxy::Write(path, std::move(bytes));
+  }
+  Status WriteParts(const std::string& path, const std::vector<Bytes>& parts) override {
+    if (Status refused = Refused(path); !refused) return refused;
+    return CRunFilesProxy::WriteParts(path, parts);
+  }
+  Status Copy(const std::string& src, const std::string& dst) override {
+    if (!Refused(dst)) return Status::Failed(Format(messages::kFailedToOpenForWriting, dst.c_str()));
+    return CRunFilesProxy::Copy(src, dst);
+  }
+
+ private:
+  // The predicates see the path as the user knows it, with the letter case found on the disk; a
+  // file that cannot be created is named as the caller spelt it, a write error by the path known.
+  Status Refused(const std::string& path) {
+    auto* run = dynamic_cast<CRunContext*>(&Inner());
+    const std::string known = run ? run->Shown(run->Resolve(path)) : ResolvePath(path);
+    const FileFaults& faults = TestFileFaults();
+    if (faults.failCreate && faults.failCreate(known)) {
+      NoteFailure(known, Format(messages::kFailedToOpenForWriting, known.c_str()));
+      return Status::Failed(Format(messages::kFailedToOpenForWriting, path.c_str()));
+    }
+    if (faults.failWrite && faults.failWrite(known)) {
+      const std::string message = Format(messages::kDiskFullWriting, known.c_str());
+      NoteFailure(known, message);
+      return Status::Failed(message);
+    }
+    return Status::Ok();
+  }
+};
+
+}  // namespace tc::test
