@@ -61,7 +61,16 @@ int RunOneTrack(const ConversionArguments& args, Flavour direction, const std::s
   SetWorkerLimit(args.threads);
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   CDiagnostics notes;
-  const bool converted = convert(console, notes, &StopFlag());
+  RunOptions shared;
+  shared.sourceDir = args.trackFolder;
+  shared.targetDir = args.gameFolder;
+  shared.progress = &console;
+  shared.patches = args.patches;
+  shared.skipDamaged = args.skipDamaged;
+  shared.threads = args.threads;
+  shared.notes = &notes;
+  shared.cancel = &StopFlag();
+  const bool converted = convert(console, shared);
   console.ShowProgress(false);
   if (args.verbose) ShowNotes(console, notes);
   if (!converted && StopRequested()) {

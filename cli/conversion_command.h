@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/track_check.h"
+#include "convert/run_options.h"
 #include "formats/diagnostics.h"
 #include "formats/flavour.h"
 
@@ -31,9 +32,10 @@ struct ConversionCommand {
 CLI::App* AddConversionCommand(CLI::App& app, CommandContext& context, const ConversionCommand& command,
                                std::shared_ptr<ConversionArguments> args, std::function<int()> runOne);
 
-// One run of a track as both commands do it: `convert` makes the run with the console, the notes
-// sink and the stop flag and says whether it converted.
-using ConvertTrack = std::function<bool(CConsole& console, CDiagnostics& notes, const std::atomic<bool>* stop)>;
+// One run of a track as both commands do it: `convert` makes the run from the options both
+// directions share (the folders, the console as progress, the patches, the switches, the notes
+// sink and the stop flag) and says whether it converted.
+using ConvertTrack = std::function<bool(CConsole& console, const RunOptions& shared)>;
 int RunOneTrack(const ConversionArguments& args, Flavour direction, const std::string& pcxPalette,
                 const ConvertTrack& convert);
 

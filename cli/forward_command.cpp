@@ -17,27 +17,18 @@ std::string ForwardTargetName(const std::string& trackFolder) {
 }
 
 int RunForward(const ForwardArguments& args) {
-  return RunOneTrack(
-      args, Flavour::Forward, {}, [&](CConsole& console, CDiagnostics& notes, const std::atomic<bool>* stop) {
-        // The patch folder comes from the forward program's own profile only when none was chosen here.
-        std::optional<CIniProfile> profile;
-        if (args.patches.source == PatchChoice::Source::Default)
-          profile.emplace(CIniProfile::PathForProgram("t2toblv2"));
-        ForwardOptions options;
-        options.sourceDir = args.trackFolder;
-        options.targetDir = args.gameFolder;
-        options.fourBitTextures = args.fourBit;
-        options.peopleTextures = args.people;
-        options.progress = &console;
-        options.display = &console;
-        options.patches = args.patches;
-        options.skipDamaged = args.skipDamaged;
-        options.threads = args.threads;
-        options.notes = &notes;
-        options.cancel = stop;
-        const ConverterServices services{&console, &ForwardEmbeddedFiles(), profile ? &*profile : nullptr};
-        return RunForwardConversion(options, services);
-      });
+  return RunOneTrack(args, Flavour::Forward, {}, [&](CConsole& console, const RunOptions& shared) {
+    // The patch folder comes from the forward program's own profile only when none was chosen here.
+    std::optional<CIniProfile> profile;
+    if (args.patches.source == PatchChoice::Source::Default) profile.emplace(CIniProfile::PathForProgram("t2toblv2"));
+    ForwardOptions options;
+    static_cast<RunOptions&>(options) = shared;
+    options.fourBitTextures = args.fourBit;
+    options.peopleTextures = args.people;
+    options.display = &console;
+    const ConverterServices services{&console, &ForwardEmbeddedFiles(), profile ? &*profile : nullptr};
+    return RunForwardConversion(options, services);
+  });
 }
 
 void AddForwardCommand(CLI::App& app, CommandContext& context) {

@@ -16,26 +16,18 @@ std::string ReverseTargetName(const std::string& trackFolder) {
 }
 
 int RunReverse(const ReverseArguments& args) {
-  return RunOneTrack(args, Flavour::Reverse, args.pcxPalette,
-                     [&](CConsole& console, CDiagnostics& notes, const std::atomic<bool>* stop) {
-                       ReverseOptions options;
-                       options.sourceDir = args.trackFolder;
-                       options.targetDir = args.gameFolder;
-                       options.convertTrees = args.trees;
-                       options.palettePcxPath = args.pcxPalette;
-                       options.progress = &console;
-                       options.patches = args.patches;
-                       options.skipDamaged = args.skipDamaged;
-                       options.threads = args.threads;
-                       options.notes = &notes;
-                       options.cancel = stop;
-                       console.SetStatus(messages::kConverting);
-                       console.ShowProgress(true);
-                       // The reverse program's installer always takes its patch folder from its own
-                       // folder (or the one chosen here), never from a profile.
-                       const ConverterServices services{&console, &ReverseEmbeddedFiles(), nullptr};
-                       return RunReverseConversion(options, services);
-                     });
+  return RunOneTrack(args, Flavour::Reverse, args.pcxPalette, [&](CConsole& console, const RunOptions& shared) {
+    ReverseOptions options;
+    static_cast<RunOptions&>(options) = shared;
+    options.convertTrees = args.trees;
+    options.palettePcxPath = args.pcxPalette;
+    console.SetStatus(messages::kConverting);
+    console.ShowProgress(true);
+    // The reverse program's installer always takes its patch folder from its own
+    // folder (or the one chosen here), never from a profile.
+    const ConverterServices services{&console, &ReverseEmbeddedFiles(), nullptr};
+    return RunReverseConversion(options, services);
+  });
 }
 
 void AddReverseCommand(CLI::App& app, CommandContext& context) {
