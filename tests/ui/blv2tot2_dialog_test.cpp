@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/profile.h"
+#include "samples/sample_track.h"
 #include "tests/ui/support/scripted_host.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/blv2tot2/convert_dlg.h"
@@ -55,7 +56,7 @@ class Blv2toT2Dialog : public CDialogTest {
  protected:
   Blv2toT2Dialog() : profile(CIniProfile::PathForProgram("BLV2TOT2")) {
     std::filesystem::create_directories(track);
-    std::filesystem::create_directories(game);
+    MakeGameFolder(game);
   }
 
   void AnswerPrompts(const std::string& track, const std::string& game, int treesButton) {
@@ -222,7 +223,11 @@ TEST_F(Blv2toT2Dialog, CancelDuringARunReportsCancelledWithoutStoringTheFolders)
 }
 
 TEST_F(Blv2toT2Dialog, PcxPaletteSwitchPassesTheCommandLineFile) {
-  const std::string absolute = NativePath("\\home\\racer\\pal.pcx");
+  // The pictures the switch names, relative ones in the working folder.
+  const std::string absolute = InFolder(disk / "racer", "pal.pcx");
+  const ByteBuffer picture = BuildSamplePcx(Palette{}, {ByteBuffer(4, 1)});
+  for (const std::string& path : {disk / "pal.pcx", disk / "first.pcx", absolute}) WriteTestFile(path, picture);
+  const CWorkingFolder inDisk(disk.path());
   struct Case {
     std::vector<std::string> params;
     const char* palette;  // nullptr: not set

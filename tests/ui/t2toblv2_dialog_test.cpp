@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "tests/ui/support/scripted_host.h"
 #include "ui/common/choose_path_dlg.h"
@@ -226,9 +227,8 @@ TEST_F(T2toBlv2Dialog, WithoutAProfileThePromptsStartAtTheBuiltInFolders) {
 }
 
 TEST_F(T2toBlv2Dialog, SuccessfulConversionStoresFoldersAndOptionsAndReportsCompleted) {
-  const std::string source = disk / "T2/tracks/corbel", game = disk / "Belvane";
+  const std::string source = disk / "T2/tracks/corbel", game = MakeGameFolder(disk / "Belvane");
   std::filesystem::create_directories(source);
-  std::filesystem::create_directories(game);
   engine.messageDuringRun = "Failed To Open x For Writing";
   Start([&](CDialog& d) {
     d.Click(CConvertDlg::kRendition);  // 4-bit textures on, people textures off
@@ -293,7 +293,7 @@ TEST_F(T2toBlv2Dialog, ExitReadsCancelDuringARunAndStopsIt) {
       EXPECT_FALSE(d.IsItemEnabled(kIdCancel));  // taken: the run stops at its next step
     };
     Start([&](CDialog& d) {
-      AnswerPrompts(disk / "t", disk / "g");
+      AnswerPrompts(disk / "t", MakeGameFolder(disk / "g"));
       d.Click(kIdOk);
       EXPECT_FALSE(d.IsEnded());
       EXPECT_EQ(d.GetItemText(kIdCancel), "Exit");
@@ -322,7 +322,7 @@ TEST_F(T2toBlv2Dialog, TheCloseBoxAsksWhetherToStopARun) {
     EXPECT_FALSE(d.IsEnded());
   };
   Start([&](CDialog& d) {
-    AnswerPrompts(disk / "t", disk / "g");
+    AnswerPrompts(disk / "t", MakeGameFolder(disk / "g"));
     d.Click(kIdOk);
     EXPECT_FALSE(d.IsEnded());
     RequestClose(d);
@@ -337,13 +337,13 @@ TEST_F(T2toBlv2Dialog, TheCloseBoxAsksWhetherToStopARun) {
 
 TEST_F(T2toBlv2Dialog, FailedConversionReportsFailedAndWritesNothing) {
   std::filesystem::create_directories(disk / "old/track");
-  std::filesystem::create_directories(disk / "old/game");
+  MakeGameFolder(disk / "old/game");
   profile.WriteString("Directories", "T2", disk / "old/track");
   profile.WriteString("Directories", "BLV2", disk / "old/game");
   engine.results = {false};
   Start([&](CDialog& d) {
     d.Click(CConvertDlg::kPeople);
-    AnswerPrompts(disk / "new/track", disk / "new/game");
+    AnswerPrompts(disk / "new/track", MakeGameFolder(disk / "new/game"));
     d.Click(kIdOk);
     EXPECT_EQ(d.GetItemText(CConvertDlg::kStatus), "");
     EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));
@@ -365,7 +365,7 @@ TEST_F(T2toBlv2Dialog, FailedConversionLeavesOptionsUnwritten) {
   engine.results = {false};
   Start([&](CDialog& d) {
     d.Click(CConvertDlg::kRendition);
-    AnswerPrompts(disk / "t", disk / "g");
+    AnswerPrompts(disk / "t", MakeGameFolder(disk / "g"));
     d.Click(kIdOk);
   });
   EXPECT_EQ(profile.GetInt("Options", "Rendition", -1), -1);
@@ -378,6 +378,14 @@ TEST_F(T2toBlv2Dialog, BatchButtonConvertsItsFoldersBesideTheStoredTrackSilently
   profile.WriteString("Directories", "T2", "d:/games/tracks/corbel");
   profile.WriteInt("Options", "Rendition", 1);
   engine.results = {false, true, true};  // a failure does not stop the list
+#ifdef _WIN32
+  GTEST_SKIP() << "the built-in game folder names drive C:, where a test writes nothing";
+#else
+  // The built-in game folder is relative on this platform; make it a game folder below the
+  // working folder.
+  MakeGameFolder(disk / "c:/halden/blv2");
+  const CWorkingFolder inDisk(disk.path());
+#endif
   Start([&](CDialog& d) {
     d.Click(CConvertDlg::kRendition);  // cleared on screen but not read: the batch uses what was read
     EXPECT_TRUE(d.Click(CConvertDlg::kBatch1));
@@ -399,7 +407,8 @@ TEST_F(T2toBlv2Dialog, BatchButtonConvertsItsFoldersBesideTheStoredTrackSilently
 
 TEST_F(T2toBlv2Dialog, EveryBatchButtonHasItsListAndTheStoredGameFolder) {
   profile.WriteInt("Options", "Multi", 1);
-  profile.WriteString("Directories", "BLV2", "/games/belvane");
+  const std::string game = MakeGameFolder(disk / "games/belvane");
+  profile.WriteString("Directories", "BLV2", game);
   // No separator in the stored track folder: the folder names are used alone.
   profile.WriteString("Directories", "T2", "corbel");
   const std::vector<std::pair<int, std::vector<std::string>>> lists = {
@@ -416,17 +425,67 @@ TEST_F(T2toBlv2Dialog, EveryBatchButtonHasItsListAndTheStoredGameFolder) {
       std::vector<std::string> sources;
       for (const auto& call : engine.calls) {
         sources.push_back(call.sourceDir);
-        EXPECT_EQ(call.targetDir, "/games/belvane");
+        EXPECT_EQ(call.targetDir, game);
       }
       EXPECT_EQ(sources, folders) << button;
     }
   });
 }
 
+// A batch looks at the game folder once and at each track before its run: a mistake in the game
+// folder is its one message and nothing runs; the other game's folder is asked about once; a
+// track given wrong is named and the list goes on.
+TEST_F(T2toBlv2Dialog, BatchChecksTheGameFolderOnceAndEachTrack) {
+  const std::string tracks = disk / "tracks", plain = disk / "plain", t2Game = MakeGameFolder(disk / "t2game");
+  const std::string belvane = MakeGameFolder(disk / "belvane"), dunmere = InFolder(tracks, "Dunmere");
+  std::filesystem::create_directories(plain);
+  WriteTestFile(InFolder(t2Game, "tarrock2.exe"), "");
+  MakeGameFolder(dunmere);  // a game folder where a track is expected
+  const std::string dunmereMessage =
+      dunmere + " is a game folder (it holds a tracks folder), not a track folder: give one of the track folders in it";
+  struct Case {
+    const char* what;
+    std::string game;
+    int question;  // -1: none, 0: answered No, 1: answered Yes
+    std::vector<std::string> converted;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"no tracks folder",
+       plain,
+       -1,
+       {},
+       {plain + " has no tracks folder: is it the Belvane game folder (the one holding belvane.exe)?"}},
+      {"the other game's folder, No", t2Game, 0, {}, {}},
+      {"the other game's folder, Yes", t2Game, 1, {"Fenby", "tolvern"}, {dunmereMessage}},
+      {"a Belvane folder", belvane, -1, {"Fenby", "tolvern"}, {dunmereMessage}},
+  };
+  profile.WriteInt("Options", "Multi", 1);
+  profile.WriteString("Directories", "T2", InFolder(tracks, "corbel"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine.calls.clear();
+    host.messages.clear();
+    host.questions.clear();
+    profile.WriteString("Directories", "BLV2", c.game);
+    if (c.question >= 0) host.ExpectQuestion(c.question == 1);
+    Start([&](CDialog& d) { EXPECT_TRUE(d.Click(CConvertDlg::kBatch1)); });
+    std::vector<std::string> converted;
+    for (const auto& call : engine.calls) {
+      converted.push_back(LastComponent(call.sourceDir));
+      EXPECT_EQ(call.targetDir, c.game);
+    }
+    EXPECT_EQ(converted, c.converted);
+    EXPECT_EQ(host.messages, c.messages);
+    EXPECT_EQ(host.questions.size(), c.question >= 0 ? 1u : 0u);
+    EXPECT_TRUE(host.AllAnswered());
+  }
+}
+
 // A cancel in a batch stops the track being converted and skips the rest of the list.
 TEST_F(T2toBlv2Dialog, CancelInABatchSkipsTheRestOfTheList) {
   profile.WriteInt("Options", "Multi", 1);
   profile.WriteString("Directories", "T2", "d:/games/tracks/corbel");
+  profile.WriteString("Directories", "BLV2", MakeGameFolder(disk / "games/belvane"));
   engine.messageDuringRun = "member 3";
   whileRunning = [&](CDialog& d) {
     if (engine.calls.empty()) {  // during the first track

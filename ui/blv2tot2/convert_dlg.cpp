@@ -39,6 +39,14 @@ void CConvertDlg::OnConvert() {
   if (choosePath.DoModal() != kIdOk) return;
   const std::string gameFolder = choosePath.path;
 
+  PreflightRequest request;
+  request.direction = Flavour::Reverse;
+  request.trackFolder = trackFolder;
+  request.gameFolder = gameFolder;
+  request.patches.source = PatchChoice::Source::Default;
+  if (app_.pcxPaletteSwitch) request.pcxPalette = app_.commandLineFile;
+  if (!ClearedToRun(request)) return;
+
   CTreesDlg trees(Ui(), this);
   const bool convertTrees = trees.DoModal() == kIdOk;
 

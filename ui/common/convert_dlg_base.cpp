@@ -67,6 +67,20 @@ RunOutcome CConvertDlgBase::RunOnWorker(CWorkerRun& run, std::function<bool()> j
   return run.IsCancelled() ? RunOutcome::Cancelled : RunOutcome::Failed;
 }
 
+bool CConvertDlgBase::ClearedToRun(PreflightRequest& request, PreflightResult (*check)(const PreflightRequest&)) {
+  for (;;) {
+    const PreflightResult result = check(request);
+    if (result.Clear()) return true;
+    if (result.verdict == PreflightResult::Verdict::OtherGameFolder && !request.acceptOtherGameFolder) {
+      if (!AskYesNo(result.message + kOtherGameFolderQuestion)) return false;
+      request.acceptOtherGameFolder = true;
+      continue;
+    }
+    MessageBox(result.message);
+    return false;
+  }
+}
+
 CConvertDlgBase::CBusyScope::CBusyScope(CConvertDlgBase& dialog) : dialog_(dialog) {
   if (dialog_.busy_++ > 0) return;
   for (const int id : dialog_.idleControls_) dialog_.EnableItem(id, false);

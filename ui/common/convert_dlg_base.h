@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/preflight.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/worker_run.h"
 
@@ -23,6 +24,8 @@ inline constexpr int kAboutCommand = 0x0010;
 // The Exit button's text while a run goes, and the close box's question then.
 inline constexpr char kCancelButtonText[] = "Cancel";
 inline constexpr char kCancelQuestion[] = "Stop the conversion?\n\nThe game folder stays as it was.";
+// Follows the preflight's text when the target is the other game's folder.
+inline constexpr char kOtherGameFolderQuestion[] = "\n\nConvert into it all the same?";
 
 enum class RunOutcome { Completed, Failed, Cancelled };
 
@@ -42,6 +45,13 @@ class CConvertDlgBase : public CDialog {
   // Runs job on run's worker thread while the dialog keeps handling the user; the outcome is
   // Cancelled when the job failed after the user asked it to stop.
   RunOutcome RunOnWorker(CWorkerRun& run, std::function<bool()> job);
+
+  // Looks at what a run is given before it starts (check: CheckBeforeRun, or for what a batch
+  // shares CheckGameFolderAndFiles). A mistake is shown in one message box that names its cause
+  // and nothing runs: the box is the run's whole outcome, so no "Conversion Failed" follows it.
+  // The other game's folder as the target is asked about; Yes sets
+  // request.acceptOtherGameFolder and looks on.
+  bool ClearedToRun(PreflightRequest& request, PreflightResult (*check)(const PreflightRequest&) = CheckBeforeRun);
 
   // A span of one or more runs (a batch): the idle controls stay disabled and Exit reads
   // "Cancel" from the first run to the last. Nests.

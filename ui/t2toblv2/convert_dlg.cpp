@@ -17,6 +17,15 @@ std::string StoredOr(const IProfile& profile, const char* key, std::string_view 
   return stored.empty() ? NativePath(fallback) : stored;
 }
 
+PreflightRequest ForwardRequest(const std::string& sourceDir, const std::string& gameDir) {
+  PreflightRequest request;
+  request.direction = Flavour::Forward;
+  request.trackFolder = sourceDir;
+  request.gameFolder = gameDir;
+  request.patches.source = PatchChoice::Source::Default;
+  return request;
+}
+
 }  // namespace
 
 CConvertDlg::CConvertDlg(const UiContext& ui, IProfile& profile, IForwardEngine& engine)
@@ -82,6 +91,8 @@ void CConvertDlg::OnConvert() {
   if (choosePath.DoModal() != kIdOk) return;
   const std::string gameDir = choosePath.path;
 
+  PreflightRequest request = ForwardRequest(sourceDir, gameDir);
+  if (!ClearedToRun(request)) return;
   UpdateWindow();
   const RunOutcome outcome = RunConversion(sourceDir, gameDir);
   if (outcome == RunOutcome::Completed) {
@@ -97,13 +108,20 @@ void CConvertDlg::OnConvert() {
   ShowItem(kProgress, false);
 }
 
-// The check boxes count as they were last read; no message is shown and no setting written. A
+// The check boxes count as they were last read; no setting is written. The game folder is looked
+// at once (a mistake there ends the list, the other game's folder is asked about once), then each
+// track before its run: a track given wrong is named in its one message and the list goes on. A
 // cancel stops the track being converted and skips the rest of the list, and is the one message.
 void CConvertDlg::ConvertFolderList(const std::vector<std::string>& folders) {
+  const std::string gameDir = StoredOr(profile_, "BLV2", "c:\\halden\\blv2");
+  PreflightRequest shared = ForwardRequest({}, gameDir);
+  if (!ClearedToRun(shared, CheckGameFolderAndFiles)) return;
   const CBusyScope busy(*this);
   for (const std::string& folder : folders) {
-    const std::string gameDir = StoredOr(profile_, "BLV2", "c:\\halden\\blv2");
     const std::string sourceDir = FolderPart(profile_.GetString("Directories", "T2", "")) + folder;
+    PreflightRequest request = shared;
+    request.trackFolder = sourceDir;
+    if (!ClearedToRun(request)) continue;
     if (RunConversion(sourceDir, gameDir) == RunOutcome::Cancelled) {
       MessageBox(messages::kConversionCancelled);
       break;

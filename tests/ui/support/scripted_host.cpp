@@ -127,6 +127,11 @@ void RequestClose(CDialog& dialog) {
 
 std::string InFolder(const std::string& folder, const std::string& name) { return WithTrailingSep(folder) + name; }
 
+std::string MakeGameFolder(const std::string& folder) {
+  std::filesystem::create_directories(std::filesystem::path(folder) / "tracks");
+  return folder;
+}
+
 CWorkingFolder::CWorkingFolder(const std::string& folder) : saved_(CurrentFolder()) {
   std::error_code error;
   std::filesystem::current_path(std::filesystem::u8path(folder), error);

@@ -70,6 +70,10 @@ void RequestClose(CDialog& dialog);
 // A folder's entry as the dialogs form it: the folder, this system's separator, the name.
 std::string InFolder(const std::string& folder, const std::string& name);
 
+// Makes `folder` a game folder as the checks before a run expect one (it holds its tracks
+// folder) and returns it.
+std::string MakeGameFolder(const std::string& folder);
+
 // Changes the working folder for the life of the object.
 class CWorkingFolder {
  public:
