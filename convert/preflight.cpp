@@ -31,9 +31,10 @@ struct GameNames {
   const char* name;     // "Tarrock 2"
   const char* program;  // the game's program, in its game folder
   const char* command;  // the trackconv command that converts the game's tracks
+  const char* desktop;  // the desktop program that does
 };
-constexpr GameNames kT2{"Tarrock 2", "tarrock2.exe", "forward"};
-constexpr GameNames kBlv2{"Belvane", "belvane.exe", "reverse"};
+constexpr GameNames kT2{"Tarrock 2", "tarrock2.exe", "forward", "t2toblv2"};
+constexpr GameNames kBlv2{"Belvane", "belvane.exe", "reverse", "BLV2TOT2"};
 
 std::string In(const std::string& folder, const char* name) { return ResolvePath(WithTrailingSep(folder) + name); }
 bool Holds(const std::string& folder, const char* file) { return FileExists(In(folder, file)); }
@@ -135,7 +136,8 @@ std::string OtherGamesTrack(const PreflightRequest& request) {
   const GameNames& game = other == TrackGame::T2 ? kT2 : kBlv2;
   const std::string why = told.byObjects ? Format("its objects are in the %s layout", game.name)
                                          : Format("its sprites are %s sprites", game.name);
-  return Format(kOtherGamesTrack, request.trackFolder.c_str(), game.name, why.c_str(), game.command);
+  return Format(kOtherGamesTrack, request.trackFolder.c_str(), game.name, why.c_str(),
+                request.fromDesktop ? game.desktop : game.command);
 }
 
 std::string FoldersGivenWrong(const PreflightRequest& request) {

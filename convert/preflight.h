@@ -28,6 +28,8 @@ struct PreflightRequest {
   std::string pcxPalette;  // reverse only; empty: none given
   // The game folder may be the other game's: the user was asked, or insisted.
   bool acceptOtherGameFolder = false;
+  // Asked by a desktop program: the other direction is named by its program, not its command.
+  bool fromDesktop = false;
 };
 
 struct PreflightResult {

@@ -41,6 +41,7 @@ void CConvertDlg::OnConvert() {
 
   PreflightRequest request;
   request.direction = Flavour::Reverse;
+  request.fromDesktop = true;
   request.trackFolder = trackFolder;
   request.gameFolder = gameFolder;
   request.patches.source = PatchChoice::Source::Default;

@@ -20,6 +20,7 @@ std::string StoredOr(const IProfile& profile, const char* key, std::string_view 
 PreflightRequest ForwardRequest(const std::string& sourceDir, const std::string& gameDir) {
   PreflightRequest request;
   request.direction = Flavour::Forward;
+  request.fromDesktop = true;
   request.trackFolder = sourceDir;
   request.gameFolder = gameDir;
   request.patches.source = PatchChoice::Source::Default;
