@@ -34,17 +34,11 @@ bool CFile::Open(const std::string& path, Mode mode) {
   Close();
   const std::string os = ResolvePath(path);
   path_ = os;
-  failWrites_ = false;
   if (mode == Mode::Read) {
     // Non-blocking, so a FIFO or a device in place of a track file cannot stop the caller.
     fd_ = ::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return false;
   } else {
-    const auto& faults = TestFileFaults();
-    if ((faults.failCreate && faults.failCreate(path_)) ||
-        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_))
-      return false;
-    failWrites_ = faults.failWrite && faults.failWrite(path_);
     // A link where an output goes is refused, never followed.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     if (mode == Mode::CreateNew) {
@@ -56,8 +50,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
     if (fd_ < 0) return false;
   }
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || (mode == Mode::Read && InjectedFault(FileOp::Open, path_)) ||
-      !ClearNonBlocking(fd_)) {
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || !ClearNonBlocking(fd_)) {
     Close();
     return false;
   }
@@ -65,7 +58,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
-  if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -89,7 +81,6 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
     Seek(0);
     return Read(buffer, n);
   }
-  if (InjectedFault(FileOp::Read, path_)) Fail("read error");
   auto* p = static_cast<std::uint8_t*>(buffer);
   std::vector<std::size_t> got(pieces, 0);
   std::vector<char> failed(pieces, 0);
@@ -131,7 +122,6 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
 
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
-  CountWrite(n);
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,21 +22,6 @@ class FileError : public std::runtime_error {
 
 // The text a driver shows for a file error that ends its run.
 std::string FileErrorMessage(const FileError& error);
-
-// The file operations that fault injection can fail.
-enum class FileOp { Open, Create, Read, Write, Copy, Rename, Delete, Sync };
-
-// Fault injection for tests: when set, a matching path cannot be created, or every write to it
-// fails as a full disk would. failOperation is asked before each operation on a file that is
-// there to be opened, read, written, copied, renamed, deleted or synced; true fails it as a
-// device error would (a sweep counts the calls and fails, or ends the process at, the Nth).
-struct FileFaults {
-  std::function<bool(const std::string& path)> failCreate;
-  std::function<bool(const std::string& path)> failWrite;
-  std::function<bool(FileOp op, const std::string& path)> failOperation;
-};
-FileFaults& TestFileFaults();
-bool InjectedFault(FileOp op, const std::string& path);
 
 class CFile {
  public:
@@ -74,10 +58,8 @@ class CFile {
  private:
   [[noreturn]] void Fail(const char* what, const std::string& message = "");
   // What every write of n bytes passes first: an injected fault, and the run's output cap.
-  void CountWrite(std::size_t n);
   int fd_ = -1;
   std::string path_;
-  bool failWrites_ = false;
 };
 
 // Whole-file helpers. ReadWholeFile: false when the file cannot be opened. WriteWholeFile:

@@ -1,5 +1,4 @@
-// The parts of the file layer that every system shares: fault injection and the whole-file
-// helpers.
+// The parts of the file layer that every system shares: the whole-file helpers.
 #include "platform/file_common.h"
 
 #include "platform/file.h"
@@ -14,16 +13,6 @@ std::string WritingMessage(const std::string& path) { return Format(messages::kF
 
 std::string FileErrorMessage(const FileError& error) {
   return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;
-}
-
-FileFaults& TestFileFaults() {
-  static FileFaults faults;
-  return faults;
-}
-
-bool InjectedFault(FileOp op, const std::string& path) {
-  const auto& faults = TestFileFaults();
-  return faults.failOperation && faults.failOperation(op, path);
 }
 
 // A failed read, write or seek, raised for the caller's one handler.
@@ -48,10 +37,6 @@ bool ReadWholeFile(const std::string& path, CLargeBuffer& out) {
 }
 
 bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes) { return WriteWholeFile(path, Bytes(bytes)); }
-
-void CFile::CountWrite(std::size_t) {
-  if (failWrites_ || InjectedFault(FileOp::Write, path_)) Fail("write error");
-}
 
 bool WriteWholeFile(const std::string& path, Bytes bytes) {
   CFile f;

@@ -29,7 +29,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
   Close();
   const std::string os = ResolvePath(path);
   path_ = os;
-  failWrites_ = false;
   const std::wstring wide = win32::Wide(os);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -39,11 +38,6 @@ bool CFile::Open(const std::string& path, Mode mode) {
   // Not followed: a link (reparse point) is opened as itself and then refused below.
   DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
   if (mode != Mode::Read) {
-    const auto& faults = TestFileFaults();
-    if ((faults.failCreate && faults.failCreate(path_)) ||
-        InjectedFault(mode == Mode::ReadWrite ? FileOp::Open : FileOp::Create, path_))
-      return false;
-    failWrites_ = faults.failWrite && faults.failWrite(path_);
     if (exists && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
     // A read-only file is never written, as the system refuses it; said here as well so the
     // answer does not depend on who runs us (under Wine a root user could write it).
@@ -66,7 +60,7 @@ bool CFile::Open(const std::string& path, Mode mode) {
     CloseHandle(h);
     return false;
   }
-  if ((mode == Mode::Write && !SetEndOfFile(h)) || (mode == Mode::Read && InjectedFault(FileOp::Open, path_))) {
+  if (mode == Mode::Write && !SetEndOfFile(h)) {
     CloseHandle(h);
     return false;
   }
@@ -84,7 +78,6 @@ std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t n) {
-  if (n > 0 && InjectedFault(FileOp::Read, path_)) Fail("read error");
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -99,7 +92,6 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 
 void CFile::Write(const void* buffer, std::size_t n) {
   if (n == 0) return;
-  CountWrite(n);
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {

@@ -64,17 +64,12 @@ bool FolderExists(const std::string& path) { return KindAt(path) == 2; }
 bool PathExists(const std::string& path) { return KindAt(path) != 0; }
 
 bool CopyFile(const std::string& src, const std::string& dst) {
-  // False when src is not there (the callers' silent case) and when the copy failed; a failure
-  // of a file that is there is noted for the run (see file.h), so it never passes unseen.
+  // False when src is not there (the callers' silent case) and when the copy failed.
   ByteBuffer bytes;
   try {
     if (!ReadWholeFile(src, bytes)) return false;
     struct stat st {};
     const bool haveMode = StatPath(src, st);
-    const std::string shown = ResolvePath(dst);
-    if (InjectedFault(FileOp::Copy, shown)) {
-      return false;
-    }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
     if (haveMode && (st.st_mode & S_IWUSR) == 0 && !SetReadOnly(dst)) return false;
@@ -88,10 +83,7 @@ bool DeleteFile(const std::string& path) {
   const std::string p = ResolvePath(path);
   struct stat st {};
   if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (InjectedFault(FileOp::Delete, p) || ::unlink(p.c_str()) != 0) {
-    return false;
-  }
-  return true;
+  return ::unlink(p.c_str()) == 0;
 }
 
 namespace {

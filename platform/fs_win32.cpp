@@ -82,10 +82,6 @@ bool CopyFile(const std::string& src, const std::string& dst) {
   try {
     if (!ReadWholeFile(src, bytes)) return false;
     const DWORD a = AttributesOf(src);
-    const std::string shown = ResolvePath(dst);
-    if (InjectedFault(FileOp::Copy, shown)) {
-      return false;
-    }
     if (!WriteWholeFile(dst, bytes)) return false;
     // Like the platform's copy, the copy carries the source's read-only attribute.
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !SetReadOnly(dst)) return false;
@@ -100,10 +96,7 @@ bool DeleteFile(const std::string& path) {
   const DWORD a = GetFileAttributesW(Wide(p).c_str());
   if (a == INVALID_FILE_ATTRIBUTES || IsFolder(a)) return false;
   // A read-only file is not deleted, as the system's own delete refuses it.
-  if (InjectedFault(FileOp::Delete, p) || !DeleteFileW(Wide(p).c_str())) {
-    return false;
-  }
-  return true;
+  return DeleteFileW(Wide(p).c_str()) != 0;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/platform_recording.h"
+#include "tests/support/run_view_faults.h"
 
 namespace tc {
 namespace {
@@ -38,9 +39,12 @@ ByteBuffer Member(const std::string& path, const std::string& name) {
 struct Fixture {
   TempFolder folder;
   RecordingNotifier notifier;
+  test::CFaultyView faults;  // the faults a test sets in TestFileFaults()
   std::unique_ptr<CConverterBase> converter;
   Fixture() {
-    converter = std::make_unique<CConverterBase>(Flavour::Forward, ConverterServices{&notifier, &kTable, nullptr});
+    faults.SetInner(DirectFiles());
+    converter =
+        std::make_unique<CConverterBase>(Flavour::Forward, ConverterServices{&notifier, &kTable, nullptr, &faults});
     converter->targetFolder = folder.path() + kSepText;
     converter->archiveName = "track";
   }
@@ -210,9 +214,9 @@ TEST(ConverterBase, OpenSourceArchiveRefusesMemberNamesThatAreNoPlainFileNames) 
 
 TEST(ConverterBase, FileErrorWhileWritingReachesTheCaller) {
   Fixture f;
-  TestFileFaults().failWrite = [](const std::string& p) { return p.find("map.pcx") != std::string::npos; };
+  test::TestFileFaults().failWrite = [](const std::string& p) { return p.find("map.pcx") != std::string::npos; };
   EXPECT_THROW(f.converter->WriteEmbeddedFile(152, "map.pcx", false), FileError);
-  TestFileFaults() = {};
+  test::TestFileFaults() = {};
   EXPECT_TRUE(f.converter->outputFiles.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "tests/support/patch_builder.h"
+#include "tests/support/run_view_faults.h"
 
 namespace tc {
 namespace {
@@ -375,10 +376,12 @@ TEST(PatchInstallerMerge, ArchiveThatCannotBeRewrittenStaysAndTheTemporaryFolder
   f.AddPatch("kestone.zad", test::BuildArchive({{"NEW.PCX", Text("n")}}));
   TempRedirect tmp(f.temp / "tmp");
   const std::string archive = f.TrackPath("kestone.dat");
-  TestFileFaults().failCreate = [&](const std::string& p) { return p == archive; };
-  CPatchInstaller installer(Flavour::Forward, DirectFiles(), nullptr, f.patchFolder);
+  test::TestFileFaults().failCreate = [&](const std::string& p) { return p == archive; };
+  test::CFaultyView faults;
+  faults.SetInner(DirectFiles());
+  CPatchInstaller installer(Flavour::Forward, faults, nullptr, f.patchFolder);
   EXPECT_EQ(Outcome(installer.MergePatchArchive(f.PatchPath("kestone.zad"), archive)), "cannot create");
-  TestFileFaults() = {};
+  test::TestFileFaults() = {};
   EXPECT_EQ(ReadTestFile(archive), before);
   EXPECT_TRUE(FindFiles(f.temp / "tmp", "*").empty());
 }

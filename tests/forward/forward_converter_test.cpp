@@ -41,7 +41,7 @@ const std::vector<Member> kOwnFiles = {
 
 // Resets the injected file faults when a test ends.
 struct FaultGuard {
-  ~FaultGuard() { TestFileFaults() = {}; }
+  ~FaultGuard() { test::TestFileFaults() = {}; }
 };
 
 // Whole runs as the command line starts them, without patches.
@@ -170,7 +170,7 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
          r.track.PlaceSky();
-         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
+         test::TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
          return std::vector<std::string>{"Failed To Open " + r.Target("brambel.dat") + " For Writing"};
@@ -183,7 +183,7 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
        [](ForwardRun& r) {
          r.track.WriteArchive(kOwnFiles);
          r.track.PlaceSky();
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
+         test::TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
          return std::vector<std::string>{
@@ -201,7 +201,7 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
     EXPECT_FALSE(run.Run());
     EXPECT_EQ(run.notifier.messages, c.messages(run));
     EXPECT_EQ(run.notifier.beeps, 0);
-    TestFileFaults() = {};
+    test::TestFileFaults() = {};
     // Nothing the failed run wrote is left, registered for packing or not (the set-up files).
     const test::FolderSnapshot gameAfter = test::SnapshotFolder(run.track.gameDir);
     EXPECT_EQ(gameAfter, gameBefore) << test::SnapshotDifference(gameBefore, gameAfter);
@@ -238,7 +238,7 @@ TEST(ForwardConverter, AnOwnFileIsPackedWithoutEverBeingWrittenLoose) {
   ForwardRun run;
   run.track.WriteArchive(kOwnFiles);
   run.track.PlaceSky();
-  TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.xyz"); };
+  test::TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.xyz"); };
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.notifier.messages, std::vector<std::string>{});
   const auto names = MemberNames(run.Disk("brambel.dat"));

@@ -4,6 +4,7 @@
 #include "forward/forward_settings.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "tests/support/run_view_faults.h"
 #include "tests/support/settings_builder.h"
 
 namespace tc {
@@ -18,7 +19,10 @@ using test::TestFileExists;
 using test::WriteTestFile;
 
 struct Lines {
-  Lines() : fixture("mytrack", "MyTrack"), settings(fixture.converter) {}
+  Lines() : fixture("mytrack", "MyTrack"), settings(fixture.converter) {
+    faults.SetInner(DirectFiles());
+    fixture.converter.UseFiles(faults);
+  }
   std::string Source(const std::string& name, const ByteBuffer& bytes) {
     WriteTestFile(fixture.SourcePath(name), std::vector<unsigned char>(bytes.begin(), bytes.end()));
     return fixture.converter.sourceFolder + ToLowerAscii(name);
@@ -32,6 +36,7 @@ struct Lines {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
   }
+  test::CFaultyView faults;  // the faults a test sets in TestFileFaults()
   SettingsFixture fixture;
   CForwardSettings settings;
 };
@@ -223,9 +228,9 @@ TEST(ForwardLineLength, WriteErrorEndsTheStepWithoutAScratchFile) {
   Lines l;
   l.settings.trackExtent = 1;
   const std::string dest = l.Target("race.lp", BuildLineFile({kA, kB}));
-  TestFileFaults().failWrite = [&](const std::string& p) { return p == dest; };
+  test::TestFileFaults().failWrite = [&](const std::string& p) { return p == dest; };
   EXPECT_THROW(l.settings.AdjustLineLength("unused", dest), FileError);
-  TestFileFaults() = {};
+  test::TestFileFaults() = {};
   EXPECT_EQ(FindFiles(l.fixture.converter.targetFolder, "*").size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/file.h"
 #include "platform/random.h"
+#include "tests/support/run_view_faults.h"
 #include "tests/support/settings_builder.h"
 
 namespace tc {
@@ -25,6 +26,8 @@ const std::string kBrambelPit = "PIT   307906 5457000 1789750 10575500 780500 61
 struct Translation {
   explicit Translation(const std::string& track, std::int32_t trackType = 0, double scale = 1.0)
       : fixture(track, Capitalised(track)), settings(fixture.converter) {
+    faults.SetInner(DirectFiles());
+    fixture.converter.UseFiles(faults);
     settings.FillTrackTables();
     settings.trackType = trackType;
     fixture.converter.scale = scale;
@@ -38,6 +41,7 @@ struct Translation {
     if (!s.empty()) s[0] = static_cast<char>(s[0] - 'a' + 'A');
     return s;
   }
+  test::CFaultyView faults;  // the faults a test sets in TestFileFaults()
   SettingsFixture fixture;
   CForwardSettings settings;
 };
@@ -182,18 +186,18 @@ TEST(ForwardSettingsTranslate, FailuresAreTheTargetsAndNoTemporaryFileIsMade) {
   Translation t("mytrack");
   const std::string target = t.fixture.TargetPath("mytrack.txt");
   WriteTestFile(target, std::string("OLD\r\n"));
-  TestFileFaults().failCreate = [&](const std::string& p) { return p == target; };
+  test::TestFileFaults().failCreate = [&](const std::string& p) { return p == target; };
   try {
     t.Run({"GFLAG 1"});
     ADD_FAILURE() << "no FileError";
   } catch (const FileError& e) {
     EXPECT_EQ(FileErrorMessage(e), "Failed To Open " + target + " For Writing");
   }
-  TestFileFaults() = {};
+  test::TestFileFaults() = {};
   EXPECT_EQ(ReadTextFile(target), "OLD\r\n");
-  TestFileFaults().failWrite = [&](const std::string& p) { return p == target; };
+  test::TestFileFaults().failWrite = [&](const std::string& p) { return p == target; };
   EXPECT_THROW(t.Run({"GFLAG 1"}), FileError);
-  TestFileFaults() = {};
+  test::TestFileFaults() = {};
   EXPECT_FALSE(TestFileExists(t.fixture.TargetPath("mytrack.tmp")));
   EXPECT_NE(t.Run({"GFLAG 1"}), "OLD\r\n");
 }

@@ -140,7 +140,7 @@ TEST(ForwardObjectSteps, OnlyObjectsThatCanBeWrittenArePacked) {
 
 // Resets the injected file faults when a test ends.
 struct FaultGuard {
-  ~FaultGuard() { TestFileFaults() = {}; }
+  ~FaultGuard() { test::TestFileFaults() = {}; }
 };
 
 // The object files are held by the run for the new archive and never written loose: files of
@@ -153,7 +153,7 @@ TEST(ForwardObjectSteps, ObjectFilesGoIntoTheArchiveWithoutBeingWrittenLoose) {
       return path.ends_with(kSepText + std::string("tree.3do")) ||
              path.ends_with(kSepText + std::string("brambel.3do"));
     };
-    (onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
+    (onCreate ? test::TestFileFaults().failCreate : test::TestFileFaults().failWrite) = fails;
     ObjectRun run;
     EXPECT_TRUE(run.Convert(
         {{"horiz.3do", SmallT2Object()}, {"tree.3do", SmallT2Object()}, {"brambel.3do", SmallBlv2Object()}}));

@@ -17,6 +17,12 @@
 namespace tc {
 namespace {
 
+#ifdef __linux__
+// A file whose reads fail as a bad disk's do: the process's own memory, read where nothing is
+// mapped, answers every read with an I/O error.
+constexpr const char* kUnreadable = "/proc/self/mem";
+#endif
+
 std::vector<unsigned char> Pattern(std::size_t n) {
   std::vector<unsigned char> bytes(n);
   for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>((i * 131 + i / 4093) & 0xFF);
@@ -45,9 +51,12 @@ TEST(LargeBuffer, ReadWholeFileGetsEveryByteAndTheLength) {
   }
   CLargeBuffer none;
   EXPECT_FALSE(ReadWholeFile(temp / "missing.dat", none));
-  TestFileFaults().failOperation = [](FileOp op, const std::string&) { return op == FileOp::Read; };
-  EXPECT_THROW(ReadWholeFile(temp / "track.dat", none), FileError);
-  TestFileFaults().failOperation = nullptr;
+#ifdef __linux__
+  CFile unreadable;
+  ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
+  std::vector<unsigned char> read(4096);
+  EXPECT_THROW(unreadable.Read(read.data(), read.size()), FileError);
+#endif
 }
 
 // A large file is read in pieces at once; one that shrinks after its length was taken (a source
@@ -72,13 +81,17 @@ TEST(LargeBuffer, ALargeFileReadInPiecesAlsoWhenItShrinksMeanwhile) {
       EXPECT_EQ(f.Read(read.data(), 1), 0u) << "the position is at the end of what was read";
     }
   }
+#ifdef __linux__
+  // A read error in any piece raises, on one thread or several.
+  for (const unsigned workers : {4u, 1u}) {
+    SetWorkerLimit(workers);
+    CFile unreadable;
+    ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
+    std::vector<unsigned char> read(bytes.size());
+    EXPECT_THROW(unreadable.ReadFromStart(read.data(), read.size()), FileError) << workers << " workers";
+  }
+#endif
   SetWorkerLimit(0);
-  CFile f;
-  ASSERT_TRUE(f.Open(test::WriteTestFile(temp / "track.dat", bytes), CFile::Mode::Read));
-  std::vector<unsigned char> read(bytes.size());
-  TestFileFaults().failOperation = [](FileOp op, const std::string&) { return op == FileOp::Read; };
-  EXPECT_THROW(f.ReadFromStart(read.data(), read.size()), FileError);
-  TestFileFaults().failOperation = nullptr;
 }
 
 TEST(LargeBuffer, CopyOfAndShrinkKeepOnlyTheBytesGiven) {

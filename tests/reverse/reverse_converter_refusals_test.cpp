@@ -81,14 +81,14 @@ TEST(ReverseRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
 
 // Resets the injected file faults when a test ends.
 struct FaultGuard {
-  ~FaultGuard() { TestFileFaults() = {}; }
+  ~FaultGuard() { test::TestFileFaults() = {}; }
 };
 
 TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkipped) {
   for (const char* output : {"lorash.dat"}) {
     SCOPED_TRACE(output);
     FaultGuard guard;
-    TestFileFaults().failCreate = [file = std::string(kSepText) + output](const std::string& path) {
+    test::TestFileFaults().failCreate = [file = std::string(kSepText) + output](const std::string& path) {
       return path.ends_with(file);
     };
     RefusalRun run("", {}, true);

@@ -39,7 +39,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 
 struct FaultGuard {
-  ~FaultGuard() { TestFileFaults() = {}; }
+  ~FaultGuard() { test::TestFileFaults() = {}; }
 };
 
 // A Belvane sky palette: colours of its own, none of them in the default Tarrock 2 palette.
@@ -274,7 +274,7 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
       {"a write error of the new archive", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
+         test::TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
        },
        [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("cedar.dat").c_str())}; }},
       {"a write error of a diagram picture", 0,
@@ -282,13 +282,13 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
          r.track.WriteArchive(FullTrack());
          // The picture exists already, so the default files leave it alone and the diagram writes it.
          test::WriteTestFile(r.Disk("EVENT1.PCX"), Bytes(CReverseResources::BytesOf(138)));
-         TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "EVENT1.PCX"); };
+         test::TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "EVENT1.PCX"); };
        },
        [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("EVENT1.PCX").c_str())}; }},
       {"a new archive that cannot be created", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
-         TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
+         test::TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
        },
        [](const ReverseRun& r) { return Names{"Failed To Open " + r.Target("cedar.dat") + " For Writing"}; }},
   };
@@ -301,7 +301,7 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
     EXPECT_FALSE(run.Run());
     EXPECT_EQ(run.notifier.messages, c.messages(run));
     EXPECT_EQ(run.notifier.beeps, 0);
-    TestFileFaults() = {};
+    test::TestFileFaults() = {};
     // Nothing the failed run wrote is left, registered for packing or not (the default files).
     const test::FolderSnapshot gameAfter = test::SnapshotFolder(run.track.gameDir);
     EXPECT_EQ(gameAfter, gameBefore) << test::SnapshotDifference(gameBefore, gameAfter);
@@ -312,7 +312,7 @@ TEST(ReverseConverter, AMemberIsPackedWithoutEverBeingWrittenLoose) {
   FaultGuard guard;
   ReverseRun run;
   run.track.WriteArchive(FullTrack());
-  TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.trk"); };
+  test::TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.trk"); };
   ASSERT_TRUE(run.Run());
   EXPECT_EQ(run.notifier.messages, Names{});
   const Names names = test::ArchiveMemberNames(run.Disk("cedar.dat"));
@@ -328,9 +328,9 @@ TEST(ReverseConverter, PackingFailureLeavesLinesCalendarSettingsAndRecordsUntouc
   run.track.WriteSourceText("records.txt", {"FASTT 20000"});
   const std::string calendar = test::CrLf({"3 12 99 0 0 XXXXXXXX"});
   test::WriteTestFile(run.track.Game("calendar"), calendar);
-  TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
+  test::TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
   EXPECT_FALSE(run.Run());
-  TestFileFaults() = {};
+  test::TestFileFaults() = {};
   for (const char* untouched : {"RACE.LP", "cedar.txt", "records.txt"})
     EXPECT_FALSE(TestFileExists(run.Disk(untouched))) << untouched;
   EXPECT_EQ(test::ReadTestFile(run.track.Game("calendar")), Bytes(Text(calendar)));

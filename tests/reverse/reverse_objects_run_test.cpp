@@ -107,7 +107,7 @@ TEST(ReverseObjectRun, ObjectsOnSeveralThreadsGiveTheRunWhatOneThreadGives) {
 
 // Resets the injected file faults when a test ends.
 struct FaultGuard {
-  ~FaultGuard() { TestFileFaults() = {}; }
+  ~FaultGuard() { test::TestFileFaults() = {}; }
 };
 
 // A track object's file is held by the run for the new archive and never written loose: a file
@@ -121,7 +121,7 @@ TEST(ReverseObjectStep, ObjectFilesGoIntoTheArchiveWithoutBeingWrittenLoose) {
     b.FourValues(1, 2, 3, 4);
     track.WriteArchive({{"cedar.3do", b.Build()}, {"rock.3do", b.Build()}});
     auto fails = [](const std::string& path) { return path.ends_with("cedar.3do"); };
-    (onCreate ? TestFileFaults().failCreate : TestFileFaults().failWrite) = fails;
+    (onCreate ? test::TestFileFaults().failCreate : test::TestFileFaults().failWrite) = fails;
     test::CReverseResources resources;
     test::RecordingNotifier notifier;
     ReverseOptions options;
@@ -132,7 +132,7 @@ TEST(ReverseObjectStep, ObjectFilesGoIntoTheArchiveWithoutBeingWrittenLoose) {
     options.filesProxy = &faults;
     EXPECT_TRUE(RunReverseConversion(options, ConverterServices{&notifier, &resources.Table(), nullptr}));
     EXPECT_EQ(notifier.messages, std::vector<std::string>{});
-    TestFileFaults() = {};
+    test::TestFileFaults() = {};
     EXPECT_FALSE(test::TestFileExists(track.Disk("cedar.3do")));
     EXPECT_FALSE(test::ArchiveMember(track.Disk("cedar.dat"), "cedar.3do").empty());
   }

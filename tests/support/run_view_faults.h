@@ -1,9 +1,11 @@
 // The file faults a test sets in TestFileFaults(), injected where a run's converter meets its view:
 // a file the predicate names cannot be created ("Failed To Open … For Writing"), or every write to
 // it fails as a full disk would ("Disk full writing …"). Both are noted with the run's view, as the
-// view notes its own failures. Hand one to a run as RunOptions::filesProxy.
+// view notes its own failures. Hand one to a run as RunOptions::filesProxy, or put it over
+// DirectFiles() for a converter or an installer driven outside a run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,16 @@
 #include "platform/text.h"
 
 namespace tc::test {
+
+// The paths the predicates see are the ones the user knows (letter case as on the disk).
+struct FileFaults {
+  std::function<bool(const std::string& path)> failCreate;
+  std::function<bool(const std::string& path)> failWrite;
+};
+inline FileFaults& TestFileFaults() {
+  static FileFaults faults;
+  return faults;
+}
 
 class CFaultyView final : public CRunFilesProxy {
  public:
