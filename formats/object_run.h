@@ -59,12 +59,6 @@ void ApplyObjectResult(ObjectResult& result, Run& run, AddFile addFile) {
   }
 }
 
-// A failure of the run's AddOutput for a file that could not be created at all, as against one
-// whose bytes could not be written (which ends a run as every file error does).
-inline bool CannotBeCreated(const Status& failure, const std::string& path) {
-  return failure.message() == Format(messages::kFailedToOpenForWriting, path.c_str());
-}
-
 // One object member read and written ahead of the run; a driver's job adds what it decides by.
 struct ObjectJob {
   std::size_t index = 0;  // the member

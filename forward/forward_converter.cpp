@@ -303,7 +303,7 @@ void CForwardConverter::AddObjectFile(ObjectResult::File& file) {
     if (horizon) horizon_ = std::move(copy);
     return;
   }
-  if (!CannotBeCreated(added, path)) throw FileError(path, "file error", added.message());
+  if (!added.IsCannotOpen()) throw FileError(path, "file error", added.message());
   RegisterOutput(path);
 }
 

@@ -68,7 +68,7 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
         ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) {
           const Status added = AddOutput(file.name, std::move(file.bytes));
           written = added.ok();
-          if (written || CannotBeCreated(added, targetFolder + file.name)) return;
+          if (written || added.IsCannotOpen()) return;
           (void)Files().Delete(targetFolder + file.name);
           throw FileError(targetFolder + file.name, "file error", added.message());
         });
