@@ -99,11 +99,6 @@ void CRunContext::HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
   if (lock) transaction_.Hold(std::move(lock));
 }
 
-std::uint64_t CRunContext::MemoryBytes() const {
-  std::lock_guard guard(lock_);
-  return memoryBytes_;
-}
-
 void CRunContext::MarkReported(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string shown = ShownLocked(ResolveLocked(path));
