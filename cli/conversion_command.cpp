@@ -7,7 +7,6 @@
 #include "cli/stop_signals.h"
 #include "convert/messages.h"
 #include "convert/preflight.h"
-#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -58,7 +57,6 @@ int RunOneTrack(const ConversionArguments& args, Flavour direction, const std::s
   request.acceptOtherGameFolder = args.force;
   if (!ClearToRun(CheckBeforeRun(request))) return kExitUsage;
 
-  SetWorkerLimit(args.threads);
   CConsole console(stderr, !args.quiet && StderrIsTerminal());
   CDiagnostics notes;
   RunOptions shared;

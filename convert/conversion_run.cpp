@@ -3,7 +3,6 @@
 #include "convert/messages.h"
 #include "convert/run_context.h"
 #include "platform/file.h"
-#include "platform/ordered_work.h"
 
 namespace tc {
 
@@ -12,11 +11,10 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
     options.display->SetStatus(messages::kConverting);
     options.display->ShowProgress(true);
   }
-  // The loops over members read the run's thread count from the process's worker limit.
-  SetWorkerLimit(options.threads);
   CRunContext context(options.system ? *options.system : SystemFiles(), options.threads, options.cancel);
   if (options.filesProxy) options.filesProxy->SetInner(context);
   run.converter->UseFiles(options.filesProxy ? static_cast<CRunFiles&>(*options.filesProxy) : context);
+  run.converter->UseThreads(context.Threads());
   INotifier& notifier = run.converter->Notifier();
   if (!run.prepareFolders()) return false;
   if (const Status begun = context.Begin(run.converter->targetFolder); !begun) {

@@ -86,7 +86,7 @@ bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool 
   if (Files().FileExists(path)) return true;
   const Status written = Files().Write(path, bytes);
   if (written) return true;
-  if (!CannotOpenForWriting(written, path)) throw FileError(path, "write", written.message());
+  if (!written.IsCannotOpen()) throw FileError(path, "write", written.message());
   Notifier().ShowMessage(written.message());
   // Its message has been shown where it happened, and the caller ends the run.
   Files().MarkReported(path);

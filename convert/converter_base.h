@@ -142,6 +142,10 @@ class CConverterBase : public IObjectSources {
   CRunFiles& Files() const { return services_.files ? *services_.files : DirectFiles(); }
   // The run wrapper hands the converter the run's view before the run starts.
   void UseFiles(CRunFiles& files) { services_.files = &files; }
+  // How many threads the member loops may use (RunOptions::threads, handed down by the run
+  // wrapper; 0: the machine's cores, at most 8).
+  unsigned Threads() const { return threads_; }
+  void UseThreads(unsigned threads) { threads_ = threads; }
   // True once the user has asked the run to stop; the steps and member loops end there.
   bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
   // Called by the member loops as each member is done: throws RunCancelled once stopped.
@@ -174,6 +178,7 @@ class CConverterBase : public IObjectSources {
  protected:
   // The run's stop flag (RunOptions::cancel), set by the driver with its options.
   const std::atomic<bool>* cancel_ = nullptr;
+  unsigned threads_ = 0;
 
   // A whole conversion, as both drivers run it once the run wrapper has derived the names and
   // folders and opened the run's failure notes and folder index: the target folder is created

@@ -29,7 +29,7 @@ std::string ExtractedName(const std::string& memberName) {
 // Writes one member whole; a member that cannot be written whole leaves no file behind.
 Status WriteMemberFile(CRunFiles& files, const std::string& path, Bytes data) {
   Status written = files.Write(path, data);
-  if (!written && !CannotOpenForWriting(written, path)) (void)files.Delete(path);
+  if (!written && !written.IsCannotOpen()) (void)files.Delete(path);
   return written;
 }
 

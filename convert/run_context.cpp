@@ -34,14 +34,15 @@ Status Reshown(const Status& status, const std::string& resolved, const std::str
     for (std::size_t at = message.find(resolved); at != std::string::npos;
          at = message.find(resolved, at + shown.size()))
       message.replace(at, resolved.size(), shown);
-  return status.IsNotFound() ? Status::NotFound(message) : Status::Failed(message);
+  if (status.IsNotFound()) return Status::NotFound(message);
+  return status.IsCannotOpen() ? Status::CannotOpen(message) : Status::Failed(message);
 }
 
 Status Writing(const std::string& path) {
-  return Status::Failed(Format(messages::kFailedToOpenForWriting, path.c_str()));
+  return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, path.c_str()));
 }
 Status Reading(const std::string& path) {
-  return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+  return Status::CannotOpen(Format(messages::kFailedToOpenForReading, path.c_str()));
 }
 
 }  // namespace
@@ -96,11 +97,6 @@ void CRunContext::AllowMemory(std::uint64_t bytes) {
 void CRunContext::HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
   std::lock_guard guard(lock_);
   if (lock) transaction_.Hold(std::move(lock));
-}
-
-std::uint64_t CRunContext::MemoryBytes() const {
-  std::lock_guard guard(lock_);
-  return memoryBytes_;
 }
 
 void CRunContext::MarkReported(const std::string& path) {
@@ -464,7 +460,7 @@ std::vector<FoundFile> CRunContext::Find(const std::string& folder, const std::s
     os::Entry entry;
     if (os_.StatTarget(resolved, entry)) {
       const std::string shown = ShownLocked(resolved);
-      (void)Failure(shown, Status::Failed(Format(messages::kFailedToOpenForReading, shown.c_str())));
+      (void)Failure(shown, Reading(shown));
     }
     return found;
   }

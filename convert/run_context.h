@@ -67,8 +67,6 @@ class CRunContext final : public CRunFiles {
   // stage. Shown: a path on the disk as the user knows it.
   std::string Resolve(const std::string& path);
   std::string Shown(const std::string& resolved) const;
-  // The bytes the new files kept in memory take together.
-  std::uint64_t MemoryBytes() const;
 
   Expected<ByteBuffer> Read(const std::string& path) override;
   Expected<CLargeBuffer> ReadLarge(const std::string& path) override;

@@ -11,10 +11,10 @@ namespace tc {
 
 namespace {
 Status Reading(const std::string& path) {
-  return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
+  return Status::CannotOpen(Format(messages::kFailedToOpenForReading, path.c_str()));
 }
 Status Writing(const std::string& path) {
-  return Status::Failed(Format(messages::kFailedToOpenForWriting, path.c_str()));
+  return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, path.c_str()));
 }
 }  // namespace
 

@@ -21,14 +21,6 @@
 
 namespace tc {
 
-// True when the failure is the view's "cannot open" of the path for reading or writing.
-inline bool CannotOpenForReading(const Status& status, const std::string& path) {
-  return status.IsNotFound() || status.message() == Format(messages::kFailedToOpenForReading, path.c_str());
-}
-inline bool CannotOpenForWriting(const Status& status, const std::string& path) {
-  return status.message() == Format(messages::kFailedToOpenForWriting, path.c_str());
-}
-
 // The file, or nothing when it is not there or cannot be opened.
 template <class Buffer = ByteBuffer>
 std::optional<Buffer> ReadStepFile(CRunFiles& files, const std::string& path) {
@@ -39,7 +31,7 @@ std::optional<Buffer> ReadStepFile(CRunFiles& files, const std::string& path) {
       return files.Read(path);
   }();
   if (read) return std::move(*read);
-  if (CannotOpenForReading(read.status(), path)) return std::nullopt;
+  if (read.status().IsNotFound() || read.status().IsCannotOpen()) return std::nullopt;
   throw FileError(path, "read", read.status().message());
 }
 

@@ -59,26 +59,21 @@ void ApplyObjectResult(ObjectResult& result, Run& run, AddFile addFile) {
   }
 }
 
-// A failure of the run's AddOutput for a file that could not be created at all, as against one
-// whose bytes could not be written (which ends a run as every file error does).
-inline bool CannotBeCreated(const Status& failure, const std::string& path) {
-  return failure.message() == Format(messages::kFailedToOpenForWriting, path.c_str());
-}
-
 // One object member read and written ahead of the run; a driver's job adds what it decides by.
 struct ObjectJob {
   std::size_t index = 0;  // the member
   ObjectResult result;    // what it gives the run, applied in its turn
 };
 
-// The object members read and written on several threads, with what each gives the run applied
+// The object members read and written on at most `workers` threads (0: the default), with what
+// each gives the run applied
 // in member order. read(job, numbers) reads and writes member job.index, leaving what the object
 // gives the run in job.result; it only reads the run. finish(job) then applies the result and
 // does the rest, on the run's thread in member order. External numbers: a worker reads with them
 // deferred, and an object that wants some is read again by the run itself in its turn, taking
 // them from the counter then, so they come out in member order on any number of threads.
 template <class Job, class Read, class Finish>
-void ReadObjectsInOrder(const std::vector<std::size_t>& members, Read read, Finish finish) {
+void ReadObjectsInOrder(const std::vector<std::size_t>& members, unsigned workers, Read read, Finish finish) {
   const auto readMember = [&](std::size_t k, ExternalNumbers numbers) {
     auto job = std::make_unique<Job>();
     job->index = members[k];
@@ -86,7 +81,7 @@ void ReadObjectsInOrder(const std::vector<std::size_t>& members, Read read, Fini
     return job;
   };
   ForEachInOrder<std::unique_ptr<Job>>(
-      members.size(), [&](std::size_t k) { return readMember(k, ExternalNumbers::Defer); },
+      members.size(), workers, [&](std::size_t k) { return readMember(k, ExternalNumbers::Defer); },
       [&](std::size_t k, std::unique_ptr<Job>& job) {
         if (job->result.wantsExternalNumbers) job = readMember(k, ExternalNumbers::Take);
         finish(*job);

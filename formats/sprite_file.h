@@ -104,7 +104,6 @@ class CSpriteFile {
   ByteBuffer BuildSrb(std::int32_t size) const;
 
   bool IsSecondLayout() const { return secondLayout_; }
-  double SpanScale() const { return spanScale_; }
 
   // Borrowed; set by the caller before writing. Without one, indices pass unchanged.
   const CPaletteMatcher* palette = nullptr;

@@ -211,7 +211,7 @@ void CForwardConverter::ConvertSprites() {
   for (std::size_t i = 0; i < archive.Count(); ++i)
     if (ContainsAfterStart(archive.EntryName(i), ".srb")) members.push_back(i);
   ForEachInOrder<std::unique_ptr<SpriteJob>>(
-      members.size(),
+      members.size(), Threads(),
       [&](std::size_t k) {
         auto job = std::make_unique<SpriteJob>();
         job->name = archive.EntryName(members[k]);
@@ -261,7 +261,7 @@ void CForwardConverter::ConvertObjects(bool trackObjects) {
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
   ReadObjectsInOrder<ObjectJob>(
-      members,
+      members, Threads(),
       [&](ObjectJob& job, ExternalNumbers numbers) {
         job.trackObject = trackObjects;
         ReadObject(job, numbers);
@@ -303,7 +303,7 @@ void CForwardConverter::AddObjectFile(ObjectResult::File& file) {
     if (horizon) horizon_ = std::move(copy);
     return;
   }
-  if (!CannotBeCreated(added, path)) throw FileError(path, "file error", added.message());
+  if (!added.IsCannotOpen()) throw FileError(path, "file error", added.message());
   RegisterOutput(path);
 }
 
@@ -362,7 +362,7 @@ void CForwardConverter::ConvertTextures() {
     if (ContainsAfterStart(archive.EntryName(i), ".mip")) members.push_back(i);
   CPaletteMatcherPool palettes(paletteMatcher_);
   ForEachInOrder<std::unique_ptr<TextureJob>>(
-      members.size(),
+      members.size(), Threads(),
       [&](std::size_t k) {
         auto job = std::make_unique<TextureJob>();
         job->name = archive.EntryName(members[k]);

@@ -46,14 +46,6 @@ constexpr std::optional<std::size_t> CheckedAdd(std::optional<std::size_t> a, B 
   return a ? CheckedAdd(*a, b) : std::nullopt;
 }
 
-// True when `count` items of `itemSize` bytes starting at `offset` lie inside `size` bytes,
-// computed without wrapping.
-constexpr bool FitsIn(std::size_t size, std::size_t offset, std::size_t count, std::size_t itemSize) {
-  const auto bytes = CheckedMul(count, itemSize);
-  const auto end = CheckedAdd(bytes, offset);
-  return end && *end <= size;
-}
-
 }  // namespace tc
 
 namespace tc {

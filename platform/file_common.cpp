@@ -8,8 +8,6 @@
 
 namespace tc {
 
-std::string ReadingMessage(const std::string& path) { return Format(messages::kFailedToOpenForReading, path.c_str()); }
-std::string WritingMessage(const std::string& path) { return Format(messages::kFailedToOpenForWriting, path.c_str()); }
 
 std::string FileErrorMessage(const FileError& error) {
   return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;

@@ -8,7 +8,6 @@ namespace tc {
 namespace {
 
 std::atomic<unsigned> loopsRunning{0};
-std::atomic<unsigned> workerLimit{0};
 
 // Beyond 8 threads a run's loops gain little: the calling thread, which writes every result, is
 // then the one that waits.
@@ -16,15 +15,12 @@ constexpr unsigned kMostWorkers = 8;
 
 }  // namespace
 
-CWorkerShare::CWorkerShare() {
+CWorkerShare::CWorkerShare(unsigned asked) {
   const unsigned running = loopsRunning.fetch_add(1) + 1;
-  const unsigned limit = workerLimit.load();
-  const unsigned cores = limit != 0 ? limit : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers);
+  const unsigned cores = asked != 0 ? asked : std::min(std::max(std::thread::hardware_concurrency(), 1u), kMostWorkers);
   workers_ = std::max(cores / running, 1u);
 }
 
 CWorkerShare::~CWorkerShare() { loopsRunning.fetch_sub(1); }
-
-void SetWorkerLimit(unsigned workers) { workerLimit.store(workers); }
 
 }  // namespace tc

@@ -1,10 +1,10 @@
 // Work on the members of a run spread over the machine's cores, with every effect in member order.
 //
-// ForEachInOrder(n, work, take) calls work(i) for i = 0 .. n-1 on worker threads and take(i, result)
-// on the calling thread, strictly in index order, as the loop `for i: take(i, work(i))` would. So
-// work(i) must only read what nothing changes while the loop runs (the source archive, a palette,
-// settings); what has an order (the run's messages, its output list) goes into its result, and
-// take does it.
+// ForEachInOrder(n, workers, work, take) calls work(i) for i = 0 .. n-1 on worker threads (at most
+// `workers` of them, the run's thread count; 0: the default) and take(i, result) on the calling
+// thread, strictly in index order, as the loop `for i: take(i, work(i))` would. So work(i) must
+// only read what nothing changes while the loop runs (the source archive, a palette, settings);
+// what has an order (the run's messages, its output list) goes into its result, and take does it.
 // An exception from work(i) is thrown again by the loop in place of take(i), as the plain loop
 // would have thrown there; the results after it are dropped. At most a few results per worker wait
 // at any time, so the memory held stays a few members' worth.
@@ -23,12 +23,12 @@
 
 namespace tc {
 
-// Holds a share of the process's workers while a loop runs. The machine's cores, at most 8, are
-// shared among the loops running at the same time (a batch converts several tracks at once), so
-// each gets at least one thread: with one, the calling thread does the work alone.
+// Holds a share of the workers while a loop runs: the count asked for (0: the machine's cores, at
+// most 8) is shared among the loops running at the same time in the process, so each gets at least
+// one thread; with one, the calling thread does the work alone.
 class CWorkerShare {
  public:
-  CWorkerShare();
+  explicit CWorkerShare(unsigned asked = 0);
   ~CWorkerShare();
   CWorkerShare(const CWorkerShare&) = delete;
   CWorkerShare& operator=(const CWorkerShare&) = delete;
@@ -38,12 +38,9 @@ class CWorkerShare {
   unsigned workers_;
 };
 
-// For tests: the number of workers a loop may use, 0 for the default (the machine's cores).
-void SetWorkerLimit(unsigned workers);
-
 template <class Result, class Work, class Take>
-void ForEachInOrder(std::size_t n, Work&& work, Take&& take) {
-  const CWorkerShare share;
+void ForEachInOrder(std::size_t n, unsigned asked, Work&& work, Take&& take) {
+  const CWorkerShare share(asked);
   const std::size_t workers = std::min<std::size_t>(share.Workers(), n);
   if (workers <= 1) {
     for (std::size_t i = 0; i < n; ++i) {

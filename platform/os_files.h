@@ -98,13 +98,6 @@ void ReleaseLockFile(const std::string& path, std::intptr_t handle);
 
 std::string ProcessNumber();
 
-// An unnamed scratch file beside the folder (in the system's temporary folder where a file cannot
-// lose its name while open), gone when closed or when the process ends; -1 when none can be made.
-std::intptr_t OpenScratch(const std::string& folder);
-bool WriteScratch(std::intptr_t scratch, std::uint64_t at, const std::uint8_t* p, std::size_t n);
-bool ReadScratch(std::intptr_t scratch, std::uint64_t at, std::uint8_t* p, std::size_t n);
-void CloseScratch(std::intptr_t scratch);
-
 }  // namespace os
 
 // The same operations as one object (see above for each): what a run is given to reach the disk.

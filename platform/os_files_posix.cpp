@@ -267,44 +267,6 @@ bool FlushIfWritten(const std::string& path, const Entry& entry) {
 
 std::string ProcessNumber() { return std::to_string(::getpid()); }
 
-std::intptr_t OpenScratch(const std::string& folder) {
-  const std::string path = WithTrailingSep(folder) + ".tc-scratch" + ProcessNumber();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  ::unlink(path.c_str());
-  return fd;
-}
-
-bool WriteScratch(std::intptr_t scratch, std::uint64_t at, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t r = ::pwrite(static_cast<int>(scratch), p, n, static_cast<off_t>(at));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    at += static_cast<std::uint64_t>(r);
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-bool ReadScratch(std::intptr_t scratch, std::uint64_t at, std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t r = ::pread(static_cast<int>(scratch), p, n, static_cast<off_t>(at));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
-    if (r == 0) {
-      std::fill(p, p + n, std::uint8_t{0});  // a hole at the end reads as zeros
-      return true;
-    }
-    p += r;
-    at += static_cast<std::uint64_t>(r);
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-void CloseScratch(std::intptr_t scratch) { ::close(static_cast<int>(scratch)); }
-
 bool TakeLockFile(const std::string& path, std::intptr_t& handle, bool& busy) {
   // The file carries a lock of the system's that ends with the process holding it, so a file left
   // by a process that is gone is taken over without guessing from process numbers. The file is

@@ -283,60 +283,6 @@ bool FlushIfWritten(const std::string& path, const Entry& entry) {
 
 std::string ProcessNumber() { return std::to_string(GetCurrentProcessId()); }
 
-std::intptr_t OpenScratch(const std::string&) {
-  // An open file keeps its name here, and the staging folder is listed and removed while the
-  // run goes on: the scratch file is made in the temporary folder and deleted when closed.
-  wchar_t folder[MAX_PATH + 1];
-  wchar_t name[MAX_PATH + 1];
-  if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"tcs", 0, name)) return -1;
-  const HANDLE h = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DeleteFileW(name);
-    return -1;
-  }
-  return reinterpret_cast<std::intptr_t>(h);
-}
-
-bool WriteScratch(std::intptr_t scratch, std::uint64_t at, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD put = 0;
-    const auto want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
-    if (!::WriteFile(reinterpret_cast<HANDLE>(scratch), p, want, &put, &where) || put == 0) return false;
-    p += put;
-    at += put;
-    n -= put;
-  }
-  return true;
-}
-
-bool ReadScratch(std::intptr_t scratch, std::uint64_t at, std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD got = 0;
-    const auto want = static_cast<DWORD>(std::min<std::size_t>(n, std::size_t{1} << 30));
-    if (!::ReadFile(reinterpret_cast<HANDLE>(scratch), p, want, &got, &where)) {
-      if (GetLastError() != ERROR_HANDLE_EOF) return false;
-      got = 0;
-    }
-    if (got == 0) {
-      std::fill(p, p + n, std::uint8_t{0});  // a hole at the end reads as zeros
-      return true;
-    }
-    p += got;
-    at += got;
-    n -= got;
-  }
-  return true;
-}
-
-void CloseScratch(std::intptr_t scratch) { CloseHandle(reinterpret_cast<HANDLE>(scratch)); }
-
 bool TakeLockFile(const std::string& path, std::intptr_t& handle, bool& busy) {
   // Opened without sharing, so a second process cannot open it, and deleted when closed, so the
   // lock ends with the process that holds it and never outlives a killed one.

@@ -1,7 +1,9 @@
 // The one result vocabulary of the layers below the user: a Status is success or a failure with
 // the user's text, an Expected<T> is a value or such a failure. Both must be looked at
 // ([[nodiscard]]). NotFound is the quiet failure (no such file), which many callers treat as "use
-// the default"; Failed carries the message a run ends with; Cancelled is the user's stop.
+// the default"; CannotOpen is a file that could not be opened or created at all, as against Failed,
+// one that failed once open (or any other failure), and carries the message a run ends with as
+// Failed does; Cancelled is the user's stop.
 #pragma once
 
 #include <string>
@@ -12,11 +14,12 @@ namespace tc {
 
 class [[nodiscard]] Status {
  public:
-  enum class Code { Ok, NotFound, Failed, Cancelled };
+  enum class Code { Ok, NotFound, CannotOpen, Failed, Cancelled };
 
   Status() = default;
   static Status Ok() { return {}; }
   static Status NotFound(std::string message = {}) { return Status(Code::NotFound, std::move(message)); }
+  static Status CannotOpen(std::string message) { return Status(Code::CannotOpen, std::move(message)); }
   static Status Failed(std::string message) { return Status(Code::Failed, std::move(message)); }
   static Status Cancelled() { return Status(Code::Cancelled, {}); }
 
@@ -24,6 +27,7 @@ class [[nodiscard]] Status {
   explicit operator bool() const { return ok(); }
   Code code() const { return code_; }
   bool IsNotFound() const { return code_ == Code::NotFound; }
+  bool IsCannotOpen() const { return code_ == Code::CannotOpen; }
   bool IsCancelled() const { return code_ == Code::Cancelled; }
   // The user's text (empty for Ok, and for a NotFound that needs none).
   const std::string& message() const { return message_; }

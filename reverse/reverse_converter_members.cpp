@@ -44,7 +44,7 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
     if (Contains(name, ".3do") && StartsWith(name, archiveName) == trackObjects) members.push_back(i);
   }
   ReadObjectsInOrder<ReverseObjectJob>(
-      members,
+      members, Threads(),
       [&](ReverseObjectJob& job, ExternalNumbers numbers) {
         job.name = archive.EntryName(job.index);
         job.file = trackObjects ? job.name : archive.IndexFileName(job.name);
@@ -68,7 +68,7 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
         ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) {
           const Status added = AddOutput(file.name, std::move(file.bytes));
           written = added.ok();
-          if (written || CannotBeCreated(added, targetFolder + file.name)) return;
+          if (written || added.IsCannotOpen()) return;
           (void)Files().Delete(targetFolder + file.name);
           throw FileError(targetFolder + file.name, "file error", added.message());
         });
@@ -104,7 +104,7 @@ void CReverseConverter::ConvertTextures() {
   }
   CPaletteMatcherPool palettes(paletteMatcher_);
   ForEachInOrder<std::unique_ptr<TextureJob>>(
-      members.size(),
+      members.size(), Threads(),
       [&](std::size_t k) {
         auto job = std::make_unique<TextureJob>();
         job->name = archive.EntryName(members[k]);
@@ -162,7 +162,7 @@ void CReverseConverter::ConvertSprites() {
       members.push_back(i);
   }
   ForEachInOrder<std::unique_ptr<SpriteJob>>(
-      members.size(),
+      members.size(), Threads(),
       [&](std::size_t k) {
         auto job = std::make_unique<SpriteJob>();
         job->name = archive.EntryName(members[k]);

@@ -334,7 +334,7 @@ std::size_t CBlv2ObjectBuilder::DataStart() const {
 ByteBuffer CBlv2ObjectBuilder::Build() const {
   ByteBuffer out;
   PutU32(out, static_cast<std::uint32_t>(4 * words_.size()));
-  PutU32(out, rootSet_ ? root_ : lastRecord_);
+  PutU32(out, lastRecord_);
   PutU32(out, static_cast<std::uint32_t>(textureNames.size()));
   PutU32(out, static_cast<std::uint32_t>(spriteNames.size()));
   PutU32(out, static_cast<std::uint32_t>(objectNames.size()));

@@ -132,19 +132,12 @@ class CBlv2ObjectBuilder {
   std::uint32_t ChildTable(std::uint32_t first, const std::vector<std::uint32_t>& further);
   std::uint32_t SectionInfo(std::uint32_t distance, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0);
 
-  // The root offset written in the header; the last record appended unless set.
-  void SetRoot(std::uint32_t offset) {
-    root_ = offset;
-    rootSet_ = true;
-  }
   // File offset of the data block for the current names.
   std::size_t DataStart() const;
   ByteBuffer Build() const;
 
  private:
   std::vector<std::uint32_t> words_;
-  std::uint32_t root_ = 0;
-  bool rootSet_ = false;
   std::uint32_t lastRecord_ = 0;
 };
 

@@ -148,6 +148,9 @@ TEST(RunContext, ARunCannotWriteOrCreatePastItsCapsAndNoFailurePassesUnseen) {
   EXPECT_NE(tooMuch.message().find(s.Track("b")), std::string::npos) << tooMuch.message();
   const Status tooMany = run.Write(s.Track("c"), ByteBuffer());
   EXPECT_NE(tooMany.message().find("Too many files"), std::string::npos) << tooMany.message();
+  // A cap is a failure of the run, not a file that cannot be created (which a step may pass over).
+  EXPECT_EQ(tooMuch.code(), Status::Code::Failed);
+  EXPECT_EQ(tooMany.code(), Status::Code::Failed);
   // Every failure returned is noted by the path the user knows, until a caller reports it.
   ASSERT_EQ(run.UnreportedFailures().size(), 2u);
   EXPECT_EQ(run.UnreportedFailures()[0], tooMuch.message());
@@ -191,9 +194,16 @@ TEST(RunContext, FailuresNameTheFileTheUserKnows) {
   CRunContext direct(unreadable);
   const Status copied = direct.Copy(s.t / "game/tracks/brambel/old.pcx", s.t / "copy.pcx");
   EXPECT_EQ(copied.message(), "Failed To Open " + (s.t / "copy.pcx") + " For Writing");
+  EXPECT_TRUE(copied.IsCannotOpen());
   EXPECT_TRUE(direct.Copy(s.t / "none.pcx", s.t / "copy.pcx").IsNotFound());
   ASSERT_EQ(direct.UnreportedFailures().size(), 1u);
   EXPECT_EQ(direct.UnreportedFailures()[0], "Failed To Open " + (s.t / "game/tracks/brambel/old.pcx") + " For Reading");
+  // A file that cannot be opened or created carries its own code, with the same text.
+  const Expected<ByteBuffer> unread = direct.Read(s.t / "game/tracks/brambel/old.pcx");
+  EXPECT_TRUE(unread.status().IsCannotOpen()) << unread.status().message();
+  const Status noFolder = direct.Write(s.t / "none/d.pcx", Of("d"));
+  EXPECT_TRUE(noFolder.IsCannotOpen()) << noFolder.message();
+  EXPECT_EQ(noFolder.message(), "Failed To Open " + (s.t / "none/d.pcx") + " For Writing");
 }
 
 // Outside a run a game-folder file is replaced at once through a temporary file: on a failure at

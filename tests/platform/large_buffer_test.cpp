@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "platform/ordered_work.h"
 #include "tests/support/platform_recording.h"
 
 namespace tc {
@@ -60,38 +59,39 @@ TEST(LargeBuffer, ReadWholeFileGetsEveryByteAndTheLength) {
 }
 
 // A large file is read in pieces at once; one that shrinks after its length was taken (a source
-// cut short under the run) gives the bytes still there and their count, on one thread or several.
+// cut short under the run) gives the bytes still there and their count, whether it is read in
+// pieces (three pieces' worth, on a machine with more than one core) or in one read (one piece).
 TEST(LargeBuffer, ALargeFileReadInPiecesAlsoWhenItShrinksMeanwhile) {
   test::TempFolder temp;
   constexpr std::size_t kPiece = std::size_t{16} << 20;
   const std::vector<unsigned char> bytes = Pattern(3 * kPiece + 12345);
-  for (const unsigned workers : {4u, 1u}) {
-    SetWorkerLimit(workers);
-    for (const std::size_t left : {bytes.size(), kPiece + kPiece / 2, std::size_t{100}, std::size_t{0}}) {
-      SCOPED_TRACE(std::to_string(workers) + " workers, " + std::to_string(left) + " bytes left");
-      const std::string path = test::WriteTestFile(temp / "track.dat", bytes);
+  for (const std::size_t size : {bytes.size(), kPiece + 12345}) {
+    const std::vector<unsigned char> whole(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    for (const std::size_t left : {size, kPiece / 2 * 3, std::size_t{100}, std::size_t{0}}) {
+      if (left > size) continue;
+      SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(left) + " left");
+      const std::string path = test::WriteTestFile(temp / "track.dat", whole);
       CFile f;
       ASSERT_TRUE(f.Open(path, CFile::Mode::Read));
       const auto length = static_cast<std::size_t>(f.Length());
       std::filesystem::resize_file(path, left);
       std::vector<unsigned char> read(length + 1, 0xEE);
       ASSERT_EQ(f.ReadFromStart(read.data(), length), left);
-      EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(left), read.begin()));
+      EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(left), read.begin()));
       EXPECT_EQ(read[length], 0xEE) << "written past the bytes asked for";
       EXPECT_EQ(f.Read(read.data(), 1), 0u) << "the position is at the end of what was read";
     }
   }
 #ifdef __linux__
-  // A read error in any piece raises, on one thread or several.
-  for (const unsigned workers : {4u, 1u}) {
-    SetWorkerLimit(workers);
+  // A read error raises, whether the read is split into pieces (three pieces' worth asked for) or
+  // done in one.
+  for (const std::size_t size : {bytes.size(), std::size_t{4096}}) {
     CFile unreadable;
     ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
-    std::vector<unsigned char> read(bytes.size());
-    EXPECT_THROW(unreadable.ReadFromStart(read.data(), read.size()), FileError) << workers << " workers";
+    std::vector<unsigned char> read(size);
+    EXPECT_THROW(unreadable.ReadFromStart(read.data(), read.size()), FileError) << size << " bytes";
   }
 #endif
-  SetWorkerLimit(0);
 }
 
 TEST(LargeBuffer, CopyOfAndShrinkKeepOnlyTheBytesGiven) {

@@ -14,11 +14,6 @@
 namespace tc {
 namespace {
 
-struct WorkerLimit {
-  explicit WorkerLimit(unsigned n) { SetWorkerLimit(n); }
-  ~WorkerLimit() { SetWorkerLimit(0); }
-};
-
 // Counts the results alive at once, to show that the loop holds only a bounded window of them.
 struct Counted {
   static inline std::atomic<int> alive{0};
@@ -38,13 +33,12 @@ struct Counted {
 TEST(OrderedWork, ResultsAreTakenInOrderOnTheCallingThreadWithABoundedWindow) {
   for (unsigned workers : {1u, 2u, 8u}) {
     SCOPED_TRACE(workers);
-    const WorkerLimit limit(workers);
     Counted::most = 0;
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<std::size_t> taken;
     std::atomic<int> offCaller{0};
     ForEachInOrder<std::unique_ptr<Counted>>(
-        500,
+        500, workers,
         [&](std::size_t i) {
           if (std::this_thread::get_id() != caller) ++offCaller;
           // Uneven work, so later items often finish first.
@@ -74,11 +68,10 @@ TEST(OrderedWork, ResultsAreTakenInOrderOnTheCallingThreadWithABoundedWindow) {
 TEST(OrderedWork, AWorkersExceptionComesOutInItsTurnAndNothingAfterItIsTaken) {
   for (unsigned workers : {1u, 4u}) {
     SCOPED_TRACE(workers);
-    const WorkerLimit limit(workers);
     std::vector<std::size_t> taken;
     try {
       ForEachInOrder<int>(
-          100,
+          100, workers,
           [](std::size_t i) -> int {
             if (i == 37 || i == 60) throw std::runtime_error("item " + std::to_string(i));
             return static_cast<int>(i);
@@ -94,10 +87,9 @@ TEST(OrderedWork, AWorkersExceptionComesOutInItsTurnAndNothingAfterItIsTaken) {
 }
 
 TEST(OrderedWork, AnExceptionFromTakeStopsTheWorkersAndLeavesTheLoop) {
-  const WorkerLimit limit(4);
   std::atomic<int> started{0};
   EXPECT_THROW(ForEachInOrder<int>(
-                   10000,
+                   10000, 4,
                    [&](std::size_t i) {
                      ++started;
                      return static_cast<int>(i);
@@ -113,7 +105,7 @@ TEST(OrderedWork, AnExceptionFromTakeStopsTheWorkersAndLeavesTheLoop) {
 TEST(OrderedWork, NoItemsTakeNothing) {
   int calls = 0;
   ForEachInOrder<int>(
-      0, [&](std::size_t) { return ++calls; }, [&](std::size_t, int&) { ++calls; });
+      0, 0, [&](std::size_t) { return ++calls; }, [&](std::size_t, int&) { ++calls; });
   EXPECT_EQ(calls, 0);
 }
 

@@ -28,15 +28,11 @@ void AppliedObjects::Apply(ObjectResult& result) {
 
 AppliedObjects ReadObjectsOnThreads(std::size_t count, unsigned workers,
                                     const std::function<ObjectResult(std::size_t, ExternalNumbers)>& read) {
-  struct Limit {
-    explicit Limit(unsigned n) { SetWorkerLimit(n); }
-    ~Limit() { SetWorkerLimit(0); }
-  } limit(workers);
   std::vector<std::size_t> members(count);
   std::iota(members.begin(), members.end(), std::size_t{0});
   AppliedObjects applied;
   ReadObjectsInOrder<ObjectJob>(
-      members, [&](ObjectJob& job, ExternalNumbers numbers) { job.result = read(job.index, numbers); },
+      members, workers, [&](ObjectJob& job, ExternalNumbers numbers) { job.result = read(job.index, numbers); },
       [&](ObjectJob& job) { applied.Apply(job.result); });
   return applied;
 }

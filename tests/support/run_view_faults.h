@@ -44,7 +44,7 @@ class CFaultyView final : public CRunFilesProxy {
     return CRunFilesProxy::WriteParts(path, parts);
   }
   Status Copy(const std::string& src, const std::string& dst) override {
-    if (!Refused(dst)) return Status::Failed(Format(messages::kFailedToOpenForWriting, dst.c_str()));
+    if (!Refused(dst)) return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, dst.c_str()));
     return CRunFilesProxy::Copy(src, dst);
   }
 
@@ -57,7 +57,7 @@ class CFaultyView final : public CRunFilesProxy {
     const FileFaults& faults = TestFileFaults();
     if (faults.failCreate && faults.failCreate(known)) {
       NoteFailure(known, Format(messages::kFailedToOpenForWriting, known.c_str()));
-      return Status::Failed(Format(messages::kFailedToOpenForWriting, path.c_str()));
+      return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, path.c_str()));
     }
     if (faults.failWrite && faults.failWrite(known)) {
       const std::string message = Format(messages::kDiskFullWriting, known.c_str());

@@ -78,7 +78,6 @@ class CDialog {
 
   int TemplateId() const { return templateId_; }
   IModalHost* Host() const { return ui_.host; }
-  const DialogTemplate* Template() const { return template_; }
   NativeWindow Window() const;
   void SetWindowText(const std::string& text);
   std::string GetWindowText() const;
