@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_common.h"
 #include "platform/messages.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"

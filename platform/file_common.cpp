@@ -1,5 +1,4 @@
 // The parts of the file layer that every system shares: the whole-file helpers.
-#include "platform/file_common.h"
 
 #include "platform/file.h"
 #include "platform/messages.h"
@@ -7,7 +6,6 @@
 #include "platform/text.h"
 
 namespace tc {
-
 
 std::string FileErrorMessage(const FileError& error) {
   return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/file.h"
-#include "platform/file_common.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/text.h"
