@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "cli/commands.h"
-#include "cli/stop_signals.h"
 #include "cli/track_source.h"
 #include "convert/messages.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "platform/system.h"
 #include "platform/text.h"
 

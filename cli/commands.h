@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "convert/run_options.h"
+#include "platform/stop_signals.h"
 
 namespace tc::cli {
 
-// Exit codes: 0 success, 1 conversion failed, 2 usage error (130, a stopped run: stop_signals.h).
+// Exit codes: 0 success, 1 conversion failed, 2 usage error (130, a stopped run).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitCancelled = kStoppedExitCode;
 
 const char* Version();
 

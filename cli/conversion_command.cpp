@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "cli/run_report.h"
-#include "cli/stop_signals.h"
 #include "convert/messages.h"
 #include "convert/preflight.h"
 #include "platform/paths.h"
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 
 namespace tc::cli {

@@ -28,14 +28,13 @@ int main(int argc, char** argv) {
   try {
     // The arguments as UTF-8 on every system (on Windows argv is in the ANSI code page).
     std::vector<std::string> args = tc::ConsoleArguments(argc, argv);
-#ifdef _WIN32
-    // Windows reads \" as a quote inside the argument: a quoted path that ends in \ swallows the
-    // next argument.
-    if (const std::string stray = StrayQuoteMessage(args); !stray.empty()) {
-      std::fprintf(stderr, "%s\n", stray.c_str());
-      return kExitUsage;
+    // A quoted path that ends in \ has swallowed the next argument there.
+    if (tc::kWindowsCommandLine) {
+      if (const std::string stray = StrayQuoteMessage(args); !stray.empty()) {
+        std::fprintf(stderr, "%s\n", stray.c_str());
+        return kExitUsage;
+      }
     }
-#endif
     std::vector<char*> pointers;
     for (auto& a : args) pointers.push_back(a.data());
     app.parse(static_cast<int>(pointers.size()), pointers.data());

@@ -9,6 +9,7 @@ tc_module(platform
     platform/path_names.cpp
     platform/profile.cpp
     platform/random.cpp
+    platform/stop_signals.cpp
     platform/text.cpp
     platform/text_file.cpp
     platform/unicode.cpp
@@ -21,6 +22,7 @@ tc_module(platform
     platform/paths.cpp
     platform/os_files_posix.cpp
     platform/process.cpp
+    platform/stop_signals_posix.cpp
     platform/system_posix.cpp
   WIN32_SOURCES
     platform/file_lock_win32.cpp
@@ -30,6 +32,7 @@ tc_module(platform
     platform/paths_win32.cpp
     platform/os_files_win32.cpp
     platform/process_win32.cpp
+    platform/stop_signals_win32.cpp
     platform/system_win32.cpp
   SUPPORT
     tests/support/platform_fault_files.cpp

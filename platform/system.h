@@ -19,6 +19,14 @@ inline constexpr const char* kTempFolderVariable = "TMP";
 inline constexpr const char* kTempFolderVariable = "TMPDIR";
 #endif
 
+// True where the command line is split into arguments by the Windows rules, which read \" as a
+// quote inside an argument (a quoted path that ends in \ then swallows the next argument).
+#ifdef _WIN32
+inline constexpr bool kWindowsCommandLine = true;
+#else
+inline constexpr bool kWindowsCommandLine = false;
+#endif
+
 // The folder the application profiles live in: $XDG_CONFIG_HOME (default ~/.config) on POSIX,
 // %APPDATA% on Windows.
 std::string ProfileFolder();

@@ -16,11 +16,10 @@
 namespace tc {
 namespace {
 
-#ifdef __linux__
 // A file whose reads fail as a bad disk's do: the process's own memory, read where nothing is
-// mapped, answers every read with an I/O error.
+// mapped, answers every read with an I/O error. Only Linux has it; elsewhere those checks are left.
 constexpr const char* kUnreadable = "/proc/self/mem";
-#endif
+bool HaveUnreadable() { return std::filesystem::exists(kUnreadable); }
 
 std::vector<unsigned char> Pattern(std::size_t n) {
   std::vector<unsigned char> bytes(n);
@@ -50,12 +49,12 @@ TEST(LargeBuffer, ReadWholeFileGetsEveryByteAndTheLength) {
   }
   CLargeBuffer none;
   EXPECT_FALSE(ReadWholeFile(temp / "missing.dat", none));
-#ifdef __linux__
-  CFile unreadable;
-  ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
-  std::vector<unsigned char> read(4096);
-  EXPECT_THROW(unreadable.Read(read.data(), read.size()), FileError);
-#endif
+  if (HaveUnreadable()) {
+    CFile unreadable;
+    ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
+    std::vector<unsigned char> read(4096);
+    EXPECT_THROW(unreadable.Read(read.data(), read.size()), FileError);
+  }
 }
 
 // A large file is read in pieces at once; one that shrinks after its length was taken (a source
@@ -82,16 +81,15 @@ TEST(LargeBuffer, ALargeFileReadInPiecesAlsoWhenItShrinksMeanwhile) {
       EXPECT_EQ(f.Read(read.data(), 1), 0u) << "the position is at the end of what was read";
     }
   }
-#ifdef __linux__
   // A read error raises, whether the read is split into pieces (three pieces' worth asked for) or
   // done in one.
   for (const std::size_t size : {bytes.size(), std::size_t{4096}}) {
+    if (!HaveUnreadable()) break;
     CFile unreadable;
     ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
     std::vector<unsigned char> read(size);
     EXPECT_THROW(unreadable.ReadFromStart(read.data(), read.size()), FileError) << size << " bytes";
   }
-#endif
 }
 
 TEST(LargeBuffer, CopyOfAndShrinkKeepOnlyTheBytesGiven) {

@@ -5,10 +5,10 @@
 
 #include <atomic>
 
-namespace tc::cli {
+namespace tc {
 
-// The exit code of a run that was stopped, as a shell reports a program ended by SIGINT.
-inline constexpr int kExitCancelled = 130;
+// The exit code of a program that was stopped, as a shell reports one ended by SIGINT.
+inline constexpr int kStoppedExitCode = 130;
 
 // Installs the handlers (once; later calls do nothing).
 void CatchStopSignals();
@@ -22,4 +22,14 @@ bool StopRequested();
 void WatchChild(long long id);
 void UnwatchChild(long long id);
 
-}  // namespace tc::cli
+// For each system's file (stop_signals_posix.cpp, stop_signals_win32.cpp).
+namespace stop_signals {
+// Installs the system's handlers, which call Stop.
+void Install();
+// Passes the stop on to one child.
+void PassOn(long long id);
+// Sets the flag and passes the stop on to every child watched; safe in a signal handler.
+void Stop();
+}  // namespace stop_signals
+
+}  // namespace tc
