@@ -1,5 +1,6 @@
 #include "convert/converter_base.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -20,6 +21,12 @@ constexpr std::uint64_t kOutputFactor = 64;
 constexpr std::uint64_t kOutputMargin = 64ull << 20;
 constexpr std::uint64_t kFilesPerEntry = 8;
 constexpr std::uint64_t kFileMargin = 1000;
+// Held outputs may take three quarters of the source archive's size and this much more (all of it
+// before an archive is loaded): with the source and what the codecs' work leaves behind, a run's
+// memory stays within twice the source and a margin. A spill file is written once its chunk
+// holds kSpillChunk.
+constexpr std::uint64_t kHeldMargin = std::uint64_t{16} << 20;
+constexpr std::size_t kSpillChunk = std::size_t{16} << 20;
 
 // Lexically normal form of a resolved folder, for telling whether two folders are the same.
 std::string NormalFolder(const std::string& folder) {
@@ -28,7 +35,7 @@ std::string NormalFolder(const std::string& folder) {
 }  // namespace
 
 CConverterBase::CConverterBase(Flavour flavour, ConverterServices services)
-    : entryValues(kEntryValueSlots, 0), flavour_(flavour), services_(services) {}
+    : entryValues(kEntryValueSlots, 0), heldBudget_(kHeldMargin), flavour_(flavour), services_(services) {}
 
 CConverterBase::~CConverterBase() {
   archive.Clear();
@@ -36,6 +43,7 @@ CConverterBase::~CConverterBase() {
   // A held output is not on the disk unless a file of its name was there before, which goes as a
   // loose copy of an output would.
   for (const auto& path : outputFiles) (void)Files().Delete(path);
+  RemoveSpillFiles();
 }
 
 bool CConverterBase::RunSteps(std::initializer_list<ConversionStep> steps) {
@@ -101,14 +109,62 @@ Status CConverterBase::AddOutput(const std::string& name, ByteBuffer&& bytes) {
   const std::string path = targetFolder + name;
   const std::string key = ToLower(path);
   if (registered_.insert(key).second) outputFiles.push_back(path);
-  held_[key] = std::move(bytes);
+  HoldOutput(key, std::move(bytes));
   return Status::Ok();
+}
+
+void CConverterBase::HoldOutput(const std::string& key, ByteBuffer&& bytes) {
+  ForgetOutput(key);
+  // What a held output takes is its buffer's capacity, which a codec may have grown past its size.
+  if (heldBytes_ + bytes.capacity() <= heldBudget_) {
+    heldBytes_ += bytes.capacity();
+    held_[key] = std::move(bytes);
+    return;
+  }
+  spilled_[key] = {spillFiles_.size(), spillChunk_.size(), bytes.size()};
+  if (spillChunk_.empty()) spillChunk_.reserve(std::max(kSpillChunk, bytes.size()));
+  spillChunk_.insert(spillChunk_.end(), bytes.begin(), bytes.end());
+  if (spillChunk_.size() < kSpillChunk) return;
+  // A spill file that cannot be written ends the run (WriteStepFile), like any file of it.
+  const std::string path = targetFolder + ".tc-spill" + std::to_string(spillFiles_.size());
+  WriteStepFile(Files(), path, std::move(spillChunk_));
+  spillFiles_.push_back(path);
+  spillChunk_ = ByteBuffer();
+}
+
+void CConverterBase::ForgetOutput(const std::string& key) {
+  if (const auto held = held_.find(key); held != held_.end()) {
+    heldBytes_ -= held->second.capacity();
+    held_.erase(held);
+  }
+  // A spilled output's bytes stay in their chunk unread.
+  spilled_.erase(key);
+}
+
+ByteBuffer CConverterBase::SpilledBytes(const SpilledOutput& where) {
+  if (where.chunk == spillFiles_.size()) {
+    const auto from = spillChunk_.begin() + static_cast<std::ptrdiff_t>(where.offset);
+    return ByteBuffer(from, from + static_cast<std::ptrdiff_t>(where.size));
+  }
+  const auto chunk = ReadStepFile<CLargeBuffer>(Files(), spillFiles_[where.chunk]);
+  if (!chunk || chunk->size() < where.offset + where.size)
+    throw FileError(spillFiles_[where.chunk], "read",
+                    Format(messages::kFailedToOpen, spillFiles_[where.chunk].c_str()));
+  const Bytes bytes = chunk->View().subspan(where.offset, where.size);
+  return ByteBuffer(bytes.begin(), bytes.end());
+}
+
+void CConverterBase::RemoveSpillFiles() {
+  for (const std::string& path : spillFiles_) (void)Files().Delete(path);
+  spillFiles_.clear();
+  spilled_.clear();
+  ByteBuffer().swap(spillChunk_);
 }
 
 void CConverterBase::RegisterOutput(const std::string& path) {
   const std::string key = ToLower(path);
   // The file just written on the disk is the output now, not bytes held before under its name.
-  held_.erase(key);
+  ForgetOutput(key);
   if (registered_.insert(key).second) outputFiles.push_back(path);
 }
 
@@ -117,7 +173,7 @@ bool CConverterBase::IsRegistered(const std::string& path) const { return regist
 void CConverterBase::UnregisterOutput(const std::string& path) {
   const std::string key = ToLower(path);
   if (registered_.erase(key) == 0) return;
-  held_.erase(key);
+  ForgetOutput(key);
   std::erase_if(outputFiles, [&](const std::string& p) { return EqualsNoCase(p, path); });
 }
 
@@ -129,19 +185,27 @@ void CConverterBase::KeepFile(const std::string& path, ByteBuffer bytes) {
 std::optional<ByteBuffer> CConverterBase::ReadOutput(const std::string& path) {
   const std::string key = ToLower(path);
   if (const auto held = held_.find(key); held != held_.end()) return held->second;
+  if (const auto spilled = spilled_.find(key); spilled != spilled_.end()) return SpilledBytes(spilled->second);
   if (const auto kept = kept_.find(key); kept != kept_.end()) return kept->second;
   return ReadStepFile(Files(), path);
 }
 
 bool CConverterBase::OutputExists(const std::string& path) {
   const std::string key = ToLower(path);
-  return held_.contains(key) || kept_.contains(key) || Files().FileExists(path);
+  return held_.contains(key) || spilled_.contains(key) || kept_.contains(key) || Files().FileExists(path);
 }
 
 void CConverterBase::EditOutput(const std::string& path, const std::function<bool(ByteBuffer&)>& edit) {
   const std::string key = ToLower(path);
   if (const auto held = held_.find(key); held != held_.end()) {
+    const std::size_t size = held->second.capacity();
     edit(held->second);
+    heldBytes_ = heldBytes_ - size + held->second.capacity();
+    return;
+  }
+  if (const auto spilled = spilled_.find(key); spilled != spilled_.end()) {
+    ByteBuffer bytes = SpilledBytes(spilled->second);
+    if (edit(bytes)) HoldOutput(key, std::move(bytes));
     return;
   }
   auto file = ReadOutput(path);
@@ -178,9 +242,32 @@ bool CConverterBase::PackOutputs() {
   std::vector<ByteBuffer> read;
   std::vector<ArchiveMember> members;
   members.reserve(outputFiles.size());
+  // The spill files are read back whole, now that the source's memory is free, and go from the
+  // disk at once.
+  std::vector<CLargeBuffer> chunks;
+  for (const std::string& path : spillFiles_) {
+    auto chunk = ReadStepFile<CLargeBuffer>(Files(), path);
+    if (!chunk) {
+      Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
+      return false;
+    }
+    chunks.push_back(std::move(*chunk));
+    (void)Files().Delete(path);
+  }
+  spillFiles_.clear();
   for (const std::string& path : outputFiles) {
     if (const auto held = held_.find(ToLower(path)); held != held_.end()) {
       members.push_back({LastComponent(path), held->second});
+      continue;
+    }
+    if (const auto spilled = spilled_.find(ToLower(path)); spilled != spilled_.end()) {
+      const SpilledOutput& where = spilled->second;
+      const Bytes chunk = where.chunk < chunks.size() ? chunks[where.chunk].View() : Bytes(spillChunk_);
+      if (chunk.size() < where.offset + where.size) {
+        Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
+        return false;
+      }
+      members.push_back({LastComponent(path), chunk.subspan(where.offset, where.size)});
       continue;
     }
     auto bytes = ReadStepFile(Files(), path);
@@ -197,7 +284,8 @@ bool CConverterBase::PackOutputs() {
   // The read members' views are taken once the list of them no longer grows.
   std::size_t next = 0;
   for (std::size_t i = 0; i < members.size(); ++i)
-    if (!held_.contains(ToLower(outputFiles[i]))) members[i].bytes = read[next++];
+    if (!held_.contains(ToLower(outputFiles[i])) && !spilled_.contains(ToLower(outputFiles[i])))
+      members[i].bytes = read[next++];
   const auto directory = CTrackArchive::PackDirectory(members, archivePath);
   if (!directory) {
     Notifier().ShowMessage(directory.status().message());
@@ -211,6 +299,8 @@ bool CConverterBase::PackOutputs() {
   const Status written = Files().WriteParts(archivePath, parts);
   // Nothing reads the held outputs after packing.
   std::unordered_map<std::string, ByteBuffer>().swap(held_);
+  heldBytes_ = 0;
+  RemoveSpillFiles();
   if (!written) {
     Notifier().ShowMessage(written.message());
     return false;
@@ -222,8 +312,10 @@ CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, C
   auto image = ReadStepFile<CLargeBuffer>(Files(), path);
   CTrackArchive::LoadResult result = CTrackArchive::LoadResult::CannotOpen;
   if (image) {
-    // A staged run keeps as many bytes of its new files in memory as the source it reads.
+    // A staged run keeps as many bytes of its new files in memory as the source it reads, and
+    // so may the outputs held for the new archive.
     Files().AllowMemory(image->size());
+    heldBudget_ = std::max<std::uint64_t>(heldBudget_, image->size() / 4 * 3 + kHeldMargin);
     result = archive.Load(std::move(*image), notes, LastComponent(path));
   } else {
     archive.Clear();

@@ -196,6 +196,24 @@ class CConverterBase : public IObjectSources {
   std::unordered_set<std::string> registered_;  // lower-case forms of outputFiles, for look-ups
   // The bytes of the outputs the run holds, by the lower-case form of their path, until packing.
   std::unordered_map<std::string, ByteBuffer> held_;
+  // Held outputs take at most about as much memory as the source archive (heldBudget_); the rest
+  // wait in spill files of the target folder until packing, written a chunk at a time: where each
+  // one's bytes are (chunk: an index of spillFiles_, or spillFiles_.size() for the chunk still in
+  // memory).
+  struct SpilledOutput {
+    std::size_t chunk = 0;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+  };
+  void HoldOutput(const std::string& key, ByteBuffer&& bytes);
+  void ForgetOutput(const std::string& key);
+  ByteBuffer SpilledBytes(const SpilledOutput& where);
+  void RemoveSpillFiles();
+  std::unordered_map<std::string, SpilledOutput> spilled_;
+  std::vector<std::string> spillFiles_;
+  ByteBuffer spillChunk_;
+  std::uint64_t heldBytes_ = 0;
+  std::uint64_t heldBudget_;
   // The files the run wrote to stay in the track folder, by the lower-case form of their path.
   std::unordered_map<std::string, ByteBuffer> kept_;
   Flavour flavour_;

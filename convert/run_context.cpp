@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "convert/messages.h"
+#include "platform/ordered_work.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -275,7 +276,8 @@ Expected<CLargeBuffer> CRunContext::ReadLarge(const std::string& path) {
   if (unresolved_) return Failure(shown, Reading(shown), Reading(path));
   if (const NewFile* file = FindNew(resolved)) return CLargeBuffer::CopyOf(file->bytes);
   CLargeBuffer bytes;
-  if (Status read = os_.ReadFile(resolved, bytes); !read)
+  const CWorkerShare share(threads_);
+  if (Status read = os_.ReadFile(resolved, bytes, share.Workers()); !read)
     return read.IsNotFound() ? read : Failure(shown, Reshown(read, resolved, shown), Reading(path));
   return bytes;
 }
@@ -389,6 +391,11 @@ Status CRunContext::Delete(const std::string& path) {
     NoteRemoved(resolved);
     return Status::Ok();
   }
+  // A name the index of its folder lacks is not there: no look on the disk (a converter deletes
+  // every output it holds, most of which never reached the disk).
+  if (const auto folder = folders_.find(Key(FolderPart(resolved)));
+      folder != folders_.end() && !folder->second.byLower.contains(ToLower(LastComponent(resolved))))
+    return Status::NotFound();
   os::Entry entry;
   if (!os_.Stat(resolved, entry) || entry.kind == os::Kind::Folder) return Status::NotFound();
   if (!os_.RemoveFile(resolved)) return failed();

@@ -4,16 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/messages.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
+#include "platform/read_pieces_posix.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -72,51 +69,11 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
 }
 
 std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
-  constexpr std::size_t kPiece = std::size_t{16} << 20;
-  constexpr std::size_t kMostPieces = 4;
   const CWorkerShare share;
-  const std::size_t pieces = std::min({n / kPiece, kMostPieces, std::size_t{share.Workers()}});
-  if (pieces < 2) {
-    Seek(0);
-    return Read(buffer, n);
-  }
-  auto* p = static_cast<std::uint8_t*>(buffer);
-  std::vector<std::size_t> got(pieces, 0);
-  std::vector<char> failed(pieces, 0);
-  const auto from = [&](std::size_t k) { return n / pieces * k; };
-  const auto to = [&](std::size_t k) { return k + 1 == pieces ? n : from(k + 1); };
-  const auto readPiece = [&](std::size_t k) {
-    const std::size_t start = from(k), length = to(k) - start;
-    while (got[k] < length) {
-      const ssize_t r = ::pread(fd_, p + start + got[k], length - got[k], static_cast<off_t>(start + got[k]));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) failed[k] = 1;
-      if (r <= 0) return;
-      got[k] += static_cast<std::size_t>(r);
-    }
-  };
-  {
-    std::vector<std::thread> threads;
-    std::size_t k = 1;
-    for (; k < pieces; ++k) {
-      try {
-        threads.emplace_back(readPiece, k);
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: the rest is read here
-      }
-    }
-    readPiece(0);
-    for (std::size_t rest = k; rest < pieces; ++rest) readPiece(rest);
-    for (std::thread& t : threads) t.join();
-  }
-  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) Fail("read error");
-  std::size_t done = 0;
-  for (std::size_t k = 0; k < pieces; ++k) {
-    done += got[k];
-    if (got[k] < to(k) - from(k)) break;
-  }
-  Seek(done);
-  return done;
+  const std::int64_t done = ReadInPieces(fd_, static_cast<std::uint8_t*>(buffer), n, share.Workers());
+  if (done < 0) Fail("read error");
+  Seek(static_cast<std::uint64_t>(done));
+  return static_cast<std::size_t>(done);
 }
 
 void CFile::Write(const void* buffer, std::size_t n) {

@@ -25,7 +25,9 @@ class CSystemFiles final : public IOsFiles {
   bool SyncFile(const std::string& path) override { return os::SyncFile(path); }
   bool ReadFileBytes(const std::string& path, ByteBuffer& out) override { return os::ReadFileBytes(path, out); }
   Status ReadFile(const std::string& path, ByteBuffer& out) override { return os::ReadFile(path, out); }
-  Status ReadFile(const std::string& path, CLargeBuffer& out) override { return os::ReadFile(path, out); }
+  Status ReadFile(const std::string& path, CLargeBuffer& out, unsigned readers) override {
+    return os::ReadFile(path, out, readers);
+  }
   bool CopyNewFile(const std::string& from, const std::string& to, const os::Entry& like) override {
     return os::CopyNewFile(from, to, like);
   }

@@ -65,7 +65,8 @@ bool ReadFileBytes(const std::string& path, ByteBuffer& out);
 // there is no such file; Failed ("Failed To Open … For Reading", "Refused to open …: it is not a
 // regular file") when it is there but cannot be read.
 Status ReadFile(const std::string& path, ByteBuffer& out);
-Status ReadFile(const std::string& path, CLargeBuffer& out);
+// readers: how many threads may read a large file side by side (1: this one only).
+Status ReadFile(const std::string& path, CLargeBuffer& out, unsigned readers);
 // A new file under `to` with the bytes and the permissions of `from`.
 bool CopyNewFile(const std::string& from, const std::string& to, const Entry& like);
 // A second name for the file in the staging folder (a copy where the system cannot link it).
@@ -120,7 +121,7 @@ class IOsFiles {
   virtual bool SyncFile(const std::string& path) = 0;
   virtual bool ReadFileBytes(const std::string& path, ByteBuffer& out) = 0;
   virtual Status ReadFile(const std::string& path, ByteBuffer& out) = 0;
-  virtual Status ReadFile(const std::string& path, CLargeBuffer& out) = 0;
+  virtual Status ReadFile(const std::string& path, CLargeBuffer& out, unsigned readers) = 0;
   virtual bool CopyNewFile(const std::string& from, const std::string& to, const os::Entry& like) = 0;
   virtual bool CloneFile(const std::string& from, const std::string& to, const os::Entry& like) = 0;
   virtual bool Writable(const std::string& path, const os::Entry& entry) = 0;

@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "platform/messages.h"
 #include "platform/os_files.h"
 #include "platform/paths.h"
+#include "platform/read_pieces_posix.h"
 #include "platform/text.h"
 
 namespace tc {
@@ -35,6 +39,53 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
     p += r;
     n -= static_cast<std::size_t>(r);
   }
+  return true;
+}
+
+// Writes the parts one after the other. A file of many parts, or a large one, goes through one
+// small buffer that stays in the cache: the system copies from it far faster than from scattered
+// or cold memory, and a few large writes replace thousands of small ones. startWriteback: the
+// pages are sent to the disk every few MiB while the rest is written, so a large file never piles
+// up enough dirty pages for the system to stall the writer (the commit's sync still waits for
+// them).
+bool WriteParts(int fd, std::span<const Bytes> parts, bool startWriteback) {
+  constexpr std::size_t kBuffer = std::size_t{1} << 20;
+  constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+  std::size_t total = 0;
+  for (const Bytes part : parts) total += part.size();
+  if (parts.size() == 1 && total < kBuffer) return WriteAll(fd, parts[0].data(), total);
+  const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kBuffer]);
+  std::size_t filled = 0;
+  std::size_t notStarted = 0;
+  const auto flush = [&] {
+    if (!WriteAll(fd, buffer.get(), filled)) return false;
+    notStarted += filled;
+    filled = 0;
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (startWriteback && notStarted >= kWritebackStep) {
+      ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      notStarted = 0;
+    }
+#endif
+    return true;
+  };
+  for (const Bytes part : parts) {
+    if (!buffer) {
+      if (!WriteAll(fd, part.data(), part.size())) return false;
+      continue;
+    }
+    for (std::size_t at = 0; at < part.size();) {
+      const std::size_t n = std::min(part.size() - at, kBuffer - filled);
+      std::memcpy(buffer.get() + filled, part.data() + at, n);
+      filled += n;
+      at += n;
+      if (filled == kBuffer && !flush()) return false;
+    }
+  }
+  if (filled > 0 && !flush()) return false;
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (startWriteback && notStarted > 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
   return true;
 }
 
@@ -75,27 +126,14 @@ int OpenToRead(const std::string& path, Status& status, std::uint64_t& size) {
   return fd;
 }
 
-// Reads up to n bytes; the count read (short only at the end), or -1.
-std::int64_t ReadUpTo(int fd, std::uint8_t* p, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::read(fd, p + done, n - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    done += static_cast<std::size_t>(r);
-  }
-  return static_cast<std::int64_t>(done);
-}
-
 template <class Buffer>
-Status ReadWhole(const std::string& path, Buffer& out) {
+Status ReadWhole(const std::string& path, Buffer& out, unsigned readers = 1) {
   Status status;
   std::uint64_t size = 0;
   const int fd = OpenToRead(path, status, size);
   if (fd < 0) return status;
   Buffer bytes(static_cast<std::size_t>(size));
-  const std::int64_t got = ReadUpTo(fd, bytes.data(), bytes.size());
+  const std::int64_t got = ReadInPieces(fd, bytes.data(), bytes.size(), readers);
   ::close(fd);
   if (got < 0) return Status::Failed(Format(messages::kFailedToOpenForReading, path.c_str()));
   // A file that has shrunk since its length was taken is what could be read of it.
@@ -157,16 +195,8 @@ bool WriteNewFile(const std::string& path, std::span<const Bytes> parts, const E
   const mode_t mode = like ? like->mode : 0644;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool ok = true;
-  bool any = false;
-  for (const Bytes part : parts) {
-    ok = ok && WriteAll(fd, part.data(), part.size());
-    any = any || !part.empty();
-  }
+  bool ok = WriteParts(fd, parts, !sync);
   ok = ok && (!sync || ::fsync(fd) == 0);
-#ifdef SYNC_FILE_RANGE_WRITE
-  if (ok && !sync && any) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
   ok = ::close(fd) == 0 && ok;
   if (!ok) ::unlink(path.c_str());
   return ok;
@@ -182,8 +212,7 @@ Status WriteFile(const std::string& path, std::span<const Bytes> parts) {
     ::close(fd);
     return Status::Failed(Format(messages::kWriteNotARegularFile, path.c_str()));
   }
-  bool ok = true;
-  for (const Bytes part : parts) ok = ok && WriteAll(fd, part.data(), part.size());
+  bool ok = WriteParts(fd, parts, false);
   ok = ::close(fd) == 0 && ok;
   if (!ok) return Status::Failed(Format(messages::kDiskFullWriting, path.c_str()));
   return Status::Ok();
@@ -196,7 +225,7 @@ bool SyncFile(const std::string& path) {
 
 Status ReadFile(const std::string& path, ByteBuffer& out) { return ReadWhole(path, out); }
 
-Status ReadFile(const std::string& path, CLargeBuffer& out) { return ReadWhole(path, out); }
+Status ReadFile(const std::string& path, CLargeBuffer& out, unsigned readers) { return ReadWhole(path, out, readers); }
 
 bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

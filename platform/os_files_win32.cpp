@@ -199,7 +199,8 @@ Status ReadWhole(const std::string& path, Buffer& out) {
 
 Status ReadFile(const std::string& path, ByteBuffer& out) { return ReadWhole(path, out); }
 
-Status ReadFile(const std::string& path, CLargeBuffer& out) { return ReadWhole(path, out); }
+// One reader on Windows: the system reads ahead on its own.
+Status ReadFile(const std::string& path, CLargeBuffer& out, unsigned) { return ReadWhole(path, out); }
 
 bool ReadFileBytes(const std::string& path, ByteBuffer& out) {
   const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

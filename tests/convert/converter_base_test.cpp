@@ -168,6 +168,49 @@ TEST(ConverterBase, DestructionDeletesEveryRegisteredFileThatExists) {
   EXPECT_FALSE(test::TestFileExists(f.folder / "sunny.pcx"));
 }
 
+// Outputs past the memory they may hold (16 MiB before an archive is loaded) wait in spill files:
+// read, edited, replaced and taken off there as held ones are, and packed in their turn.
+TEST(ConverterBase, OutputsPastTheHeldMemorySpillAndComeBackWhole) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const auto bytes = [&](int n) { return ByteBuffer(kMiB, static_cast<std::uint8_t>(n)); };
+  const auto spillFiles = [](const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      count += entry.path().filename().string().starts_with(".tc-spill") ? 1 : 0;
+    return count;
+  };
+  for (const bool pack : {true, false}) {
+    SCOPED_TRACE(pack ? "packed" : "a run that fails before packing");
+    Fixture f;
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(f.converter->AddOutput("m" + std::to_string(i) + ".pcx", bytes(i)));
+    EXPECT_EQ(spillFiles(f.folder.path()), 1);  // one chunk written, the next one still in memory
+    EXPECT_EQ(f.converter->ReadOutput(f.folder / "M20.PCX"), bytes(20));
+    f.converter->EditOutput(f.folder / "m20.pcx", [](ByteBuffer& b) {
+      b[0] = 0xEE;
+      return true;
+    });
+    ASSERT_TRUE(f.converter->AddOutput("m30.pcx", ByteBuffer{3, 0}));
+    f.converter->UnregisterOutput(f.folder / "m35.pcx");
+    EXPECT_TRUE(f.converter->OutputExists(f.folder / "m39.pcx"));
+    EXPECT_FALSE(f.converter->OutputExists(f.folder / "m35.pcx"));
+    if (!pack) {
+      f.converter.reset();
+      EXPECT_EQ(spillFiles(f.folder.path()), 0);
+      continue;
+    }
+    ASSERT_TRUE(f.converter->PackOutputs());
+    EXPECT_EQ(spillFiles(f.folder.path()), 0);
+    const std::string archive = f.folder / "track.dat";
+    ASSERT_EQ(MemberNames(archive).size(), 39u);
+    EXPECT_EQ(MemberNames(archive)[35], "m36.pcx");
+    for (const int i : {0, 15, 16, 25, 34, 39}) EXPECT_EQ(Member(archive, "m" + std::to_string(i) + ".pcx"), bytes(i));
+    ByteBuffer edited = bytes(20);
+    edited[0] = 0xEE;
+    EXPECT_EQ(Member(archive, "m20.pcx"), edited);
+    EXPECT_EQ(Member(archive, "m30.pcx"), (ByteBuffer{3, 0}));
+  }
+}
+
 TEST(ConverterBase, ExtractEntryAndEntryValuesUseTheLoadedArchive) {
   Fixture f;
   const auto image = test::BuildArchive({{"tree.3do", {9}}, {"tree.pmp", {1, 2}}, {"bush.p16", {3}}});
@@ -218,6 +261,19 @@ TEST(ConverterBase, FileErrorWhileWritingReachesTheCaller) {
   EXPECT_THROW(f.converter->WriteEmbeddedFile(152, "map.pcx", false), FileError);
   test::TestFileFaults() = {};
   EXPECT_TRUE(f.converter->outputFiles.empty());
+}
+
+TEST(ConverterBase, ASpillFileThatCannotBeWrittenEndsTheRunWithItsMessage) {
+  Fixture f;
+  test::TestFileFaults().failWrite = [](const std::string& p) { return p.find(".tc-spill") != std::string::npos; };
+  try {
+    for (int i = 0; i < 40; ++i)
+      (void)f.converter->AddOutput("m" + std::to_string(i) + ".pcx", ByteBuffer(std::size_t{1} << 20, 1));
+    ADD_FAILURE() << "no spill file was written";
+  } catch (const FileError& e) {
+    EXPECT_EQ(FileErrorMessage(e), "Disk full writing " + f.folder / ".tc-spill0\n");
+  }
+  test::TestFileFaults() = {};
 }
 
 }  // namespace

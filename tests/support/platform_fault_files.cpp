@@ -68,9 +68,9 @@ Status CCountingFiles::ReadFile(const std::string& path, ByteBuffer& out) {
   return inner_.ReadFile(path, out);
 }
 
-Status CCountingFiles::ReadFile(const std::string& path, CLargeBuffer& out) {
+Status CCountingFiles::ReadFile(const std::string& path, CLargeBuffer& out, unsigned readers) {
   if (!Allow("read", path)) return Status::Failed("Failed To Open " + path + " For Reading");
-  return inner_.ReadFile(path, out);
+  return inner_.ReadFile(path, out, readers);
 }
 
 bool CCountingFiles::CopyNewFile(const std::string& from, const std::string& to, const os::Entry& like) {

@@ -35,7 +35,7 @@ class CCountingFiles : public IOsFiles {
   bool SyncFile(const std::string& path) override;
   bool ReadFileBytes(const std::string& path, ByteBuffer& out) override;
   Status ReadFile(const std::string& path, ByteBuffer& out) override;
-  Status ReadFile(const std::string& path, CLargeBuffer& out) override;
+  Status ReadFile(const std::string& path, CLargeBuffer& out, unsigned readers) override;
   bool CopyNewFile(const std::string& from, const std::string& to, const os::Entry& like) override;
   bool CloneFile(const std::string& from, const std::string& to, const os::Entry& like) override;
   bool SetReadOnly(const std::string& path, bool readOnly) override;
