@@ -185,7 +185,7 @@ bool CConverterBase::PackOutputs() {
     }
     auto bytes = ReadStepFile(Files(), path);
     if (!bytes) {
-      Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
+      Notifier().ShowMessage(Format(messages::kFailedToOpen, Files().ShownPath(path).c_str()));
       return false;
     }
     // Its loose copy would be deleted when the run ends; going now, it frees what a staged run
@@ -224,7 +224,7 @@ CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, C
   if (image) {
     // A staged run keeps as many bytes of its new files in memory as the source it reads.
     Files().AllowMemory(image->size());
-    result = archive.Load(std::move(*image), notes, LastComponent(path));
+    result = archive.Load(std::move(*image), notes, LastComponent(Files().ShownPath(path)));
   } else {
     archive.Clear();
   }
@@ -240,33 +240,35 @@ bool CConverterBase::CheckRunFolders(const std::string& givenSourceFolder) {
   }
   if (NormalFolder(sourceFolder) == NormalFolder(targetFolder) ||
       PhysicalPath(sourceFolder) == PhysicalPath(targetFolder)) {
-    Notifier().ShowMessage(Format(messages::kTargetIsSource, targetFolder.c_str()));
+    Notifier().ShowMessage(Format(messages::kTargetIsSource, Files().ShownPath(targetFolder).c_str()));
     return false;
   }
   // The run deletes its loose outputs and replaces the target folder as a whole: neither folder
   // may hold the other.
+  const std::string shownTarget = Files().ShownPath(targetFolder);
   if (FolderWithin(targetFolder, sourceFolder)) {
-    Notifier().ShowMessage(Format(messages::kTargetInsideSource, targetFolder.c_str(), sourceFolder.c_str()));
+    Notifier().ShowMessage(Format(messages::kTargetInsideSource, shownTarget.c_str(), sourceFolder.c_str()));
     return false;
   }
   if (FolderWithin(sourceFolder, targetFolder)) {
-    Notifier().ShowMessage(Format(messages::kSourceInsideTarget, sourceFolder.c_str(), targetFolder.c_str()));
+    Notifier().ShowMessage(Format(messages::kSourceInsideTarget, sourceFolder.c_str(), shownTarget.c_str()));
     return false;
   }
   return true;
 }
 
 bool CConverterBase::OpenSourceArchive(const std::string& path) {
+  const std::string shown = Files().ShownPath(path);
   CDiagnostics notes;
   const auto loaded = LoadArchive(path, &notes);
   diagnostics.Append(notes);
   switch (loaded) {
     case CTrackArchive::LoadResult::CannotOpen:
-      Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, path.c_str()));
+      Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, shown.c_str()));
       return false;
     case CTrackArchive::LoadResult::Damaged:
       Notifier().ShowMessage(
-          Format(messages::kDamagedArchive, path.c_str(), notes.First() ? notes.First()->reason.c_str() : ""));
+          Format(messages::kDamagedArchive, shown.c_str(), notes.First() ? notes.First()->reason.c_str() : ""));
       return false;
     case CTrackArchive::LoadResult::Loaded:
       break;
@@ -283,8 +285,8 @@ bool CConverterBase::OpenSourceArchive(const std::string& path) {
     const std::string name = archive.EntryName(i);
     if (!IsPlainFileName(name)) {
       const std::string why = Format(messages::kEntryNamesAPath, i, name.c_str());
-      diagnostics.Refuse(LastComponent(path), why);
-      Notifier().ShowMessage(Format(messages::kDamagedArchive, path.c_str(), why.c_str()));
+      diagnostics.Refuse(LastComponent(shown), why);
+      Notifier().ShowMessage(Format(messages::kDamagedArchive, shown.c_str(), why.c_str()));
       archive.Clear();
       return false;
     }
@@ -323,7 +325,7 @@ void CConverterBase::ShowRefusal(const std::string& member, const std::string& r
 
 void CConverterBase::FailOutput(const std::string& path) {
   outputFailed_ = true;
-  Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
+  Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, Files().ShownPath(path).c_str()));
 }
 
 }  // namespace tc
