@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/track_source.h"
 #include "convert/messages.h"
+#include "convert/run_files.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
@@ -82,6 +83,8 @@ std::optional<BatchPlan> PlanBatch(const std::vector<std::string>& folders, bool
   } else {
     plan.tracks = given;
   }
+  // Each track's outcome line names its folder as the run's messages do.
+  for (auto& track : plan.tracks) track = DirectFiles().ShownPath(track);
   std::map<std::string, std::string> targets;
   for (const auto& track : plan.tracks) {
     const auto [it, added] = targets.try_emplace(kind.targetName(track), track);

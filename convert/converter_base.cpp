@@ -149,7 +149,7 @@ ByteBuffer CConverterBase::SpilledBytes(const SpilledOutput& where) {
   const auto chunk = ReadStepFile<CLargeBuffer>(Files(), spillFiles_[where.chunk]);
   if (!chunk || chunk->size() < where.offset + where.size)
     throw FileError(spillFiles_[where.chunk], "read",
-                    Format(messages::kFailedToOpen, spillFiles_[where.chunk].c_str()));
+                    Format(messages::kFailedToOpen, Files().ShownPath(spillFiles_[where.chunk]).c_str()));
   const Bytes bytes = chunk->View().subspan(where.offset, where.size);
   return ByteBuffer(bytes.begin(), bytes.end());
 }
@@ -248,7 +248,7 @@ bool CConverterBase::PackOutputs() {
   for (const std::string& path : spillFiles_) {
     auto chunk = ReadStepFile<CLargeBuffer>(Files(), path);
     if (!chunk) {
-      Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
+      Notifier().ShowMessage(Format(messages::kFailedToOpen, Files().ShownPath(path).c_str()));
       return false;
     }
     chunks.push_back(std::move(*chunk));
@@ -264,7 +264,7 @@ bool CConverterBase::PackOutputs() {
       const SpilledOutput& where = spilled->second;
       const Bytes chunk = where.chunk < chunks.size() ? chunks[where.chunk].View() : Bytes(spillChunk_);
       if (chunk.size() < where.offset + where.size) {
-        Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
+        Notifier().ShowMessage(Format(messages::kFailedToOpen, Files().ShownPath(path).c_str()));
         return false;
       }
       members.push_back({LastComponent(path), chunk.subspan(where.offset, where.size)});
@@ -272,7 +272,7 @@ bool CConverterBase::PackOutputs() {
     }
     auto bytes = ReadStepFile(Files(), path);
     if (!bytes) {
-      Notifier().ShowMessage(Format(messages::kFailedToOpen, path.c_str()));
+      Notifier().ShowMessage(Format(messages::kFailedToOpen, Files().ShownPath(path).c_str()));
       return false;
     }
     // Its loose copy would be deleted when the run ends; going now, it frees what a staged run
@@ -316,7 +316,7 @@ CTrackArchive::LoadResult CConverterBase::LoadArchive(const std::string& path, C
     // so may the outputs held for the new archive.
     Files().AllowMemory(image->size());
     heldBudget_ = std::max<std::uint64_t>(heldBudget_, image->size() / 4 * 3 + kHeldMargin);
-    result = archive.Load(std::move(*image), notes, LastComponent(path));
+    result = archive.Load(std::move(*image), notes, LastComponent(Files().ShownPath(path)));
   } else {
     archive.Clear();
   }
@@ -332,33 +332,35 @@ bool CConverterBase::CheckRunFolders(const std::string& givenSourceFolder) {
   }
   if (NormalFolder(sourceFolder) == NormalFolder(targetFolder) ||
       PhysicalPath(sourceFolder) == PhysicalPath(targetFolder)) {
-    Notifier().ShowMessage(Format(messages::kTargetIsSource, targetFolder.c_str()));
+    Notifier().ShowMessage(Format(messages::kTargetIsSource, Files().ShownPath(targetFolder).c_str()));
     return false;
   }
   // The run deletes its loose outputs and replaces the target folder as a whole: neither folder
   // may hold the other.
+  const std::string shownTarget = Files().ShownPath(targetFolder);
   if (FolderWithin(targetFolder, sourceFolder)) {
-    Notifier().ShowMessage(Format(messages::kTargetInsideSource, targetFolder.c_str(), sourceFolder.c_str()));
+    Notifier().ShowMessage(Format(messages::kTargetInsideSource, shownTarget.c_str(), sourceFolder.c_str()));
     return false;
   }
   if (FolderWithin(sourceFolder, targetFolder)) {
-    Notifier().ShowMessage(Format(messages::kSourceInsideTarget, sourceFolder.c_str(), targetFolder.c_str()));
+    Notifier().ShowMessage(Format(messages::kSourceInsideTarget, sourceFolder.c_str(), shownTarget.c_str()));
     return false;
   }
   return true;
 }
 
 bool CConverterBase::OpenSourceArchive(const std::string& path) {
+  const std::string shown = Files().ShownPath(path);
   CDiagnostics notes;
   const auto loaded = LoadArchive(path, &notes);
   diagnostics.Append(notes);
   switch (loaded) {
     case CTrackArchive::LoadResult::CannotOpen:
-      Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, path.c_str()));
+      Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, shown.c_str()));
       return false;
     case CTrackArchive::LoadResult::Damaged:
       Notifier().ShowMessage(
-          Format(messages::kDamagedArchive, path.c_str(), notes.First() ? notes.First()->reason.c_str() : ""));
+          Format(messages::kDamagedArchive, shown.c_str(), notes.First() ? notes.First()->reason.c_str() : ""));
       return false;
     case CTrackArchive::LoadResult::Loaded:
       break;
@@ -375,8 +377,8 @@ bool CConverterBase::OpenSourceArchive(const std::string& path) {
     const std::string name = archive.EntryName(i);
     if (!IsPlainFileName(name)) {
       const std::string why = Format(messages::kEntryNamesAPath, i, name.c_str());
-      diagnostics.Refuse(LastComponent(path), why);
-      Notifier().ShowMessage(Format(messages::kDamagedArchive, path.c_str(), why.c_str()));
+      diagnostics.Refuse(LastComponent(shown), why);
+      Notifier().ShowMessage(Format(messages::kDamagedArchive, shown.c_str(), why.c_str()));
       archive.Clear();
       return false;
     }
@@ -415,7 +417,7 @@ void CConverterBase::ShowRefusal(const std::string& member, const std::string& r
 
 void CConverterBase::FailOutput(const std::string& path) {
   outputFailed_ = true;
-  Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, path.c_str()));
+  Notifier().ShowMessage(Format(messages::kFailedToOpenForWriting, Files().ShownPath(path).c_str()));
 }
 
 }  // namespace tc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "convert/run_files.h"
 #include "formats/image_files.h"
 #include "formats/object_file.h"
 #include "platform/file.h"
@@ -35,6 +36,9 @@ struct GameNames {
 };
 constexpr GameNames kT2{"Tarrock 2", "tarrock2.exe", "forward", "t2toblv2"};
 constexpr GameNames kBlv2{"Belvane", "belvane.exe", "reverse", "BLV2TOT2"};
+
+// A folder or file as the messages name it (see CRunFiles::ShownPath).
+std::string Shown(const std::string& path) { return DirectFiles().ShownPath(path); }
 
 std::string In(const std::string& folder, const char* name) { return ResolvePath(WithTrailingSep(folder) + name); }
 bool Holds(const std::string& folder, const char* file) { return FileExists(In(folder, file)); }
@@ -136,7 +140,7 @@ std::string OtherGamesTrack(const PreflightRequest& request) {
   const GameNames& game = other == TrackGame::T2 ? kT2 : kBlv2;
   const std::string why = told.byObjects ? Format("its objects are in the %s layout", game.name)
                                          : Format("its sprites are %s sprites", game.name);
-  return Format(kOtherGamesTrack, request.trackFolder.c_str(), game.name, why.c_str(),
+  return Format(kOtherGamesTrack, Shown(request.trackFolder).c_str(), game.name, why.c_str(),
                 request.fromDesktop ? game.desktop : game.command);
 }
 
@@ -146,8 +150,8 @@ std::string FoldersGivenWrong(const PreflightRequest& request) {
                             Holds(request.trackFolder, kBlv2.program);
   if (!sourceIsGame) return {};
   if (FileExists(ArchiveOf(request.gameFolder)))
-    return Format(kWrongWayRound, request.trackFolder.c_str(), request.gameFolder.c_str());
-  if (HoldsTracksFolder(request.trackFolder)) return Format(kGameFolderAsTrack, request.trackFolder.c_str());
+    return Format(kWrongWayRound, Shown(request.trackFolder).c_str(), Shown(request.gameFolder).c_str());
+  if (HoldsTracksFolder(request.trackFolder)) return Format(kGameFolderAsTrack, Shown(request.trackFolder).c_str());
   return {};
 }
 
@@ -155,13 +159,14 @@ std::string PaletteProblem(const std::string& picture) {
   if (picture.empty()) return {};
   const std::string path = ResolvePath(picture);
   CFile file;
-  if (!FileExists(path) || !file.Open(path, CFile::Mode::Read)) return Format(kNoPalettePicture, picture.c_str());
+  if (!FileExists(path) || !file.Open(path, CFile::Mode::Read))
+    return Format(kNoPalettePicture, Shown(picture).c_str());
   // A PCX picture starts with its maker's byte 10 and ends with its 768-byte palette.
   std::array<std::uint8_t, 128> head{};
   PcxHeader header;
   const bool pcx = file.Length() >= head.size() + 768 && file.Read(head.data(), head.size()) == head.size() &&
                    ReadPcxHeader(head, header) && header.manufacturer == 10;
-  return pcx ? std::string() : Format(kPaletteNotPcx, picture.c_str());
+  return pcx ? std::string() : Format(kPaletteNotPcx, Shown(picture).c_str());
 }
 
 }  // namespace
@@ -183,11 +188,11 @@ PreflightResult CheckGameFolderAndFiles(const PreflightRequest& request) {
   if (!request.acceptOtherGameFolder && Holds(request.gameFolder, other.program) &&
       !Holds(request.gameFolder, target.program))
     return {Verdict::OtherGameFolder,
-            Format(kOtherGamesFolder, request.gameFolder.c_str(), other.name, other.program, target.name)};
+            Format(kOtherGamesFolder, Shown(request.gameFolder).c_str(), other.name, other.program, target.name)};
   if (!HoldsTracksFolder(request.gameFolder))
-    return {Verdict::Refused, Format(kNoTracksFolder, request.gameFolder.c_str(), target.name, target.program)};
+    return {Verdict::Refused, Format(kNoTracksFolder, Shown(request.gameFolder).c_str(), target.name, target.program)};
   if (request.patches.source == PatchChoice::Source::Folder && !FolderExists(ResolvePath(request.patches.folder)))
-    return {Verdict::Refused, Format(kNoPatchFolder, WithoutTrailingSep(request.patches.folder).c_str())};
+    return {Verdict::Refused, Format(kNoPatchFolder, Shown(WithoutTrailingSep(request.patches.folder)).c_str())};
   if (auto m = PaletteProblem(request.pcxPalette); !m.empty()) return {Verdict::Refused, m};
   return {};
 }

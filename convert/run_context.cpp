@@ -146,6 +146,17 @@ std::string CRunContext::Shown(const std::string& resolved) const {
   return ShownLocked(resolved);
 }
 
+std::string CRunContext::ShownPath(const std::string& path) {
+  std::lock_guard guard(lock_);
+  return TellLocked(path);
+}
+
+std::string CRunContext::Tell(const std::string& path, const std::string& shown) {
+  return kWindowsPaths ? path : shown;
+}
+
+std::string CRunContext::TellLocked(const std::string& path) { return Tell(path, ShownLocked(ResolveLocked(path))); }
+
 bool CRunContext::InStage(const std::string& resolved) const {
   return transaction_.Staging() && !realName_.empty() && Below(resolved, transaction_.StageFolder());
 }
@@ -251,15 +262,15 @@ std::string CRunContext::ResolveLocked(const std::string& path) {
   return resolved;
 }
 
-// A file that cannot be opened or read whole is named as the caller gave it, and noted as the
-// user knows it.
+// A file that cannot be opened or read whole is noted as the user knows it, and named so in the
+// result (as the caller gave it where the system ignores case).
 Expected<ByteBuffer> CRunContext::ReadLocked(const std::string& path, const std::string& resolved,
                                              const std::string& shown) {
-  if (unresolved_) return Failure(shown, Reading(shown), Reading(path));
+  if (unresolved_) return Failure(shown, Reading(shown), Reading(Tell(path, shown)));
   if (const NewFile* file = FindNew(resolved)) return file->bytes;
   ByteBuffer bytes;
   if (Status read = os_.ReadFile(resolved, bytes); !read)
-    return read.IsNotFound() ? read : Failure(shown, Reshown(read, resolved, shown), Reading(path));
+    return read.IsNotFound() ? read : Failure(shown, Reshown(read, resolved, shown), Reading(Tell(path, shown)));
   return bytes;
 }
 
@@ -273,12 +284,12 @@ Expected<CLargeBuffer> CRunContext::ReadLarge(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = ResolveLocked(path);
   const std::string shown = ShownLocked(resolved);
-  if (unresolved_) return Failure(shown, Reading(shown), Reading(path));
+  if (unresolved_) return Failure(shown, Reading(shown), Reading(Tell(path, shown)));
   if (const NewFile* file = FindNew(resolved)) return CLargeBuffer::CopyOf(file->bytes);
   CLargeBuffer bytes;
   const CWorkerShare share(threads_);
   if (Status read = os_.ReadFile(resolved, bytes, share.Workers()); !read)
-    return read.IsNotFound() ? read : Failure(shown, Reshown(read, resolved, shown), Reading(path));
+    return read.IsNotFound() ? read : Failure(shown, Reshown(read, resolved, shown), Reading(Tell(path, shown)));
   return bytes;
 }
 
@@ -302,7 +313,7 @@ Status CRunContext::WriteParts(const std::string& path, const std::vector<Bytes>
 Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> parts, ByteBuffer* whole) {
   const std::string resolved = ResolveLocked(path);
   const std::string shown = ShownLocked(resolved);
-  if (unresolved_) return Failure(shown, Writing(shown), Writing(path));
+  if (unresolved_) return Failure(shown, Writing(shown), Writing(Tell(path, shown)));
   std::uint64_t size = 0;
   for (const Bytes part : parts) size += part.size();
   if (maxFiles_ && ++files_ > maxFiles_)
@@ -311,7 +322,7 @@ Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> part
     return Failure(shown, Status::Failed(Format(messages::kTooMuchOutput, shown.c_str())));
   if (!InStage(resolved)) {
     if (Status written = os_.WriteFile(resolved, parts); !written)
-      return Failure(shown, written, StartsWith(written.message(), "Disk full") ? written : Writing(path));
+      return Failure(shown, written, StartsWith(written.message(), "Disk full") ? written : Writing(Tell(path, shown)));
     NoteCreated(resolved);
     return Status::Ok();
   }
@@ -324,7 +335,7 @@ Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> part
     if ((Key(folder) != Key(transaction_.StageFolder()) &&
          !(os_.StatTarget(folder, parent) && parent.kind == os::Kind::Folder)) ||
         !transaction_.PrepareOutput(resolved, true))
-      return Failure(shown, Writing(shown), Writing(path));
+      return Failure(shown, Writing(shown), Writing(Tell(path, shown)));
   }
   const std::uint64_t others = memoryBytes_ - (kept ? kept->bytes.size() : 0);
   if (size > kMemoryLimit || others + size > memoryBudget_) {
@@ -359,12 +370,12 @@ Status CRunContext::Copy(const std::string& src, const std::string& dst) {
   std::lock_guard guard(lock_);
   const std::string from = ResolveLocked(src);
   Expected<ByteBuffer> bytes = ReadLocked(src, from, ShownLocked(from));
-  if (!bytes) return bytes.status().IsNotFound() ? bytes.status() : Writing(dst);
+  if (!bytes) return bytes.status().IsNotFound() ? bytes.status() : Writing(TellLocked(dst));
   // Like the system's copy, the copy carries the source's read-only attribute.
   os::Entry entry;
   const NewFile* source = FindNew(from);
   const bool readOnly = source ? source->readOnly : os_.StatTarget(from, entry) && entry.readOnly;
-  if (Status written = WriteLocked(dst, {Bytes(*bytes)}, &*bytes); !written) return Writing(dst);
+  if (Status written = WriteLocked(dst, {Bytes(*bytes)}, &*bytes); !written) return Writing(TellLocked(dst));
   if (!readOnly) return Status::Ok();
   const std::string to = ResolveLocked(dst);
   if (NewFile* copy = FindNew(to)) {
@@ -373,7 +384,8 @@ Status CRunContext::Copy(const std::string& src, const std::string& dst) {
   }
   if (os_.SetReadOnly(to, true)) return Status::Ok();
   const std::string shown = ShownLocked(to);
-  return Failure(shown, Status::Failed(Format(messages::kFailedToChangeAttributes, shown.c_str())), Writing(dst));
+  return Failure(shown, Status::Failed(Format(messages::kFailedToChangeAttributes, shown.c_str())),
+                 Writing(Tell(dst, shown)));
 }
 
 Status CRunContext::Delete(const std::string& path) {
@@ -382,7 +394,7 @@ Status CRunContext::Delete(const std::string& path) {
   const auto failed = [&] {
     const std::string shown = ShownLocked(resolved);
     return Failure(shown, Status::Failed(Format(messages::kFailedToDelete, shown.c_str())),
-                   Status::Failed(Format(messages::kFailedToDelete, path.c_str())));
+                   Status::Failed(Format(messages::kFailedToDelete, Tell(path, shown).c_str())));
   };
   if (unresolved_) return failed();
   if (NewFile* file = FindNew(resolved)) {
@@ -417,18 +429,22 @@ Status CRunContext::ClearReadOnly(const std::string& path) {
   // attributes.
   if ((InStage(resolved) && !transaction_.PrepareOutput(resolved, false)) || !os_.SetReadOnly(resolved, false))
     return Failure(shown, Status::Failed(Format(messages::kFailedToChangeAttributes, shown.c_str())),
-                   Status::Failed(Format(messages::kFailedToChangeAttributes, path.c_str())));
+                   Status::Failed(Format(messages::kFailedToChangeAttributes, Tell(path, shown).c_str())));
   return Status::Ok();
 }
 
 Status CRunContext::CreateFolder(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = WithoutTrailingSep(ResolveLocked(WithoutTrailingSep(path)));
-  if (unresolved_) return Failure(ShownLocked(resolved), Writing(ShownLocked(resolved)), Writing(path));
+  if (unresolved_) {
+    const std::string shown = ShownLocked(resolved);
+    return Failure(shown, Writing(shown), Writing(Tell(path, shown)));
+  }
   os::Entry entry;
   if (!FindNew(resolved) && os_.StatTarget(resolved, entry) && entry.kind == os::Kind::Folder) return Status::Ok();
   const std::string shown = ShownLocked(resolved);
-  if (FindNew(resolved) || !os_.MakeFolder(resolved, false)) return Failure(shown, Writing(shown), Writing(path));
+  if (FindNew(resolved) || !os_.MakeFolder(resolved, false))
+    return Failure(shown, Writing(shown), Writing(Tell(path, shown)));
   NoteCreated(resolved);
   return Status::Ok();
 }
@@ -439,7 +455,8 @@ Status CRunContext::ReplaceGameFile(const std::string& path, Bytes bytes) {
   const Status replaced =
       transaction_.Staging() ? transaction_.Defer(resolved, bytes) : ReplaceFileNow(os_, resolved, bytes);
   if (replaced) return replaced;
-  return Failure(path, Reshown(replaced, resolved, path), Writing(path));
+  const std::string told = Tell(path, ShownLocked(resolved));
+  return Failure(told, Reshown(replaced, resolved, told), Writing(told));
 }
 
 bool CRunContext::FileExists(const std::string& path) {

@@ -81,6 +81,7 @@ class CRunContext final : public CRunFiles {
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern) override;
+  std::string ShownPath(const std::string& path) override;
 
  private:
   struct NewFile {
@@ -101,6 +102,10 @@ class CRunContext final : public CRunFiles {
   // is not known (an operation on it fails rather than act on a name that may be another's).
   bool unresolved_ = false;
   std::string ShownLocked(const std::string& resolved) const;
+  // What a returned message names: where the system tells letter case apart, the path as shown
+  // (the file the run used); elsewhere as the caller gave it.
+  static std::string Tell(const std::string& path, const std::string& shown);
+  std::string TellLocked(const std::string& path);
   bool InStage(const std::string& resolved) const;
   NewFile* FindNew(const std::string& resolved);
   FolderNames* Names(const std::string& folder);

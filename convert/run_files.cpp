@@ -98,6 +98,7 @@ bool CRunFiles::FolderExists(const std::string& path) { return tc::FolderExists(
 std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
   return FindFiles(folder, pattern);
 }
+std::string CRunFiles::ShownPath(const std::string& path) { return kWindowsPaths ? path : ResolvePath(path); }
 
 // Outside a run nothing is capped, no new file waits in memory, a lock stays with its caller and
 // a failure is the caller's alone.

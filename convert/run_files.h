@@ -52,6 +52,10 @@ class CRunFiles {
   virtual bool FolderExists(const std::string& path);
   // Entries of the folder whose names match the pattern, sorted case-insensitively.
   virtual std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern);
+  // The path as a message names it. Where the system tells letter case apart, each part that is
+  // there is spelt as on the disk and a name that is not keeps its spelling under the real folder,
+  // so the message names the file the run used; elsewhere the path as given.
+  virtual std::string ShownPath(const std::string& path);
 
   // The run's accounting of its files, kept with the view.
   // What the run may write: more bytes, or more new files, fails the write (0: no cap).
@@ -91,6 +95,7 @@ class CRunFilesProxy : public CRunFiles {
   std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern) override {
     return inner_->Find(folder, pattern);
   }
+  std::string ShownPath(const std::string& path) override { return inner_->ShownPath(path); }
   void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) override { inner_->SetCaps(maxBytes, maxFiles); }
   void AllowMemory(std::uint64_t bytes) override { inner_->AllowMemory(bytes); }
   void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override { inner_->HoldUntilRunEnds(lock); }

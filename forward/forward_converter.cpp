@@ -97,9 +97,9 @@ bool CForwardConverter::DeriveNamesAndFolders() {
   const std::string sourceDir = AbsoluteFolder(options_.sourceDir);
   trackName = ToLower(LastComponent(sourceDir));
   archiveName = trackName;
-  // Only the track's own folder name is lowered: the folders above it keep their case, so a
-  // case-sensitive disk with look-alike parent folders cannot lead the run elsewhere.
-  sourceFolder = FolderPart(sourceDir) + trackName + kSepText;
+  // The folder the user gave, spelt as on the disk: it is the folder read (not a look-alike in
+  // another letter case) and the one every message names.
+  sourceFolder = WithTrailingSep(Files().ShownPath(sourceDir));
   gameFolder = AbsoluteFolder(options_.targetDir);
   targetFolder = WithoutTrailingSep(gameFolder) + kSepText + "tracks" + kSepText + trackName + kSepText;
   settings.trackLength = 2000;

@@ -89,7 +89,8 @@ bool CReverseConverter::DeriveNamesAndFolders() {
   const std::string trackFolder = AbsoluteFolder(options_.sourceDir);
   trackName = ToLower(LastComponent(trackFolder));
   archiveName = ArchiveNameFor(trackName);
-  sourceFolder = trackFolder + kSepText;
+  // The folder the user gave, spelt as on the disk, as every message names it.
+  sourceFolder = WithTrailingSep(Files().ShownPath(trackFolder));
   gameFolder = AbsoluteFolder(options_.targetDir);
   targetFolder = WithoutTrailingSep(gameFolder) + kSepText + "tracks" + kSepText + archiveName + kSepText;
   return CheckRunFolders(options_.sourceDir);
@@ -174,7 +175,8 @@ void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
                                                   PaletteKind::Tarrock, true);
     // A palette picture that cannot be read leaves no target palette to store; rather than
     // blackening the sky pictures, the run says so and takes the default palette.
-    if (!targetSet) Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, palettePcxPath.c_str()));
+    if (!targetSet)
+      Notifier().ShowMessage(Format(messages::kFailedToOpenForReading, Files().ShownPath(palettePcxPath).c_str()));
   }
   if (!targetSet) {
     const auto fallback = Services().resources ? Services().resources->Find(kDefaultPaletteId) : std::nullopt;

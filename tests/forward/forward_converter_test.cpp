@@ -67,7 +67,7 @@ struct ForwardRun {
   bool Run(const std::string& sourceDir = "", const std::string& targetDir = "") {
     return Run(Options(sourceDir, targetDir));
   }
-  // A path as the converter names it in messages, and the file it is on disk.
+  // A path as the converter builds it, and the file it is on disk (as messages name it).
   std::string Target(const std::string& name) const { return track.targetFolder + name; }
   std::string Disk(const std::string& name) const { return ResolvePath(Target(name)); }
 };
@@ -173,7 +173,7 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
          test::TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{"Failed To Open " + r.Target("brambel.dat") + " For Writing"};
+         return std::vector<std::string>{"Failed To Open " + r.Disk("brambel.dat") + " For Writing"};
        }},
       {"a missing source archive", 0, [](ForwardRun&) {},
        [](const ForwardRun& r) {
@@ -190,7 +190,7 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
              Format("Disk full writing %s\n", ResolvePath(r.Target("brambel.dat")).c_str())};
        }},
       {"a track without a sky to pack", 0, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
-       [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Target("sky.3do")}; }},
+       [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Disk("sky.3do")}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,7 +224,7 @@ TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
     EXPECT_FALSE(run.Run());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_TRUE(
-        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder + "brambel.DAT: "))
+        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder + "BRAMBEL.DAT: "))
         << run.notifier.messages[0];
     EXPECT_TRUE(run.progress.ranges.empty());
     EXPECT_FALSE(TestFileExists(run.Disk("brambel.trk")));
@@ -288,8 +288,7 @@ TEST(ForwardConverter, RefusesATargetThatIsTheSourceFolderOrATrackWithoutName) {
   const auto before = ForwardTrack::Snapshot(inside);
   EXPECT_FALSE(run.Run(inside, run.track.gameDir));
   ASSERT_EQ(run.notifier.messages.size(), 1u);
-  EXPECT_EQ(run.notifier.messages[0],
-            "The target track folder " + run.track.targetFolder + " is the source track folder");
+  EXPECT_EQ(run.notifier.messages[0], "The target track folder " + run.Disk("") + " is the source track folder");
   EXPECT_EQ(ForwardTrack::Snapshot(inside), before);
 
   EXPECT_FALSE(run.Run("/", run.track.gameDir));

@@ -21,7 +21,7 @@ struct RefusalRun {
   test::TempFolder work;
   test::RecordingNotifier notifier;
   CDiagnostics notes;
-  std::string targetFolder;  // the track folder the run writes, as it names it
+  std::string targetFolder;  // the track folder the run writes, as the rules name it
   bool ran = false;
   bool converted = false;
 
@@ -96,7 +96,8 @@ TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkip
     EXPECT_FALSE(run.converted);
     EXPECT_FALSE(run.Packed());
     ASSERT_EQ(run.notifier.messages.size(), 1u) << testing::PrintToString(run.notifier.messages);
-    EXPECT_EQ(run.notifier.messages[0], "Failed To Open " + run.targetFolder + output + " For Writing");
+    // Named under the game's own TRACKS folder, as on the disk.
+    EXPECT_EQ(run.notifier.messages[0], "Failed To Open " + ResolvePath(run.targetFolder) + output + " For Writing");
   }
 }
 

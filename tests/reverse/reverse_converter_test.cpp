@@ -290,7 +290,7 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
          r.track.WriteArchive(FullTrack());
          test::TestFileFaults().failCreate = [](const std::string& p) { return EndsWith(p, "cedar.dat"); };
        },
-       [](const ReverseRun& r) { return Names{"Failed To Open " + r.Target("cedar.dat") + " For Writing"}; }},
+       [](const ReverseRun& r) { return Names{"Failed To Open " + r.track.Disk("cedar.dat") + " For Writing"}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,7 +351,7 @@ TEST(ReverseConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
     EXPECT_FALSE(run.Run());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
     EXPECT_TRUE(
-        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceDir + kSepText + "cedar.DAT: "))
+        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceDir + kSepText + "CEDAR.DAT: "))
         << run.notifier.messages[0];
     EXPECT_TRUE(run.progress.ranges.empty());
     EXPECT_FALSE(TestFileExists(run.Disk("cedar.trk")));

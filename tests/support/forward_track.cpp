@@ -30,7 +30,7 @@ ByteBuffer CForwardResources::BytesOf(std::uint32_t id) {
 ForwardTrack::ForwardTrack()
     : sourceDir(root / "Brambel"),
       gameDir(root / "Belvane"),
-      sourceFolder(root / "brambel/"),
+      sourceFolder(root / "Brambel/"),
       targetFolder(root / "Belvane/tracks/brambel/") {
   std::filesystem::create_directories(root / "Brambel");
   std::filesystem::create_directories(root / "Belvane/Tracks");

@@ -31,7 +31,7 @@ struct ForwardTrack {
   TempFolder root;
   std::string sourceDir;     // root/Brambel
   std::string gameDir;       // root/Belvane
-  std::string sourceFolder;  // the converter's: root/brambel/
+  std::string sourceFolder;  // the converter's: root/Brambel/, the folder given
   std::string targetFolder;  // the converter's: root/Belvane/tracks/brambel/ (on disk: Tracks/brambel)
 
   void WriteArchive(const std::vector<Member>& members) const;

@@ -44,20 +44,21 @@ class CFaultyView final : public CRunFilesProxy {
     return CRunFilesProxy::WriteParts(path, parts);
   }
   Status Copy(const std::string& src, const std::string& dst) override {
-    if (!Refused(dst)) return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, dst.c_str()));
+    if (!Refused(dst)) return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, ShownPath(dst).c_str()));
     return CRunFilesProxy::Copy(src, dst);
   }
 
  private:
   // The predicates see the path as the user knows it, with the letter case found on the disk; a
-  // file that cannot be created is named as the caller spelt it, a write error by the path known.
+  // file that cannot be created is named as the view's own messages name it, a write error by the
+  // path known.
   Status Refused(const std::string& path) {
     auto* run = dynamic_cast<CRunContext*>(&Inner());
     const std::string known = run ? run->Shown(run->Resolve(path)) : ResolvePath(path);
     const FileFaults& faults = TestFileFaults();
     if (faults.failCreate && faults.failCreate(known)) {
       NoteFailure(known, Format(messages::kFailedToOpenForWriting, known.c_str()));
-      return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, path.c_str()));
+      return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, ShownPath(path).c_str()));
     }
     if (faults.failWrite && faults.failWrite(known)) {
       const std::string message = Format(messages::kDiskFullWriting, known.c_str());
