@@ -24,19 +24,7 @@ Level8 Numbered(std::uint32_t w, std::uint32_t h, std::uint8_t first) {
                       [&](std::uint32_t x, std::uint32_t y) { return static_cast<std::uint8_t>(first + y * w + x); });
 }
 
-struct Fixture : ::testing::Test {
-  CPaletteMatcher m = test::MatcherWithMap(Flavour::Forward);
-  // The outputs of the textures the tests hold here, by the names they were made under.
-  std::vector<TextureOutput> held;
-  // Keeps what a writer made, and tells whether it made anything.
-  bool Keep(std::optional<TextureOutput> made) { return test::KeepOutput(held, std::move(made)); }
-  std::string Out(const std::string& name) { return name; }
-  ByteBuffer Read(const std::string& name) {
-    const TextureOutput* found = test::FindOutput(held, name);
-    return found ? found->bytes : ByteBuffer();
-  }
-  bool Exists(const std::string& name) { return test::FindOutput(held, name) != nullptr; }
-};
+using Fixture = test::HeldTextures<Flavour::Forward>;
 
 TEST(TexturePowerOfTwo, SmallestPowerAtLeastN) {
   struct Case {

@@ -17,18 +17,7 @@ using test::PatternLevel;
 using test::U16At;
 using test::U32At;
 
-struct Reverse : ::testing::Test {
-  CPaletteMatcher m = test::MatcherWithMap(Flavour::Reverse);
-  // The outputs of the textures the tests hold here, by the names they were made under.
-  std::vector<TextureOutput> held;
-  // Keeps what a writer made, and tells whether it made anything.
-  bool Keep(std::optional<TextureOutput> made) { return test::KeepOutput(held, std::move(made)); }
-  std::string Out(const std::string& name) { return name; }
-  ByteBuffer Read(const std::string& name) {
-    const TextureOutput* found = test::FindOutput(held, name);
-    return found ? found->bytes : ByteBuffer();
-  }
-  bool Exists(const std::string& name) { return test::FindOutput(held, name) != nullptr; }
+struct Reverse : test::HeldTextures<Flavour::Reverse> {
   std::uint32_t TotalUsage() const {
     std::uint32_t total = 0;
     for (int i = 0; i < 256; ++i) total += m.IndexUsage(static_cast<std::uint8_t>(i));

@@ -2,6 +2,8 @@
 // made, and checked readers of the values in them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,6 +60,22 @@ inline Level8 MappedLevel(const Level8& level, const CPaletteMatcher& m) {
   for (auto& p : out.pixels) p = m.MapIndex(p);
   return out;
 }
+
+// A test of the texture writers of one direction: their matcher, and the outputs they made, held
+// here by the names they were made under.
+template <Flavour kFlavour>
+struct HeldTextures : ::testing::Test {
+  CPaletteMatcher m = MatcherWithMap(kFlavour);
+  std::vector<TextureOutput> held;
+  // Keeps what a writer made, and tells whether it made anything.
+  bool Keep(std::optional<TextureOutput> made) { return KeepOutput(held, std::move(made)); }
+  std::string Out(const std::string& name) { return name; }
+  ByteBuffer Read(const std::string& name) {
+    const TextureOutput* found = FindOutput(held, name);
+    return found ? found->bytes : ByteBuffer();
+  }
+  bool Exists(const std::string& name) { return FindOutput(held, name) != nullptr; }
+};
 
 inline std::uint32_t U32At(const ByteBuffer& b, std::size_t off) {
   return off + 4 <= b.size() ? LoadU32(&b[off]) : 0xDEADBEEF;
