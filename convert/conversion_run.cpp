@@ -2,7 +2,7 @@
 
 #include "convert/messages.h"
 #include "convert/run_context.h"
-#include "platform/file.h"
+#include "convert/step_files.h"
 
 namespace tc {
 

@@ -67,6 +67,9 @@ class CRunFiles {
   virtual void MarkReported(const std::string& path);
   // The message of the first failure no caller reported, if any.
   virtual std::optional<std::string> UnreportedFailure();
+
+ private:
+  Status OpenFailure(const std::string& path, const Status& failure, bool reading);
 };
 
 // A view that passes every call to another one: what a test derives from to stand between a run

@@ -2,11 +2,12 @@
 // without a file it cannot open for reading (the view has noted one that is there, so the run
 // still fails at its end); a read that fails once the file is open ends the run at once. A file
 // the step writes that cannot be created or written ends the run at once, in both directions, with
-// the view's text ("Failed To Open … For Writing", "Disk full writing …"): FileError, which the run
-// shows.
+// the view's text ("Failed To Open … For Writing", "Disk full writing …"): FileError, the one
+// exception of a run, which abandons it and which the run's driver catches and shows.
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,12 +15,25 @@
 
 #include "convert/run_files.h"
 #include "formats/settings_files.h"
-#include "platform/file.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
 namespace tc {
+
+// A file failure that abandons the whole run, with the text the run ends with.
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(std::string name, const std::string& what = "file error", std::string message = "")
+      : std::runtime_error(what + ": " + name), fileName(std::move(name)), userMessage(std::move(message)) {}
+  std::string fileName;
+  std::string userMessage;  // empty: the drivers' "Disk full writing" text
+};
+
+// The text a driver shows for a file error that ends its run.
+inline std::string FileErrorMessage(const FileError& error) {
+  return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;
+}
 
 // The file, or nothing when it is not there or cannot be opened.
 template <class Buffer = ByteBuffer>

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "convert/step_files.h"
 #include "formats/object_file.h"
 #include "formats/object_run.h"
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
-#include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
