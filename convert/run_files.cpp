@@ -81,7 +81,7 @@ Status CRunFiles::ReplaceGameFile(const std::string& path, Bytes bytes) {
 
 bool CRunFiles::FileExists(const std::string& path) { return tc::FileExists(path); }
 bool CRunFiles::FolderExists(const std::string& path) { return tc::FolderExists(path); }
-std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
+Expected<std::vector<FoundFile>> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
   return FindFiles(folder, pattern);
 }
 
@@ -92,7 +92,6 @@ void CRunFiles::AllowMemory(std::uint64_t) {}
 void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>&) {}
 void CRunFiles::NoteFailure(const std::string&, const std::string&) {}
 void CRunFiles::MarkReported(const std::string&) {}
-std::optional<std::string> CRunFiles::UnreportedFailure() { return std::nullopt; }
 
 CRunFiles& DirectFiles() {
   static CRunFiles files;
