@@ -29,10 +29,10 @@ struct Running {
 
 std::vector<std::string> OutputLines(const std::string& path) {
   std::vector<std::string> lines;
-  ByteBuffer bytes;
-  if (!ReadWholeFile(path, bytes)) return lines;
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) return lines;
   std::string line;
-  for (const std::uint8_t b : bytes) {
+  for (const std::uint8_t b : *bytes) {
     if (b == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);

@@ -89,7 +89,7 @@ int RunReverseDemo(const std::string& workFolder) {
   ListFolder(target);
   std::printf("Calendar of %s:\n", layout->gameFolder.c_str());
   CStdioFile calendar;
-  if (calendar.Open(layout->gameFolder + kSepText + "calendar", CStdioFile::Mode::Read))
+  if (calendar.Open(layout->gameFolder + kSepText + "calendar", CStdioFile::Mode::Read).ok())
     for (std::string line; calendar.ReadLine(line);) std::printf("  %s\n", line.c_str());
   std::fflush(stdout);
   return result;

@@ -96,15 +96,10 @@ int Extract(const ExtractArguments& args) {
       }
       DeleteFile(path);
     }
-    try {
-      if (!WriteWholeFile(path, archive.EntryData(i))) {
-        std::fprintf(stderr, "%s: cannot be created\n", path.c_str());
-        result = kExitFailed;
-        continue;
-      }
-    } catch (const FileError&) {
-      std::fprintf(stderr, "%s: could not be written whole\n", path.c_str());
-      DeleteFile(path);
+    if (const Status written = WriteWholeFile(path, archive.EntryData(i)); !written) {
+      const bool created = written.code() == Status::Code::Failed;
+      std::fprintf(stderr, created ? "%s: could not be written whole\n" : "%s: cannot be created\n", path.c_str());
+      if (created) DeleteFile(path);
       result = kExitFailed;
       continue;
     }

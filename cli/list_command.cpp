@@ -44,14 +44,14 @@ int List(const std::string& path, bool json) {
   for (std::size_t i = 0; i < source->archive.Count(); ++i)
     members.push_back({DescribeMember(source->archive.EntryName(i), source->archive.EntryData(i)), "archive"});
   for (const auto& name : source->looseFiles) {
-    ByteBuffer bytes;
     const std::string file = source->folder + kSepText + name;
-    if (!ReadWholeFile(file, bytes)) {
+    const auto bytes = ReadWholeFile(file);
+    if (!bytes) {
       std::fprintf(stderr, "Cannot read %s\n", file.c_str());
       result = kExitFailed;
       continue;
     }
-    members.push_back({DescribeMember(name, bytes), "folder"});
+    members.push_back({DescribeMember(name, *bytes), "folder"});
   }
 
   if (json) {

@@ -33,9 +33,10 @@ ByteBuffer EncodePng(const RgbaImage& image) {
   return out;
 }
 
-bool WritePng(const std::string& path, const RgbaImage& image) {
+Status WritePng(const std::string& path, const RgbaImage& image) {
   const ByteBuffer png = EncodePng(image);
-  return !png.empty() && WriteWholeFile(path, png);
+  if (png.empty()) return Status::CannotOpen("no pixels");
+  return WriteWholeFile(path, png);
 }
 
 }  // namespace tc::cli

@@ -139,12 +139,13 @@ RgbaImage Scaled(const RgbaImage& image, SheetScale scale) {
 
 // False after a message when the file cannot be written whole.
 bool WritePngFile(const std::string& path, const RgbaImage& image) {
-  try {
-    if (WritePng(path, image)) return true;
-    std::fprintf(stderr, "Cannot create %s\n", path.c_str());
-  } catch (const FileError&) {
+  const Status written = WritePng(path, image);
+  if (written) return true;
+  if (written.code() == Status::Code::Failed) {
     std::fprintf(stderr, "Cannot write %s whole\n", path.c_str());
     DeleteFile(path);
+  } else {
+    std::fprintf(stderr, "Cannot create %s\n", path.c_str());
   }
   return false;
 }
@@ -235,8 +236,8 @@ int WriteContactSheet(const CTrackArchive& archive, const Palette& palette, cons
 int Preview(const PreviewArguments& args) {
   std::optional<Palette> palette;
   if (!args.palette.empty()) {
-    ByteBuffer bytes;
-    if (!ReadWholeFile(args.palette, bytes) || !(palette = PaletteAtEnd(bytes))) {
+    const auto bytes = ReadWholeFile(args.palette);
+    if (!bytes || !(palette = PaletteAtEnd(*bytes))) {
       std::fprintf(stderr, "No palette in %s\n", args.palette.c_str());
       return kExitUsage;
     }
@@ -266,11 +267,12 @@ int Preview(const PreviewArguments& args) {
       image = Render(args.member, source->archive.EntryData(*index), *palette, true, why);
     }
   } else {
-    ByteBuffer bytes;
-    if (!ReadWholeFile(args.input, bytes)) {
+    const auto read = ReadWholeFile(args.input);
+    if (!read) {
       std::fprintf(stderr, "Cannot read %s\n", args.input.c_str());
       return kExitFailed;
     }
+    const ByteBuffer& bytes = *read;
     // A loose file takes the palette of the track whose folder it lies in.
     if (!palette) {
       const std::string folder = WithoutTrailingSep(FolderPart(ResolvePath(args.input)));

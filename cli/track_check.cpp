@@ -160,11 +160,12 @@ class CChecker {
       const std::string lower = ToLower(name);
       const bool setup = lower.ends_with(".stg") || lower.ends_with(".st1");
       if (!lower.ends_with(".lp") && !lower.ends_with(".pcx") && !setup && !lower.ends_with(".txt")) continue;
-      ByteBuffer bytes;
-      if (!ReadWholeFile(source_.folder + kSepText + name, bytes)) {
+      const auto read = ReadWholeFile(source_.folder + kSepText + name);
+      if (!read) {
         Add(name, "cannot be read", "track folder");
         continue;
       }
+      const ByteBuffer& bytes = *read;
       const MemberInfo info = DescribeMember(name, bytes);
       if (!info.damage.empty()) Add(name, info.damage, "track folder");
       if (setup && bytes.size() != needs.setupSize)

@@ -2,7 +2,6 @@
 
 #include "convert/messages.h"
 #include "convert/run_context.h"
-#include "platform/file.h"
 
 namespace tc {
 
@@ -29,29 +28,41 @@ bool RunStagedConversion(ConversionRun run, const RunOptions& options) {
       options.display->SetStatus(messages::kPatching);
       options.display->RepaintStatus();
     }
-    // The installer's silent cases stay silent; a file it could not write fails the run.
+    // The installer's silent cases stay silent; a file it could not read, write, copy, list or
+    // delete fails the run.
     if (options.patches.source != PatchChoice::Source::None) {
-      try {
-        run.installPatches(options.patches.source == PatchChoice::Source::Folder
-                               ? std::optional<std::string>(options.patches.folder)
-                               : std::nullopt);
-      } catch (const FileError& e) {
-        notifier.ShowMessage(FileErrorMessage(e));
+      const Status installed = run.installPatches(options.patches.source == PatchChoice::Source::Folder
+                                                      ? std::optional<std::string>(options.patches.folder)
+                                                      : std::nullopt);
+      if (!installed) {
+        notifier.ShowMessage(installed.message());
         converted = false;
       }
+    }
+  }
+  if (converted) {
+    if (const Status deleted = run.converter->DeleteOutputs(); !deleted) {
+      notifier.ShowMessage(deleted.message());
+      converted = false;
     }
   }
   run.converter.reset();
   // A run stopped by then ends without its commit; once the commit has begun it finishes.
   if (!converted || context.Cancelled()) return false;
-  std::string message;
-  if (const auto failure = context.UnreportedFailure()) message = *failure;
-  if (message.empty()) {
-    const Status committed = context.Commit();
-    if (committed) return true;
-    message = committed.message();
+  // Every failure is reported by the step it happens in, and the run's outcome is what the steps,
+  // the installer and the deletions returned. So in a run that would succeed, a failure the view
+  // noted and no step reported is an internal fault (a Status dropped on its way). The decision
+  // for it: a run never reports success over it, but fails with the failure's message and leaves
+  // the game folder as it was; the tests' sweeps assert it never happens.
+  if (const std::vector<std::string> dropped = context.UnreportedFailures(); !dropped.empty()) {
+    if (options.droppedFailures)
+      options.droppedFailures->insert(options.droppedFailures->end(), dropped.begin(), dropped.end());
+    notifier.ShowMessage(dropped.front());
+    return false;
   }
-  notifier.ShowMessage(message);
+  const Status committed = context.Commit();
+  if (committed) return true;
+  notifier.ShowMessage(committed.message());
   return false;
 }
 

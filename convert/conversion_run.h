@@ -17,14 +17,15 @@ struct ConversionRun {
   std::unique_ptr<CConverterBase> converter;
   std::function<bool()> prepareFolders;  // the names and folders; false after a message
   std::function<bool()> convert;         // the conversion of the prepared run; false after a message
-  // The direction's patch installer; patchFolder absent: the direction's own folder.
-  std::function<void(const std::optional<std::string>& patchFolder)> installPatches;
+  // The direction's patch installer; patchFolder absent: the direction's own folder. Failed with
+  // the message of a file it could not read, write, copy, list or delete.
+  std::function<Status(const std::optional<std::string>& patchFolder)> installPatches;
 };
 
 // The outputs are staged beside the target track folder and become the track only when the whole
 // run (patches included) has succeeded: a failed or stopped run leaves the game folder as it was.
-// The converter is destroyed after the installer (which deletes its packed loose files) and
-// before the commit. Returns whether the track is in place; every failure has been shown.
+// The converter deletes its outputs' loose copies after the installer and is destroyed before the
+// commit. Returns whether the track is in place; every failure has been shown.
 bool RunStagedConversion(ConversionRun run, const RunOptions& options);
 
 }  // namespace tc

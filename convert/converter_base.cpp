@@ -39,16 +39,27 @@ CConverterBase::CConverterBase(Flavour flavour, ConverterServices services)
 
 CConverterBase::~CConverterBase() {
   archive.Clear();
-  // A loose output that is already gone is what the deletion wants; one that stays is noted.
-  // A held output is not on the disk unless a file of its name was there before, which goes as a
-  // loose copy of an output would.
-  for (const auto& path : outputFiles) (void)Files().Delete(path);
+  (void)DeleteOutputs();
   RemoveSpillFiles();
 }
 
+Status CConverterBase::DeleteOutputs() {
+  // A loose output that is already gone is what the deletion wants. A held output is not on the
+  // disk unless a file of its name was there before, which goes as a loose copy of an output
+  // would.
+  Status first;
+  for (const auto& path : outputFiles)
+    if (const Status deleted = Files().Delete(path); !deleted && !deleted.IsNotFound() && first.ok()) first = deleted;
+  outputFiles.clear();
+  registered_.clear();
+  return first;
+}
+
 bool CConverterBase::RunSteps(std::initializer_list<ConversionStep> steps) {
-  // A folder that cannot be created makes the first write fail, which names it.
-  (void)Files().CreateFolder(WithoutTrailingSep(targetFolder));
+  if (const Status made = Files().CreateFolder(WithoutTrailingSep(targetFolder)); !made) {
+    Notifier().ShowMessage(made.message());
+    return false;
+  }
   try {
     // A stopped run ends between two steps without a message: its caller says it was cancelled.
     for (const ConversionStep& step : steps)
@@ -64,10 +75,6 @@ bool CConverterBase::RunSteps(std::initializer_list<ConversionStep> steps) {
   } catch (const std::length_error&) {
     // A size beyond what a buffer can hold is the same shortage.
     Notifier().ShowMessage(Format(messages::kNotEnoughMemory, sourceFolder.c_str()));
-    return false;
-  }
-  if (const auto failure = Files().UnreportedFailure()) {
-    Notifier().ShowMessage(*failure);
     return false;
   }
   Notifier().Beep();
@@ -154,6 +161,8 @@ ByteBuffer CConverterBase::SpilledBytes(const SpilledOutput& where) {
   return ByteBuffer(bytes.begin(), bytes.end());
 }
 
+// Only a run that did not pack has spill files left; one that cannot be deleted goes with the
+// run's stage.
 void CConverterBase::RemoveSpillFiles() {
   for (const std::string& path : spillFiles_) (void)Files().Delete(path);
   spillFiles_.clear();
@@ -252,7 +261,7 @@ bool CConverterBase::PackOutputs() {
       return false;
     }
     chunks.push_back(std::move(*chunk));
-    (void)Files().Delete(path);
+    RequireStepFile(Files().Delete(path), path);
   }
   spillFiles_.clear();
   for (const std::string& path : outputFiles) {
@@ -277,7 +286,7 @@ bool CConverterBase::PackOutputs() {
     }
     // Its loose copy would be deleted when the run ends; going now, it frees what a staged run
     // keeps of it while the archive is written.
-    (void)Files().Delete(path);
+    RequireStepFile(Files().Delete(path), path);
     read.push_back(std::move(*bytes));
     members.push_back({LastComponent(path), {}});
   }

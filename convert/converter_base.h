@@ -62,9 +62,12 @@ class ConversionStep {
 class CConverterBase : public IObjectSources {
  public:
   CConverterBase(Flavour flavour, ConverterServices services);
-  // Frees the archive and deletes every output from the disk, in list order (a held one is there
-  // only when a file of its name was there before).
+  // Frees the archive and deletes every output still listed, as DeleteOutputs does; outside a
+  // completed run nothing is left to report a failure to.
   virtual ~CConverterBase();
+  // Deletes every output from the disk, in list order (a held one is there only when a file of
+  // its name was there before), and empties the list: the first failure, once all were tried.
+  Status DeleteOutputs();
   CConverterBase(const CConverterBase&) = delete;
   CConverterBase& operator=(const CConverterBase&) = delete;
 
@@ -182,11 +185,9 @@ class CConverterBase : public IObjectSources {
 
   // A whole conversion, as both drivers run it once the run wrapper has derived the names and
   // folders and opened the run's failure notes and folder index: the target folder is created
-  // (one level only; an existing folder is fine, a missing one makes the first write fail), then
-  // the steps run in order. A file error raised while an open file is read or written, or a
-  // member too large for memory, ends the run with its message. A run that leaves a file failure
-  // unreported fails instead of completing over a missing or partial file. Success beeps and
-  // pauses.
+  // (one level only; an existing folder is fine), then the steps run in order. A target folder
+  // that cannot be created, a file error a step raises (FileError) or a member too large for
+  // memory ends the run with its message. Success beeps and pauses.
   bool RunSteps(std::initializer_list<ConversionStep> steps);
 
  private:

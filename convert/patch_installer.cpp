@@ -76,10 +76,17 @@ void CPatchInstaller::MergeTexturePatches(const std::string& base, const std::st
     (void)MergePatchArchive(base + ".zcd", archive);
 }
 
+const Status& CPatchInstaller::GoPast(const Status& failure) {
+  if (!failure.ok() && !failure.IsNotFound() && fileFailure_.ok()) fileFailure_ = failure;
+  return failure;
+}
+
 int CPatchInstaller::CopyLooseFiles(const std::string& base) {
   const std::string folder = FolderPart(base);
   int copied = 0;
-  for (const auto& found : files_.Find(folder, LastComponent(base) + ".*")) {
+  const auto files = files_.Find(folder, LastComponent(base) + ".*");
+  if (!GoPast(files.status())) return 0;
+  for (const auto& found : *files) {
     if (found.isFolder) continue;
     copied += CopyPatchFile(folder + found.name);
   }
@@ -99,7 +106,7 @@ int CPatchInstaller::CopyPatchFile(const std::string& path) {
   if (!target) return 0;
   const std::string& ownName = targetName.empty() ? trackName : targetName;
   const std::string dest = targetTrackFolder + (StartsWith(*target, ".") ? ownName + *target : *target);
-  return files_.Copy(path, dest) ? 1 : 0;
+  return GoPast(files_.Copy(path, dest)) ? 1 : 0;
 }
 
 }  // namespace tc

@@ -43,6 +43,9 @@ class CPatchInstaller {
   // source folder's (the reverse program's renamed tracks); the patches keep the source's name.
   int Install(const std::string& sourceTrackFolder, const std::string& gameFolder, bool fourBitTextures,
               bool peopleTextures, const std::string& tracksFolderName = "", const std::string& targetTrackName = "");
+  // The rules go on after a file that cannot be read, written, copied, listed or deleted (what is
+  // not there is no failure); the first such failure of the view, which fails the run, or Ok.
+  const Status& FileFailure() const { return fileFailure_; }
   // 1 when the file's extension is mapped and the file was copied, else 0.
   int CopyPatchFile(const std::string& path);
   // The member count of the rebuilt archive. NotFound when the track archive is not there;
@@ -58,7 +61,7 @@ class CPatchInstaller {
   // folder without any). Failed when they do not fit one archive or it cannot be written.
   Expected<int> PackFolderToArchive(const std::string& archivePath, const std::string& folder,
                                     const std::string& pattern = "*.*");
-  // Deletes the files of folder and the folder itself; failures are ignored.
+  // Deletes the files of folder and the folder itself; a failure goes to FileFailure.
   void RemoveFolderFiles(const std::string& folder);
 
   std::string trackName;
@@ -82,11 +85,16 @@ class CPatchInstaller {
                            bool peopleTextures);
   int CopyLooseFiles(const std::string& base);
   const std::string* MappedTarget(const std::string& extension) const;
+  // Keeps the first failure of the view the installer goes past (NotFound is none); returns it.
+  const Status& GoPast(const Status& failure);
+  // The plain files of the folder in packing order (see PackFolderToArchive).
+  std::vector<std::string> PackingOrder(const std::string& folder, const std::string& pattern);
 
   PatchRules rules_;
   CRunFiles& files_;
   const IProfile* profile_;
   std::optional<std::string> chosenFolder_;
+  Status fileFailure_;
 };
 
 }  // namespace tc

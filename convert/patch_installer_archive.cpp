@@ -29,21 +29,9 @@ std::string ExtractedName(const std::string& memberName) {
 // Writes one member whole; a member that cannot be written whole leaves no file behind.
 Status WriteMemberFile(CRunFiles& files, const std::string& path, Bytes data) {
   Status written = files.Write(path, data);
+  // The write's failure is the one reported; a part a failed delete leaves goes with its folder.
   if (!written && !written.IsCannotOpen()) (void)files.Delete(path);
   return written;
-}
-
-// Plain files of the folder in packing order: textures (".m" after the start) first, then the
-// others, each group in the search's order.
-std::vector<std::string> PackingOrder(CRunFiles& files, const std::string& folder, const std::string& pattern) {
-  std::vector<std::string> textures;
-  std::vector<std::string> others;
-  for (const auto& found : files.Find(folder, pattern)) {
-    if (found.isFolder || found.readOnly) continue;
-    (ContainsAfterStart(ToLower(found.name), ".m") ? textures : others).push_back(found.name);
-  }
-  textures.insert(textures.end(), others.begin(), others.end());
-  return textures;
 }
 
 struct PackedFile {
@@ -52,6 +40,21 @@ struct PackedFile {
 };
 
 }  // namespace
+
+// Plain files of the folder in packing order: textures (".m" after the start) first, then the
+// others, each group in the search's order.
+std::vector<std::string> CPatchInstaller::PackingOrder(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> textures;
+  std::vector<std::string> others;
+  const auto found = files_.Find(folder, pattern);
+  if (!GoPast(found.status())) return textures;
+  for (const auto& file : *found) {
+    if (file.isFolder || file.readOnly) continue;
+    (ContainsAfterStart(ToLower(file.name), ".m") ? textures : others).push_back(file.name);
+  }
+  textures.insert(textures.end(), others.begin(), others.end());
+  return textures;
+}
 
 Expected<int> CPatchInstaller::MergePatchArchive(const std::string& patchPath, const std::string& archivePath) {
   const std::string made = MakeTempFolder("dir");
@@ -87,6 +90,7 @@ Expected<CPatchInstaller::Extraction> CPatchInstaller::Extract(const std::string
   Extraction made;
   auto read = files_.Read(archivePath);
   if (!read) {
+    GoPast(read.status());
     made.archive =
         read.status().IsNotFound()
             ? read.status()
@@ -110,7 +114,7 @@ Expected<CPatchInstaller::Extraction> CPatchInstaller::Extract(const std::string
     }
     const Status written =
         WriteMemberFile(files_, dir + ExtractedName(entry.name), Bytes(image).subspan(entry.offset, entry.size));
-    if (!written) return written;
+    if (!written) return GoPast(written);
     ++made.written;
   }
   if (directory.cut) made.archive = damaged;
@@ -120,7 +124,7 @@ Expected<CPatchInstaller::Extraction> CPatchInstaller::Extract(const std::string
 Expected<int> CPatchInstaller::PackFolderToArchive(const std::string& archivePath, const std::string& folder,
                                                    const std::string& pattern) {
   const std::string dir = WithTrailingSep(folder);
-  const std::vector<std::string> names = PackingOrder(files_, dir, pattern.empty() ? std::string("*.*") : pattern);
+  const std::vector<std::string> names = PackingOrder(dir, pattern.empty() ? std::string("*.*") : pattern);
   if (names.empty()) return 0;
   // Every file is read before the directory is laid out, so a file that cannot be read (or whose
   // name does not fit the name field) is left out instead of leaving a hole in the archive.
@@ -128,7 +132,7 @@ Expected<int> CPatchInstaller::PackFolderToArchive(const std::string& archivePat
   for (const auto& name : names) {
     if (name.size() >= kArchiveNameField) continue;
     auto bytes = files_.Read(dir + name);
-    if (!bytes) continue;
+    if (!GoPast(bytes.status())) continue;
     files.push_back({name, std::move(*bytes)});
   }
   if (files.empty()) return 0;
@@ -141,14 +145,16 @@ Expected<int> CPatchInstaller::PackFolderToArchive(const std::string& archivePat
   if (!directory) return directory.status();
   std::vector<Bytes> parts{*directory};
   for (const auto& member : members) parts.push_back(member.bytes);
-  if (const Status written = files_.WriteParts(archivePath, parts); !written) return written;
+  if (const Status written = files_.WriteParts(archivePath, parts); !written) return GoPast(written);
   return static_cast<int>(files.size());
 }
 
 void CPatchInstaller::RemoveFolderFiles(const std::string& folder) {
   const std::string dir = WithTrailingSep(folder);
-  for (const auto& found : files_.Find(dir, "*.*"))
-    if (!found.isFolder) (void)files_.Delete(dir + found.name);
+  const auto found = files_.Find(dir, "*.*");
+  if (GoPast(found.status()))
+    for (const auto& file : *found)
+      if (!file.isFolder) GoPast(files_.Delete(dir + file.name));
   RemoveFolder(dir);
 }
 

@@ -104,28 +104,32 @@ ToldGame TellGame(const CTrackArchive& archive) {
 ToldGame TellGameOfFile(const std::string& path) {
   constexpr std::uint64_t kObjectBytesLooked = 1u << 20;  // a header is told from its start
   CGameVote vote;
-  try {
-    CFile file;
-    if (!file.Open(path, CFile::Mode::Read)) return {};
-    const std::uint64_t length = file.Length();
-    std::uint8_t count[2] = {};
-    if (file.Read(count, 2) != 2) return {};
-    const std::uint64_t directorySize = ArchiveHeaderSize(static_cast<std::size_t>(count[0] | count[1] << 8));
-    if (directorySize > length) return {};
-    ByteBuffer directory(static_cast<std::size_t>(directorySize));
-    file.Seek(0);
-    if (file.Read(directory.data(), directory.size()) != directory.size()) return {};
-    for (const ArchiveEntry& entry : ParseArchiveDirectory(directory).entries) {
-      vote.Name(entry.name);
-      if (!IsObject(entry.name) || !vote.WantsObject()) continue;
-      if (std::uint64_t{entry.offset} + entry.size > length) continue;
-      ByteBuffer bytes(static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, kObjectBytesLooked)));
-      file.Seek(entry.offset);
-      if (file.Read(bytes.data(), bytes.size()) != bytes.size()) continue;
-      vote.Object(entry.name, bytes);
+  CFile file;
+  if (!file.Open(path, CFile::Mode::Read)) return {};
+  // Whether the n bytes at the offset were read whole; a read error ends the telling.
+  bool failed = false;
+  const auto readAt = [&](std::uint64_t offset, void* to, std::size_t n) {
+    const auto read = file.Seek(offset) ? file.Read(to, n) : Expected<std::size_t>(Status::Failed({}));
+    failed = failed || !read;
+    return read && *read == n;
+  };
+  const std::uint64_t length = file.Length();
+  std::uint8_t count[2] = {};
+  if (!readAt(0, count, 2)) return {};
+  const std::uint64_t directorySize = ArchiveHeaderSize(static_cast<std::size_t>(count[0] | count[1] << 8));
+  if (directorySize > length) return {};
+  ByteBuffer directory(static_cast<std::size_t>(directorySize));
+  if (!readAt(0, directory.data(), directory.size())) return {};
+  for (const ArchiveEntry& entry : ParseArchiveDirectory(directory).entries) {
+    vote.Name(entry.name);
+    if (!IsObject(entry.name) || !vote.WantsObject()) continue;
+    if (std::uint64_t{entry.offset} + entry.size > length) continue;
+    ByteBuffer bytes(static_cast<std::size_t>(std::min<std::uint64_t>(entry.size, kObjectBytesLooked)));
+    if (!readAt(entry.offset, bytes.data(), bytes.size())) {
+      if (failed) return {};
+      continue;
     }
-  } catch (const FileError&) {
-    return {};
+    vote.Object(entry.name, bytes);
   }
   return vote.Result();
 }
@@ -161,11 +165,13 @@ std::string PaletteProblem(const std::string& picture) {
   CFile file;
   if (!FileExists(path) || !file.Open(path, CFile::Mode::Read))
     return Format(kNoPalettePicture, Shown(picture).c_str());
-  // A PCX picture starts with its maker's byte 10 and ends with its 768-byte palette.
+  // A PCX picture starts with its maker's byte 10 and ends with its 768-byte palette; one that
+  // cannot be read is not taken for one.
   std::array<std::uint8_t, 128> head{};
   PcxHeader header;
-  const bool pcx = file.Length() >= head.size() + 768 && file.Read(head.data(), head.size()) == head.size() &&
-                   ReadPcxHeader(head, header) && header.manufacturer == 10;
+  const bool pcx = file.Length() >= head.size() + 768 &&
+                   file.Read(head.data(), head.size()).value_or(0) == head.size() && ReadPcxHeader(head, header) &&
+                   header.manufacturer == 10;
   return pcx ? std::string() : Format(kPaletteNotPcx, Shown(picture).c_str());
 }
 

@@ -113,12 +113,6 @@ void CRunContext::NoteFailure(const std::string& path, const std::string& messag
   failures_.emplace_back(path, message);
 }
 
-std::optional<std::string> CRunContext::UnreportedFailure() {
-  std::lock_guard guard(lock_);
-  if (failures_.empty()) return std::nullopt;
-  return failures_.front().second;
-}
-
 std::vector<std::string> CRunContext::UnreportedFailures() const {
   std::lock_guard guard(lock_);
   std::vector<std::string> messages;
@@ -473,7 +467,7 @@ bool CRunContext::FolderExists(const std::string& path) {
   return !FindNew(resolved) && os_.StatTarget(resolved, entry) && entry.kind == os::Kind::Folder;
 }
 
-std::vector<FoundFile> CRunContext::Find(const std::string& folder, const std::string& pattern) {
+Expected<std::vector<FoundFile>> CRunContext::Find(const std::string& folder, const std::string& pattern) {
   std::lock_guard guard(lock_);
   std::vector<FoundFile> found;
   const std::string resolved = WithoutTrailingSep(ResolveLocked(folder.empty() ? std::string(".") : folder));
@@ -484,7 +478,7 @@ std::vector<FoundFile> CRunContext::Find(const std::string& folder, const std::s
     os::Entry entry;
     if (os_.StatTarget(resolved, entry)) {
       const std::string shown = ShownLocked(resolved);
-      (void)Failure(shown, Reading(shown));
+      return Failure(shown, Reading(shown));
     }
     return found;
   }

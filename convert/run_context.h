@@ -56,11 +56,11 @@ class CRunContext final : public CRunFiles {
   void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override;
 
   // Every failure this view returns is noted with its path as shown; a caller that shows the
-  // rules' own message for it and goes on marks it reported. What is left when a run ends is a
-  // failure no caller looked at: the check that none was dropped, not what decides the run.
+  // rules' own message for it and goes on marks it reported. The steps report every failure
+  // where it happens and the run's outcome follows from what they return; what is left in a run
+  // that completes is a failure dropped on its way to a step: the check, not what decides.
   void NoteFailure(const std::string& path, const std::string& message) override;
   void MarkReported(const std::string& path) override;
-  std::optional<std::string> UnreportedFailure() override;
   std::vector<std::string> UnreportedFailures() const;
 
   // The path on the disk: letter case resolved, a path into the target track folder led to the
@@ -80,7 +80,7 @@ class CRunContext final : public CRunFiles {
   Status ReplaceGameFile(const std::string& path, Bytes bytes) override;
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
-  std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern) override;
+  Expected<std::vector<FoundFile>> Find(const std::string& folder, const std::string& pattern) override;
   std::string ShownPath(const std::string& path) override;
 
  private:

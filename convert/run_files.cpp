@@ -18,53 +18,39 @@ Status Writing(const std::string& path) {
 }
 }  // namespace
 
+// NotFound and CannotOpen as the view tells them (a file that is there but cannot be opened), the
+// open file's read or write error as Failed.
+Status CRunFiles::OpenFailure(const std::string& path, const Status& failure, bool reading) {
+  if (failure.code() == Status::Code::Failed) return failure;
+  if (!reading) return Writing(path);
+  return FileExists(path) ? Reading(path) : Status::NotFound();
+}
+
 Expected<ByteBuffer> CRunFiles::Read(const std::string& path) {
-  ByteBuffer bytes;
-  try {
-    if (!ReadWholeFile(path, bytes)) return FileExists(path) ? Reading(path) : Status::NotFound();
-  } catch (const FileError& e) {
-    return Status::Failed(FileErrorMessage(e));
-  }
-  return bytes;
+  auto read = ReadWholeFile(path);
+  if (!read) return OpenFailure(path, read.status(), true);
+  return read;
 }
 
 Expected<CLargeBuffer> CRunFiles::ReadLarge(const std::string& path) {
-  CLargeBuffer bytes;
-  try {
-    if (!ReadWholeFile(path, bytes)) return FileExists(path) ? Reading(path) : Status::NotFound();
-  } catch (const FileError& e) {
-    return Status::Failed(FileErrorMessage(e));
-  }
-  return bytes;
+  auto read = ReadWholeLargeFile(path);
+  if (!read) return OpenFailure(path, read.status(), true);
+  return read;
 }
 
 Status CRunFiles::Write(const std::string& path, Bytes bytes) {
-  try {
-    if (!WriteWholeFile(path, bytes)) return Writing(path);
-  } catch (const FileError& e) {
-    return Status::Failed(FileErrorMessage(e));
-  }
-  return Status::Ok();
+  const Status written = WriteWholeFile(path, bytes);
+  return written ? written : OpenFailure(path, written, false);
 }
 
-Status CRunFiles::Write(const std::string& path, ByteBuffer&& bytes) {
-  try {
-    if (!WriteWholeFile(path, std::move(bytes))) return Writing(path);
-  } catch (const FileError& e) {
-    return Status::Failed(FileErrorMessage(e));
-  }
-  return Status::Ok();
-}
+Status CRunFiles::Write(const std::string& path, ByteBuffer&& bytes) { return Write(path, Bytes(bytes)); }
 
 Status CRunFiles::WriteParts(const std::string& path, const std::vector<Bytes>& parts) {
-  try {
-    CFile f;
-    if (!f.Open(path, CFile::Mode::Write)) return Writing(path);
-    for (const Bytes part : parts) f.Write(part);
-    f.Close();
-  } catch (const FileError& e) {
-    return Status::Failed(FileErrorMessage(e));
-  }
+  CFile f;
+  if (Status opened = f.Open(path, CFile::Mode::Write); !opened) return OpenFailure(path, opened, false);
+  for (const Bytes part : parts)
+    if (Status written = f.Write(part); !written) return written;
+  f.Close();
   return Status::Ok();
 }
 
@@ -95,7 +81,7 @@ Status CRunFiles::ReplaceGameFile(const std::string& path, Bytes bytes) {
 
 bool CRunFiles::FileExists(const std::string& path) { return tc::FileExists(path); }
 bool CRunFiles::FolderExists(const std::string& path) { return tc::FolderExists(path); }
-std::vector<FoundFile> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
+Expected<std::vector<FoundFile>> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
   return FindFiles(folder, pattern);
 }
 std::string CRunFiles::ShownPath(const std::string& path) { return kWindowsPaths ? path : ResolvePath(path); }
@@ -107,7 +93,6 @@ void CRunFiles::AllowMemory(std::uint64_t) {}
 void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>&) {}
 void CRunFiles::NoteFailure(const std::string&, const std::string&) {}
 void CRunFiles::MarkReported(const std::string&) {}
-std::optional<std::string> CRunFiles::UnreportedFailure() { return std::nullopt; }
 
 CRunFiles& DirectFiles() {
   static CRunFiles files;

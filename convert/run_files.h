@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,8 +49,9 @@ class CRunFiles {
 
   virtual bool FileExists(const std::string& path);
   virtual bool FolderExists(const std::string& path);
-  // Entries of the folder whose names match the pattern, sorted case-insensitively.
-  virtual std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern);
+  // Entries of the folder whose names match the pattern, sorted case-insensitively; none when the
+  // folder is not there, CannotOpen ("Failed To Open … For Reading") when it cannot be listed.
+  virtual Expected<std::vector<FoundFile>> Find(const std::string& folder, const std::string& pattern);
   // The path as a message names it. Where the system tells letter case apart, each part that is
   // there is spelt as on the disk and a name that is not keeps its spelling under the real folder,
   // so the message names the file the run used; elsewhere the path as given.
@@ -65,12 +65,14 @@ class CRunFiles {
   // Takes the lock until the run has ended, after its commit; outside a run it stays with the
   // caller.
   virtual void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
-  // A failure its caller found (a link in place of a file it uses), noted as the view notes its
-  // own; one the caller has shown the rules' message for is marked reported.
+  // The check that no failure is dropped on its way to a step: a failure a view in between
+  // found is noted as the view notes its own; one its caller has shown the rules' message for
+  // and gone on from is marked reported.
   virtual void NoteFailure(const std::string& path, const std::string& message);
   virtual void MarkReported(const std::string& path);
-  // The message of the first failure no caller reported, if any.
-  virtual std::optional<std::string> UnreportedFailure();
+
+ private:
+  Status OpenFailure(const std::string& path, const Status& failure, bool reading);
 };
 
 // A view that passes every call to another one: what a test derives from to stand between a run
@@ -92,7 +94,7 @@ class CRunFilesProxy : public CRunFiles {
   Status ReplaceGameFile(const std::string& path, Bytes bytes) override { return inner_->ReplaceGameFile(path, bytes); }
   bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
   bool FolderExists(const std::string& path) override { return inner_->FolderExists(path); }
-  std::vector<FoundFile> Find(const std::string& folder, const std::string& pattern) override {
+  Expected<std::vector<FoundFile>> Find(const std::string& folder, const std::string& pattern) override {
     return inner_->Find(folder, pattern);
   }
   std::string ShownPath(const std::string& path) override { return inner_->ShownPath(path); }
@@ -101,7 +103,6 @@ class CRunFilesProxy : public CRunFiles {
   void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override { inner_->HoldUntilRunEnds(lock); }
   void NoteFailure(const std::string& path, const std::string& message) override { inner_->NoteFailure(path, message); }
   void MarkReported(const std::string& path) override { inner_->MarkReported(path); }
-  std::optional<std::string> UnreportedFailure() override { return inner_->UnreportedFailure(); }
 
  protected:
   CRunFiles& Inner() { return *inner_; }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "convert/run_files.h"
 #include "formats/diagnostics.h"
@@ -41,6 +42,10 @@ struct RunOptions {
   // May be absent: stands between the run's view and the converter (tests fail an operation of
   // the view there).
   CRunFilesProxy* filesProxy = nullptr;
+  // May be absent: receives the messages of the failures the view noted and no step reported, in
+  // a run that would otherwise succeed: an internal fault, which the tests' sweeps assert never
+  // happens.
+  std::vector<std::string>* droppedFailures = nullptr;
 };
 
 }  // namespace tc

@@ -1,12 +1,13 @@
 // How a step of a run reads and writes through the run's view of the files. A step goes on
-// without a file it cannot open for reading (the view has noted one that is there, so the run
-// still fails at its end); a read that fails once the file is open ends the run at once. A file
-// the step writes that cannot be created or written ends the run at once, in both directions, with
-// the view's text ("Failed To Open … For Writing", "Disk full writing …"): FileError, which the run
-// shows.
+// without a file that is not there; any other failure of the view (a file that is there but cannot
+// be opened or read, one that cannot be created, written, copied, changed or deleted, a folder
+// that cannot be listed) ends the run at once, in both directions, with the view's text ("Failed
+// To Open … For Reading/Writing", "Disk full writing …"): FileError, the one exception of a run,
+// which abandons it and which the run's driver catches and shows.
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,14 +15,27 @@
 
 #include "convert/run_files.h"
 #include "formats/settings_files.h"
-#include "platform/file.h"
 #include "platform/messages.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
 namespace tc {
 
-// The file, or nothing when it is not there or cannot be opened.
+// A file failure that abandons the whole run, with the text the run ends with.
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(std::string name, const std::string& what = "file error", std::string message = "")
+      : std::runtime_error(what + ": " + name), fileName(std::move(name)), userMessage(std::move(message)) {}
+  std::string fileName;
+  std::string userMessage;  // empty: the drivers' "Disk full writing" text
+};
+
+// The text a driver shows for a file error that ends its run.
+inline std::string FileErrorMessage(const FileError& error) {
+  return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;
+}
+
+// The file, or nothing when it is not there.
 template <class Buffer = ByteBuffer>
 std::optional<Buffer> ReadStepFile(CRunFiles& files, const std::string& path) {
   auto read = [&] {
@@ -31,8 +45,20 @@ std::optional<Buffer> ReadStepFile(CRunFiles& files, const std::string& path) {
       return files.Read(path);
   }();
   if (read) return std::move(*read);
-  if (read.status().IsNotFound() || read.status().IsCannotOpen()) return std::nullopt;
+  if (read.status().IsNotFound()) return std::nullopt;
   throw FileError(path, "read", read.status().message());
+}
+
+// Goes on after success and after NotFound; any other failure ends the run with its text.
+inline void RequireStepFile(const Status& status, const std::string& path) {
+  if (!status.ok() && !status.IsNotFound()) throw FileError(path, "file error", status.message());
+}
+
+// The entries of the folder that match the pattern; a folder that cannot be listed ends the run.
+inline std::vector<FoundFile> FindStepFiles(CRunFiles& files, const std::string& folder, const std::string& pattern) {
+  auto found = files.Find(folder, pattern);
+  if (!found) throw FileError(folder, "list", found.status().message());
+  return std::move(*found);
 }
 
 template <class Data>
@@ -47,14 +73,14 @@ inline void CopyStepFile(CRunFiles& files, const std::string& src, const std::st
   if (!copied && !copied.IsNotFound()) throw FileError(dst, "copy", copied.message());
 }
 
-// A racing-line file, or nothing when it cannot be opened or has no whole count.
+// A racing-line file, or nothing when it is not there or has no whole count.
 inline std::optional<LineFile> ReadLineFile(CRunFiles& files, const std::string& path) {
   const auto bytes = ReadStepFile(files, path);
   if (!bytes) return std::nullopt;
   return ParseLineFile(*bytes);
 }
 
-// The lines of a text file without their breaks, or nothing when it cannot be opened.
+// The lines of a text file without their breaks, or nothing when it is not there.
 inline std::optional<std::vector<std::string>> ReadTextLines(CRunFiles& files, const std::string& path) {
   const auto bytes = ReadStepFile(files, path);
   if (!bytes) return std::nullopt;

@@ -121,9 +121,9 @@ std::optional<ByteBuffer> BuildArchiveImage(const std::vector<ArchiveMember>& me
 
 CTrackArchive::LoadResult CTrackArchive::Load(const std::string& path, CDiagnostics* notes) {
   Clear();
-  CLargeBuffer image;
-  if (!ReadWholeFile(path, image)) return LoadResult::CannotOpen;
-  return Load(std::move(image), notes, LastComponent(path));
+  auto image = ReadWholeLargeFile(path);
+  if (!image) return LoadResult::CannotOpen;
+  return Load(std::move(*image), notes, LastComponent(path));
 }
 
 CTrackArchive::LoadResult CTrackArchive::LoadImage(Bytes image, CDiagnostics* notes, const std::string& name) {

@@ -409,7 +409,7 @@ void CForwardConverter::ConvertTextures() {
           // takes its place.
           if (job->deletesMip) {
             // An older file of its name goes too, as the step's own 8-bit file would.
-            (void)Files().Delete(mip);
+            RequireStepFile(Files().Delete(mip), mip);
             UnregisterOutput(mip);
           }
           if (!written) RefuseMember(job->member, notes, "no texture written");
@@ -431,12 +431,12 @@ void CForwardConverter::CopySkyObject() {
     horizon_.reset();
     return;
   }
-  (void)Files().Copy(targetFolder + kHorizonObject, targetFolder + sky);
+  RequireStepFile(Files().Copy(targetFolder + kHorizonObject, targetFolder + sky), targetFolder + sky);
   RegisterOutput(targetFolder + sky);
 }
 
 void CForwardConverter::ConvertRacingLines() {
-  for (const auto& found : Files().Find(sourceFolder, "*.LP")) {
+  for (const auto& found : FindStepFiles(Files(), sourceFolder, "*.LP")) {
     if (found.isFolder) continue;
     // The line files take lower-case names; the folders keep the case they were derived with.
     const std::string source = sourceFolder + ToLower(found.name);
@@ -445,12 +445,12 @@ void CForwardConverter::ConvertRacingLines() {
       settings.ConvertLineFile(source, dest);
     else if (auto line = ReadStepFile(Files(), source))
       KeepFile(dest, std::move(*line));
-    (void)Files().ClearReadOnly(dest);
+    RequireStepFile(Files().ClearReadOnly(dest), dest);
   }
 }
 
 void CForwardConverter::AdjustRacingLines() {
-  for (const auto& found : Files().Find(sourceFolder, "*.LP")) {
+  for (const auto& found : FindStepFiles(Files(), sourceFolder, "*.LP")) {
     if (found.isFolder) continue;
     const std::string source = sourceFolder + found.name;
     const std::string dest = targetFolder + found.name;
@@ -486,6 +486,7 @@ bool RunForwardConversion(const ForwardOptions& options, ConverterServices servi
          CPatchInstaller installer(Flavour::Forward, forward.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), forward.gameFolder, options.fourBitTextures,
                            options.peopleTextures);
+         return installer.FileFailure();
        }},
       options);
 }

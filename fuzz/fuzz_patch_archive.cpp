@@ -30,10 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto packed = installer.PackFolderToArchive(repacked, folder);
     // What the installer packs, the archive reader loads whole.
     if (packed && *packed > 0) {
-      tc::ByteBuffer image;
-      tc::fuzz::Require(tc::ReadWholeFile(repacked, image), "a packed archive is left on disk");
+      const auto image = tc::ReadWholeFile(repacked);
+      tc::fuzz::Require(image.ok(), "a packed archive is left on disk");
       tc::CTrackArchive back;
-      tc::fuzz::Require(back.LoadImage(image) == tc::CTrackArchive::LoadResult::Loaded, "a packed archive loads again");
+      tc::fuzz::Require(back.LoadImage(*image) == tc::CTrackArchive::LoadResult::Loaded,
+                        "a packed archive loads again");
       tc::fuzz::Require(back.Count() == static_cast<std::size_t>(*packed), "a packed archive holds every packed file");
     }
   }

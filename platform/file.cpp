@@ -26,14 +26,14 @@ bool ClearNonBlocking(int fd) {
 
 CFile::~CFile() { Close(); }
 
-bool CFile::Open(const std::string& path, Mode mode) {
+Status CFile::Open(const std::string& path, Mode mode) {
   Close();
   const std::string os = ResolvePath(path);
   path_ = os;
   if (mode == Mode::Read) {
     // Non-blocking, so a FIFO or a device in place of a track file cannot stop the caller.
     fd_ = ::open(os.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return errno == ENOENT || errno == ENOTDIR ? NotThere(path) : CannotOpen(path, mode);
   } else {
     // A link where an output goes is refused, never followed.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -43,24 +43,24 @@ bool CFile::Open(const std::string& path, Mode mode) {
       flags |= mode == Mode::Write ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
     }
     fd_ = ::open(os.c_str(), flags, 0644);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return CannotOpen(path, mode);
   }
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || !ClearNonBlocking(fd_)) {
     Close();
-    return false;
+    return CannotOpen(path, mode);
   }
-  return true;
+  return Status::Ok();
 }
 
-std::size_t CFile::Read(void* buffer, std::size_t n) {
+Expected<std::size_t> CFile::Read(void* buffer, std::size_t n) {
   auto* p = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::read(fd_, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      Fail("read error");
+      return Failed();
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
@@ -68,31 +68,33 @@ std::size_t CFile::Read(void* buffer, std::size_t n) {
   return done;
 }
 
-std::size_t CFile::ReadFromStart(void* buffer, std::size_t n) {
+Expected<std::size_t> CFile::ReadFromStart(void* buffer, std::size_t n) {
   const CWorkerShare share;
   const std::int64_t done = ReadInPieces(fd_, static_cast<std::uint8_t*>(buffer), n, share.Workers());
-  if (done < 0) Fail("read error");
-  Seek(static_cast<std::uint64_t>(done));
+  if (done < 0) return Failed();
+  if (Status sought = Seek(static_cast<std::uint64_t>(done)); !sought) return sought;
   return static_cast<std::size_t>(done);
 }
 
-void CFile::Write(const void* buffer, std::size_t n) {
-  if (n == 0) return;
+Status CFile::Write(const void* buffer, std::size_t n) {
+  if (n == 0) return Status::Ok();
   const auto* p = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::write(fd_, p + done, n - done);
     if (r < 0) {
       if (errno == EINTR) continue;
-      Fail("write error");
+      return Failed();
     }
-    if (r == 0) Fail("write error");
+    if (r == 0) return Failed();
     done += static_cast<std::size_t>(r);
   }
+  return Status::Ok();
 }
 
-void CFile::Seek(std::uint64_t position) {
-  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) Fail("seek error");
+Status CFile::Seek(std::uint64_t position) {
+  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return Failed();
+  return Status::Ok();
 }
 
 std::uint64_t CFile::Position() const {

@@ -1,45 +1,58 @@
-// The parts of the file layer that every system shares: the whole-file helpers.
+// The parts of the file layer that every system shares: the failures' texts and the whole-file
+// helpers.
+
+#include <type_traits>
 
 #include "platform/file.h"
 #include "platform/messages.h"
-#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tc {
 
-std::string FileErrorMessage(const FileError& error) {
-  return error.userMessage.empty() ? Format(messages::kDiskFullWriting, error.fileName.c_str()) : error.userMessage;
+Status CFile::NotThere(const std::string& path) {
+  return Status::NotFound(Format(messages::kFailedToOpenForReading, path.c_str()));
 }
 
-// A failed read, write or seek, raised for the caller's one handler.
-void CFile::Fail(const char* what, const std::string& message) { throw FileError(path_, what, message); }
-
-bool ReadWholeFile(const std::string& path, ByteBuffer& out) {
-  CFile f;
-  if (!f.Open(path, CFile::Mode::Read)) return false;
-  out.resize(static_cast<std::size_t>(f.Length()));
-  out.resize(f.Read(out.data(), out.size()));
-  return true;
+Status CFile::CannotOpen(const std::string& path, Mode mode) {
+  return Status::CannotOpen(
+      Format(mode == Mode::Read ? messages::kFailedToOpenForReading : messages::kFailedToOpenForWriting, path.c_str()));
 }
 
-bool ReadWholeFile(const std::string& path, CLargeBuffer& out) {
+// The file as the system knows it: the drivers' "Disk full writing" text for every read, write or
+// seek error of an open file.
+Status CFile::Failed() const { return Status::Failed(Format(messages::kDiskFullWriting, path_.c_str())); }
+
+namespace {
+
+// The file read whole into a buffer of its length; one that has shrunk since its length was taken
+// is what could be read of it. A large buffer is read from the start in pieces at once.
+template <class Buffer>
+Expected<Buffer> ReadWhole(const std::string& path) {
+  constexpr bool kLarge = std::is_same_v<Buffer, CLargeBuffer>;
   CFile f;
-  if (!f.Open(path, CFile::Mode::Read)) return false;
-  CLargeBuffer bytes(static_cast<std::size_t>(f.Length()));
-  // A file that has shrunk since its length was taken is what could be read of it.
-  bytes.Shrink(f.ReadFromStart(bytes.data(), bytes.size()));
-  out = std::move(bytes);
-  return true;
+  if (Status opened = f.Open(path, CFile::Mode::Read); !opened) return opened;
+  Buffer bytes(static_cast<std::size_t>(f.Length()));
+  const auto read = kLarge ? f.ReadFromStart(bytes.data(), bytes.size()) : f.Read(bytes.data(), bytes.size());
+  if (!read) return read.status();
+  if constexpr (kLarge)
+    bytes.Shrink(*read);
+  else
+    bytes.resize(*read);
+  return bytes;
 }
 
-bool WriteWholeFile(const std::string& path, ByteBuffer&& bytes) { return WriteWholeFile(path, Bytes(bytes)); }
+}  // namespace
 
-bool WriteWholeFile(const std::string& path, Bytes bytes) {
+Expected<ByteBuffer> ReadWholeFile(const std::string& path) { return ReadWhole<ByteBuffer>(path); }
+
+Expected<CLargeBuffer> ReadWholeLargeFile(const std::string& path) { return ReadWhole<CLargeBuffer>(path); }
+
+Status WriteWholeFile(const std::string& path, Bytes bytes) {
   CFile f;
-  if (!f.Open(path, CFile::Mode::Write)) return false;
-  f.Write(bytes);
+  if (Status opened = f.Open(path, CFile::Mode::Write); !opened) return opened;
+  if (Status written = f.Write(bytes); !written) return written;
   f.Close();
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace tc

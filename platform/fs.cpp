@@ -65,18 +65,13 @@ bool PathExists(const std::string& path) { return KindAt(path) != 0; }
 
 bool CopyFile(const std::string& src, const std::string& dst) {
   // False when src is not there (the callers' silent case) and when the copy failed.
-  ByteBuffer bytes;
-  try {
-    if (!ReadWholeFile(src, bytes)) return false;
-    struct stat st {};
-    const bool haveMode = StatPath(src, st);
-    if (!WriteWholeFile(dst, bytes)) return false;
-    // Like the platform's copy, the copy carries the source's read-only attribute.
-    if (haveMode && (st.st_mode & S_IWUSR) == 0 && !SetReadOnly(dst)) return false;
-  } catch (const FileError&) {
-    return false;  // a read or write error
-  }
-  return true;
+  const auto bytes = ReadWholeFile(src);
+  if (!bytes) return false;
+  struct stat st {};
+  const bool haveMode = StatPath(src, st);
+  if (!WriteWholeFile(dst, *bytes)) return false;
+  // Like the platform's copy, the copy carries the source's read-only attribute.
+  return !haveMode || (st.st_mode & S_IWUSR) != 0 || SetReadOnly(dst);
 }
 
 bool DeleteFile(const std::string& path) {

@@ -78,17 +78,12 @@ bool PathExists(const std::string& path) { return AttributesOf(path) != INVALID_
 bool CopyFile(const std::string& src, const std::string& dst) {
   // Through our own files, as on POSIX, so fault injection, case resolution and the run's notes
   // apply alike. False when src is not there and when the copy failed.
-  ByteBuffer bytes;
-  try {
-    if (!ReadWholeFile(src, bytes)) return false;
-    const DWORD a = AttributesOf(src);
-    if (!WriteWholeFile(dst, bytes)) return false;
-    // Like the platform's copy, the copy carries the source's read-only attribute.
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !SetReadOnly(dst)) return false;
-  } catch (const FileError&) {
-    return false;  // a read or write error
-  }
-  return true;
+  const auto bytes = ReadWholeFile(src);
+  if (!bytes) return false;
+  const DWORD a = AttributesOf(src);
+  if (!WriteWholeFile(dst, *bytes)) return false;
+  // Like the platform's copy, the copy carries the source's read-only attribute.
+  return a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_READONLY) || SetReadOnly(dst);
 }
 
 bool DeleteFile(const std::string& path) {

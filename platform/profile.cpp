@@ -31,27 +31,24 @@ CIniProfile::CIniProfile(std::string path) : path_(std::move(path)) {}
 CIniProfile::Sections CIniProfile::Load() const {
   Sections sections;
   CStdioFile f;
-  try {
-    if (!f.Open(path_, CStdioFile::Mode::Read)) return sections;
-    std::string line, section;
-    while (f.ReadLine(line)) {
-      const std::string t = Trim(line);
-      if (t.empty() || t[0] == ';') continue;
-      if (t.front() == '[' && t.back() == ']') {
-        const std::string name = t.substr(1, t.size() - 2);
-        section = Key(name);
-        if (sections[section].name.empty()) sections[section].name = name;
-        continue;
-      }
-      const auto eq = t.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string key = Trim(t.substr(0, eq));
-      auto& entry = sections[section].keys[Key(key)];
-      if (entry.name.empty()) entry.name = key;
-      entry.value = Trim(t.substr(eq + 1));
+  // An unreadable profile gives the defaults.
+  if (!f.Open(path_, CStdioFile::Mode::Read)) return sections;
+  std::string line, section;
+  while (f.ReadLine(line)) {
+    const std::string t = Trim(line);
+    if (t.empty() || t[0] == ';') continue;
+    if (t.front() == '[' && t.back() == ']') {
+      const std::string name = t.substr(1, t.size() - 2);
+      section = Key(name);
+      if (sections[section].name.empty()) sections[section].name = name;
+      continue;
     }
-  } catch (const FileError&) {
-    // An unreadable profile gives the defaults.
+    const auto eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = Trim(t.substr(0, eq));
+    auto& entry = sections[section].keys[Key(key)];
+    if (entry.name.empty()) entry.name = key;
+    entry.value = Trim(t.substr(eq + 1));
   }
   return sections;
 }
@@ -66,19 +63,18 @@ void CIniProfile::Save(const Sections& sections) const {
       if (IsSep(folder[i]) && partial.size() > RootLength(folder) && !FolderExists(partial)) CreateFolder(partial);
     }
   }
+  // A settings file kept as a link (to a dotfiles folder, say) is written where it points: the
+  // file layer itself never writes through a link. A profile that cannot be saved is left as the
+  // write left it; the conversion is not affected.
   CStdioFile f;
-  try {
-    // A settings file kept as a link (to a dotfiles folder, say) is written where it points:
-    // the file layer itself never writes through a link.
-    if (!f.Open(PhysicalPath(path_), CStdioFile::Mode::Write)) return;
-    for (const auto& [id, section] : sections) {
-      f.WriteString("[" + section.name + "]\n");
-      for (const auto& [keyId, entry] : section.keys) f.WriteString(entry.name + "=" + entry.value + "\n");
-    }
-    f.Close();
-  } catch (const FileError&) {
-    // A profile that cannot be saved keeps its old contents; the conversion is not affected.
+  if (!f.Open(PhysicalPath(path_), CStdioFile::Mode::Write)) return;
+  std::string text;
+  for (const auto& [id, section] : sections) {
+    text += "[" + section.name + "]\n";
+    for (const auto& [keyId, entry] : section.keys) text += entry.name + "=" + entry.value + "\n";
   }
+  (void)f.WriteString(text);
+  f.Close();
 }
 
 int CIniProfile::GetInt(const std::string& section, const std::string& key, int fallback) const {

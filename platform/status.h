@@ -53,6 +53,8 @@ class [[nodiscard]] Expected {
   const T* operator->() const { return &value(); }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
+  // The value, or the fallback after a failure.
+  T value_or(T fallback) const { return ok() ? value() : std::move(fallback); }
   // Success as Ok, else the failure.
   Status status() const { return ok() ? Status::Ok() : std::get<1>(value_); }
 

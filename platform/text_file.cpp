@@ -26,18 +26,23 @@ std::vector<std::string> SplitLines(Bytes bytes) {
   return lines;
 }
 
-bool CStdioFile::Open(const std::string& path, Mode mode) {
+Status CStdioFile::Open(const std::string& path, Mode mode) {
   content_.clear();
   pos_ = 0;
   const CFile::Mode fileMode = mode == Mode::Read        ? CFile::Mode::Read
                                : mode == Mode::CreateNew ? CFile::Mode::CreateNew
                                                          : CFile::Mode::Write;
-  if (!file_.Open(path, fileMode)) return false;
+  if (Status opened = file_.Open(path, fileMode); !opened) return opened;
   if (mode == Mode::Read) {
     content_.resize(static_cast<std::size_t>(file_.Length()));
-    content_.resize(file_.Read(content_.data(), content_.size()));
+    const auto read = file_.Read(content_.data(), content_.size());
+    if (!read) {
+      content_.clear();
+      return read.status();
+    }
+    content_.resize(*read);
   }
-  return true;
+  return Status::Ok();
 }
 
 bool CStdioFile::ReadLine(std::string& line) {
@@ -52,14 +57,14 @@ bool CStdioFile::ReadLine(std::string& line) {
   return true;
 }
 
-void CStdioFile::WriteString(std::string_view text) {
+Status CStdioFile::WriteString(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
   for (char c : text) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  file_.Write(out.data(), out.size());
+  return file_.Write(out.data(), out.size());
 }
 
 void CStdioFile::Close() { file_.Close(); }

@@ -22,12 +22,13 @@ class CStdioFile {
   // Write creates or truncates; CreateNew creates a file that is not there yet (temporary files).
   enum class Mode { Read, Write, CreateNew };
 
-  bool Open(const std::string& path, Mode mode);
+  // CFile::Open's results; a file to read is read whole at once.
+  Status Open(const std::string& path, Mode mode);
   bool IsOpen() const { return file_.IsOpen(); }
   // The next line without its break; false at the end of the file.
   bool ReadLine(std::string& line);
-  // Writes the text with every "\n" turned into CR LF (a read or write error throws FileError).
-  void WriteString(std::string_view text);
+  // Writes the text with every "\n" turned into CR LF.
+  Status WriteString(std::string_view text);
   void Close();
 
  private:

@@ -189,17 +189,17 @@ void CReverseConverter::MatchPalette(const std::string& name, Bytes sunny) {
 }
 
 void CReverseConverter::ConvertRacingLines() {
-  for (const auto& found : Files().Find(sourceFolder, "*.LP")) {
+  for (const auto& found : FindStepFiles(Files(), sourceFolder, "*.LP")) {
     if (found.isFolder) continue;
     const std::string source = sourceFolder + found.name;
     const std::string target = targetFolder + found.name;
     if (EqualsNoCase(found.name, "RACE.LP") || EqualsNoCase(found.name, "PIT.LP"))
       settings.ConvertLineFile(source, target);
     else if (!OutputExists(target))
-      if (auto line = ReadStepFile(Files(), source)) KeepFile(target, std::move(*line));  // a failed copy is silent
-    (void)Files().ClearReadOnly(target);
+      if (auto line = ReadStepFile(Files(), source)) KeepFile(target, std::move(*line));  // one not there is not copied
+    RequireStepFile(Files().ClearReadOnly(target), target);
   }
-  for (const auto& found : Files().Find(sourceFolder, "PASS?.LP")) {
+  for (const auto& found : FindStepFiles(Files(), sourceFolder, "PASS?.LP")) {
     if (found.isFolder) continue;
     settings.ConvertPassingLine(sourceFolder + found.name, targetFolder + found.name, targetFolder + "RACE.LP");
   }
@@ -231,6 +231,7 @@ bool RunReverseConversion(const ReverseOptions& options, ConverterServices servi
          CPatchInstaller installer(Flavour::Reverse, reverse.Files(), services.profile, patchFolder);
          installer.Install(AbsoluteFolder(options.sourceDir), reverse.gameFolder, false, false, "",
                            reverse.archiveName);
+         return installer.FileFailure();
        }},
       options);
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "convert/step_files.h"
 #include "formats/object_file.h"
 #include "formats/object_run.h"
 #include "formats/sprite_file.h"
 #include "formats/texture_file.h"
-#include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/ordered_work.h"
 #include "platform/paths.h"
@@ -61,14 +61,14 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
         job.notes = std::move(object.diagnostics);
       },
       [&](ReverseObjectJob& job) {
-        // A file that cannot be created fails the run once the members are done; a write that
-        // fails removes what was written and ends the run, as every file error does.
+        // A file that cannot be created or written removes what was written and ends the run, as
+        // every file error does.
         const std::string path = targetFolder + job.file;
         bool written = false;
         ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) {
           const Status added = AddOutput(file.name, std::move(file.bytes));
           written = added.ok();
-          if (written || added.IsCannotOpen()) return;
+          if (written) return;
           (void)Files().Delete(targetFolder + file.name);
           throw FileError(targetFolder + file.name, "file error", added.message());
         });

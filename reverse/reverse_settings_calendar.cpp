@@ -56,13 +56,10 @@ void CReverseSettings::AddToCalendar() {
   const std::string calendar = game + "calendar";
   const std::string name = ToUpper(converter_.archiveName);
   if (name.empty()) return;
-  // A link in place of a calendar file is refused, never followed (and fails the run).
-  for (const char* file : {"calendar", "calendar.old", "calendar.tmp"}) {
-    if (IsLink(game + file)) {
-      converter_.Files().NoteFailure(game + file, Format(messages::kCalendarFileIsALink, (game + file).c_str()));
-      return;
-    }
-  }
+  // A link in place of a calendar file is refused, never followed, and ends the run.
+  for (const char* file : {"calendar", "calendar.old", "calendar.tmp"})
+    if (IsLink(game + file))
+      throw FileError(game + file, "link", Format(messages::kCalendarFileIsALink, (game + file).c_str()));
   // Conversions of a batch run side by side: the game folder's lock keeps one read-modify-write
   // of the calendar from losing another's line. The new calendar replaces the old one when the run
   // commits, so the lock is held until then.
@@ -102,7 +99,8 @@ void CReverseSettings::AddToCalendar() {
   std::string stored;
   for (const char c : text) stored += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const Bytes newCalendar(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size());
-  if (files.ReplaceGameFile(game + "calendar.old", *backup)) (void)files.ReplaceGameFile(calendar, newCalendar);
+  RequireStepFile(files.ReplaceGameFile(game + "calendar.old", *backup), game + "calendar.old");
+  RequireStepFile(files.ReplaceGameFile(calendar, newCalendar), calendar);
 }
 
 }  // namespace tc

@@ -45,12 +45,8 @@ bool StaysInside(const std::string& relative) {
 bool WriteFiles(const std::string& folder, const std::vector<SampleFile>& files, std::string* error) {
   for (const auto& file : files) {
     const std::string path = folder + kSepText + file.name;
-    bool written = false;
-    try {
-      written = StaysInside(file.name) && CreateFoldersFor(folder, file.name) && WriteWholeFile(path, file.bytes);
-    } catch (const FileError&) {
-      written = false;
-    }
+    const bool written =
+        StaysInside(file.name) && CreateFoldersFor(folder, file.name) && WriteWholeFile(path, file.bytes).ok();
     if (!written) {
       if (error) *error = "Cannot write " + path;
       return false;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "platform/file.h"
+#include "convert/step_files.h"
 #include "platform/paths.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/platform_recording.h"

@@ -69,7 +69,7 @@ TEST(RunContext, EveryFileOperationSeesTheNewFilesAndTheCommitWritesThem) {
     EXPECT_TRUE(run.FolderExists(s.Track("SUB")));
     EXPECT_EQ(StagedTrack::Text(run, s.Track("member.PCX")), "member");
     EXPECT_EQ(StagedTrack::Text(run, s.Track("Sub/Keep.TXT")), "kept");
-    EXPECT_EQ(Names(run.Find(s.Track(""), "*.pcx")), (std::vector<std::string>{"Member.pcx:6", "old.pcx:7"}));
+    EXPECT_EQ(Names(run.Find(s.Track(""), "*.pcx").value()), (std::vector<std::string>{"Member.pcx:6", "old.pcx:7"}));
     // Copied, rewritten, refused as a folder name, deleted.
     ASSERT_TRUE(run.Copy(s.Track("member.pcx"), s.Track("copy.pcx")).ok());
     EXPECT_EQ(StagedTrack::Text(run, s.Track("copy.pcx")), "member");

@@ -22,7 +22,8 @@ struct RefusalRun {
   test::TempFolder work;
   test::RecordingNotifier notifier;
   CDiagnostics notes;
-  std::string targetFolder;  // the track folder the run writes, as it names it
+  std::vector<std::string> dropped;  // failures no step reported
+  std::string targetFolder;          // the track folder the run writes, as it names it
   bool ran = false;
   bool converted = false;
 
@@ -44,6 +45,7 @@ struct RefusalRun {
     options.skipDamaged = skip;
     options.patches.source = PatchChoice::Source::None;
     options.notes = &notes;
+    options.droppedFailures = &dropped;
     targetFolder = layout->gameFolder + kSepText + "tracks" + kSepText + "brambel" + kSepText;
     converted = RunForwardConversion(options, ConverterServices{&notifier, &ForwardEmbeddedFiles(), nullptr});
     ran = true;
@@ -83,7 +85,8 @@ TEST(ForwardRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
   test::CheckRefusals(cases, [](const test::RefusalCase& c, bool skip) {
     RefusalRun run(c.member, c.bytes, c.fourBit, skip);
     if (!run.ran) return test::RefusalOutcome{};
-    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages, run.RefusedCount()};
+    return test::RefusalOutcome{true,       run.converted, run.Packed(), run.notifier.messages, run.RefusedCount(),
+                                run.dropped};
   });
 }
 

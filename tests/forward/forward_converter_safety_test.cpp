@@ -41,7 +41,7 @@ struct ForwardSample {
     if (written) layout = *written;
   }
   bool Run(bool fourBit, test::RecordingNotifier& notifier, const std::string& source = "",
-           const std::string& game = "", IOsFiles* system = nullptr) {
+           const std::string& game = "", IOsFiles* system = nullptr, std::vector<std::string>* dropped = nullptr) {
     ResetRunTimeRandom();  // each run stands for a new program start
     ResetExternalNumber();
     ForwardOptions options;
@@ -51,6 +51,7 @@ struct ForwardSample {
     options.peopleTextures = true;
     options.patches = {PatchChoice::Source::Folder, layout.patchFolder};
     options.system = system;
+    options.droppedFailures = dropped;
     return RunForwardConversion(options, {&notifier, &ForwardEmbeddedFiles(), nullptr});
   }
   std::string Track(const std::string& name) const {
@@ -67,14 +68,56 @@ TEST_P(ForwardFaultSweep, AFailedRunLeavesTheGameFolderAsItWas) {
   // An older conversion of the track (in the other depth) is what the failed runs must keep.
   ASSERT_TRUE(sample.Run(!fourBit, older)) << older.messages.front();
   const FolderSnapshot before = SnapshotFolder(sample.layout.gameFolder);
-  const test::ConversionSweep sweep{sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
-                                    [&](test::RecordingNotifier& notifier, IOsFiles& files) {
-                                      return sample.Run(fourBit, notifier, "", "", &files);
-                                    }};
+  const test::ConversionSweep sweep{
+      sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
+      [&](test::RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
+        return sample.Run(fourBit, notifier, "", "", &files, &dropped);
+      }};
   const test::FullRun full = test::CountFileOperations(sweep, before);
   ASSERT_NE(before, full.after);
   ASSERT_GT(full.operations, 100);
   test::SweepFileFaults(sweep, before, full);
+}
+
+// A view that drops a failure on the way to its step: the first file the run writes whole fails
+// (noted as the run's view notes its failures) and the step is told it was written.
+class CDroppingView final : public CRunFilesProxy {
+ public:
+  Status Write(const std::string& path, Bytes bytes) override { return Drop(path, CRunFilesProxy::Write(path, bytes)); }
+  Status Write(const std::string& path, ByteBuffer&& bytes) override {
+    return Drop(path, CRunFilesProxy::Write(path, std::move(bytes)));
+  }
+  std::string dropped;  // the path
+
+ private:
+  Status Drop(const std::string& path, Status written) {
+    if (!dropped.empty() || !written) return written;
+    dropped = path;
+    NoteFailure(path, "Disk full writing " + path);
+    return Status::Ok();
+  }
+};
+
+// The check behind every step: a run whose step was never told of a failure fails with the
+// failure's message all the same, commits nothing, and the dropped failure is handed to the
+// tests (which the sweeps assert never happens).
+TEST(ForwardDroppedFailure, ARunNeverSucceedsOverAFailureNoStepReported) {
+  ForwardSample sample;
+  const FolderSnapshot before = SnapshotFolder(sample.layout.gameFolder);
+  CDroppingView view;
+  std::vector<std::string> dropped;
+  ForwardOptions options;
+  options.sourceDir = sample.layout.trackFolder;
+  options.targetDir = sample.layout.gameFolder;
+  options.patches = {PatchChoice::Source::None, {}};
+  options.filesProxy = &view;
+  options.droppedFailures = &dropped;
+  test::RecordingNotifier notifier;
+  EXPECT_FALSE(RunForwardConversion(options, {&notifier, &ForwardEmbeddedFiles(), nullptr}));
+  ASSERT_FALSE(view.dropped.empty()) << "the run wrote no file whole";
+  EXPECT_EQ(dropped, std::vector<std::string>{"Disk full writing " + view.dropped});
+  EXPECT_EQ(notifier.messages, std::vector<std::string>{"Disk full writing " + view.dropped});
+  EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ForwardFaultSweep, testing::Values(false, true),

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "convert/step_files.h"
 #include "forward/forward_settings.h"
-#include "platform/file.h"
 #include "platform/fs.h"
 #include "tests/support/run_view_faults.h"
 #include "tests/support/settings_builder.h"

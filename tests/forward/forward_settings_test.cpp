@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
+#include "convert/step_files.h"
 #include "platform/random.h"
 #include "tests/support/run_view_faults.h"
 #include "tests/support/settings_builder.h"

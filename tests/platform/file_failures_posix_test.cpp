@@ -18,9 +18,15 @@ TEST(FileFailures, OutputsAndInputsAreRegularFilesOnly) {
   std::filesystem::create_symlink(outside, temp / "link");
   ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0644), 0);
   CFile f;
-  EXPECT_FALSE(f.Open(temp / "link", CFile::Mode::Write));
-  EXPECT_FALSE(f.Open(temp / "fifo", CFile::Mode::Read));  // returns at once
-  EXPECT_FALSE(f.Open(temp / "fifo", CFile::Mode::Write));
+  const Status toLink = f.Open(temp / "link", CFile::Mode::Write);
+  EXPECT_TRUE(toLink.IsCannotOpen());
+  EXPECT_EQ(toLink.message(), "Failed To Open " + (temp / "link") + " For Writing");
+  const Status fromFifo = f.Open(temp / "fifo", CFile::Mode::Read);  // returns at once
+  EXPECT_TRUE(fromFifo.IsCannotOpen());
+  EXPECT_EQ(fromFifo.message(), "Failed To Open " + (temp / "fifo") + " For Reading");
+  EXPECT_TRUE(f.Open(temp / "fifo", CFile::Mode::Write).IsCannotOpen());
+  EXPECT_TRUE(f.Open(temp / "none", CFile::Mode::Read).IsNotFound());
+  EXPECT_TRUE(f.Open(temp / "outside/under", CFile::Mode::Read).IsNotFound());
   const Bytes some(reinterpret_cast<const std::uint8_t*>("new"), 3);
   const Status linked = os::WriteFile(temp / "link", std::span<const Bytes>(&some, 1));
   EXPECT_NE(linked.message().find("is a link"), std::string::npos) << linked.message();

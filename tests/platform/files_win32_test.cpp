@@ -164,8 +164,7 @@ TEST(WindowsFiles, AFileHeldOpenByAnotherProcessFailsEveryStepCleanly) {
   CFile f;
   EXPECT_FALSE(f.Open(held, CFile::Mode::Read));
   EXPECT_FALSE(f.Open(held, CFile::Mode::Write));
-  ByteBuffer bytes;
-  EXPECT_FALSE(ReadWholeFile(held, bytes));
+  EXPECT_FALSE(ReadWholeFile(held).ok());
   EXPECT_FALSE(CopyFile(held, t / "copy.dat"));
   EXPECT_FALSE(CopyFile(t / "brambel.dat.held", held));
   EXPECT_FALSE(DeleteFile(held));
@@ -178,8 +177,9 @@ TEST(WindowsFiles, AFileHeldOpenByAnotherProcessFailsEveryStepCleanly) {
   CloseHandle(pi.hProcess);
   EXPECT_EQ(exitCode, 0u);
   // Once it is let go, the same file reads and goes as any other.
-  ASSERT_TRUE(ReadWholeFile(held, bytes));
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "archive");
+  const auto bytes = ReadWholeFile(held);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "archive");
   EXPECT_TRUE(DeleteFile(held));
 }
 

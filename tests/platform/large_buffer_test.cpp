@@ -35,8 +35,10 @@ TEST(LargeBuffer, ReadWholeFileGetsEveryByteAndTheLength) {
     SCOPED_TRACE(size);
     const std::vector<unsigned char> bytes = Pattern(size);
     const std::string path = test::WriteTestFile(temp / "track.dat", bytes);
+    auto got = ReadWholeLargeFile(path);
+    ASSERT_TRUE(got.ok());
     CLargeBuffer read(3);  // a buffer in use is replaced whole
-    ASSERT_TRUE(ReadWholeFile(path, read));
+    read = std::move(*got);
     ASSERT_EQ(read.size(), size);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), read.data()));
     // Moved, the bytes go with it; released, nothing is left.
@@ -47,13 +49,18 @@ TEST(LargeBuffer, ReadWholeFileGetsEveryByteAndTheLength) {
     moved.Release();
     EXPECT_TRUE(moved.empty());
   }
-  CLargeBuffer none;
-  EXPECT_FALSE(ReadWholeFile(temp / "missing.dat", none));
+  const std::string missing = temp / "missing.dat";
+  const auto none = ReadWholeLargeFile(missing);
+  EXPECT_TRUE(none.status().IsNotFound());
+  EXPECT_EQ(none.status().message(), "Failed To Open " + missing + " For Reading");
   if (HaveUnreadable()) {
     CFile unreadable;
     ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
     std::vector<unsigned char> read(4096);
-    EXPECT_THROW(unreadable.Read(read.data(), read.size()), FileError);
+    const auto failed = unreadable.Read(read.data(), read.size());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.status().code(), Status::Code::Failed);
+    EXPECT_EQ(failed.status().message(), "Disk full writing " + unreadable.Path() + "\n");
   }
 }
 
@@ -75,20 +82,21 @@ TEST(LargeBuffer, ALargeFileReadInPiecesAlsoWhenItShrinksMeanwhile) {
       const auto length = static_cast<std::size_t>(f.Length());
       std::filesystem::resize_file(path, left);
       std::vector<unsigned char> read(length + 1, 0xEE);
-      ASSERT_EQ(f.ReadFromStart(read.data(), length), left);
+      ASSERT_EQ(f.ReadFromStart(read.data(), length).value_or(length + 1), left);
       EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(left), read.begin()));
       EXPECT_EQ(read[length], 0xEE) << "written past the bytes asked for";
-      EXPECT_EQ(f.Read(read.data(), 1), 0u) << "the position is at the end of what was read";
+      EXPECT_EQ(f.Read(read.data(), 1).value_or(1), 0u) << "the position is at the end of what was read";
     }
   }
-  // A read error raises, whether the read is split into pieces (three pieces' worth asked for) or
+  // A read error is a failure, whether the read is split into pieces (three pieces' worth asked for) or
   // done in one.
   for (const std::size_t size : {bytes.size(), std::size_t{4096}}) {
     if (!HaveUnreadable()) break;
     CFile unreadable;
     ASSERT_TRUE(unreadable.Open(kUnreadable, CFile::Mode::Read));
     std::vector<unsigned char> read(size);
-    EXPECT_THROW(unreadable.ReadFromStart(read.data(), read.size()), FileError) << size << " bytes";
+    EXPECT_EQ(unreadable.ReadFromStart(read.data(), read.size()).status().code(), Status::Code::Failed)
+        << size << " bytes";
   }
 }
 

@@ -56,7 +56,7 @@ TEST(TextFile, WritesCrLfAndReadsEitherLineEnd) {
   {
     CStdioFile f;
     ASSERT_TRUE(f.Open(t / "a.txt", CStdioFile::Mode::Write));
-    f.WriteString("TTYPE 2\nLENGT 2000\n");
+    ASSERT_TRUE(f.WriteString("TTYPE 2\nLENGT 2000\n"));
     f.Close();
   }
   EXPECT_EQ(test::ReadTestFile(t / "a.txt"),

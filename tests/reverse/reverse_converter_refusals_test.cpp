@@ -21,7 +21,8 @@ struct RefusalRun {
   test::TempFolder work;
   test::RecordingNotifier notifier;
   CDiagnostics notes;
-  std::string targetFolder;  // the track folder the run writes, as the rules name it
+  std::vector<std::string> dropped;  // failures no step reported
+  std::string targetFolder;          // the track folder the run writes, as the rules name it
   bool ran = false;
   bool converted = false;
 
@@ -43,6 +44,7 @@ struct RefusalRun {
     options.skipDamaged = skip;
     options.patches.source = PatchChoice::Source::None;
     options.notes = &notes;
+    options.droppedFailures = &dropped;
     targetFolder = layout->gameFolder + kSepText + "tracks" + kSepText + "lorash" + kSepText;
     test::CFaultyView faults;  // the faults the test sets in TestFileFaults()
     options.filesProxy = &faults;
@@ -75,7 +77,8 @@ TEST(ReverseRefusals, EachRefusedMemberIsNamedOnceAndFailsOrIsLeftOut) {
   test::CheckRefusals(cases, [](const test::RefusalCase& c, bool skip) {
     RefusalRun run(c.member, c.bytes, skip);
     if (!run.ran) return test::RefusalOutcome{};
-    return test::RefusalOutcome{true, run.converted, run.Packed(), run.notifier.messages, run.RefusedCount()};
+    return test::RefusalOutcome{true,       run.converted, run.Packed(), run.notifier.messages, run.RefusedCount(),
+                                run.dropped};
   });
 }
 

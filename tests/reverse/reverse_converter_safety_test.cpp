@@ -27,7 +27,9 @@ TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
   const FolderSnapshot before = sample.OlderState();
   const test::ConversionSweep sweep{
       sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
-      [&](test::RecordingNotifier& notifier, IOsFiles& files) { return sample.Run(true, notifier, &files); }};
+      [&](test::RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
+        return sample.Run(true, notifier, &files, &dropped);
+      }};
   const test::FullRun full = test::CountFileOperations(sweep, before);
   const std::string tracks = std::string("TRACKS") + kSepText + "lorash" + kSepText;  // as the snapshot names it
   ASSERT_NE(before.at("calendar"), full.after.at("calendar"));

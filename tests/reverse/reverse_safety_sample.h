@@ -36,7 +36,8 @@ struct ReverseSample {
     WriteTestFile(Patch("lorashhq.trs"), std::string("FASTN Patched\r\nFASTT 1\r\n"));
   }
   std::string Patch(const std::string& name) const { return temp / ("patches/" + name); }
-  bool Run(bool trees, RecordingNotifier& notifier, IOsFiles* system = nullptr) {
+  bool Run(bool trees, RecordingNotifier& notifier, IOsFiles* system = nullptr,
+           std::vector<std::string>* dropped = nullptr) {
     ResetRunTimeRandom();  // each run stands for a new program start
     ResetExternalNumber();
     ReverseOptions options;
@@ -45,6 +46,7 @@ struct ReverseSample {
     options.convertTrees = trees;
     options.patches = {PatchChoice::Source::Folder, temp / "patches/"};
     options.system = system;
+    options.droppedFailures = dropped;
     return RunReverseConversion(options, {&notifier, &ReverseEmbeddedFiles(), nullptr});
   }
   std::string Game(const std::string& name) const { return layout.gameFolder + "/" + name; }

@@ -29,12 +29,12 @@ inline bool MentionsText(const std::vector<std::string>& messages, const std::st
 }
 
 // One whole run of a sample conversion on the system's files it is given, to be failed at each of
-// its file operations.
+// its file operations; `dropped` goes to the run as RunOptions::droppedFailures.
 struct ConversionSweep {
   std::string trackFolder;  // the source: the same after every run
   std::string gameFolder;   // the target: as it was before after every failed run
   std::string workFolder;   // a failed run's message names the failed file or one under here
-  std::function<bool(RecordingNotifier&, IOsFiles&)> run;
+  std::function<bool(RecordingNotifier&, IOsFiles&, std::vector<std::string>& dropped)> run;
 };
 
 // A path of a track's stage as the run's messages name it: the track folder in the stage's place.
@@ -74,7 +74,9 @@ inline FullRun CountFileOperations(const ConversionSweep& sweep, const FolderSna
   FullRun full;
   CFaultFiles count(SystemFiles());
   RecordingNotifier notifier;
-  EXPECT_TRUE(sweep.run(notifier, count)) << (notifier.messages.empty() ? "" : notifier.messages.front());
+  std::vector<std::string> dropped;
+  EXPECT_TRUE(sweep.run(notifier, count, dropped)) << (notifier.messages.empty() ? "" : notifier.messages.front());
+  EXPECT_EQ(dropped, std::vector<std::string>()) << "failures no step reported";
   full.operations = count.calls;
   ::testing::Test::RecordProperty("operations", full.operations);  // the size of the sweep
   full.after = SnapshotFolder(sweep.gameFolder);
@@ -82,7 +84,8 @@ inline FullRun CountFileOperations(const ConversionSweep& sweep, const FolderSna
   return full;
 }
 
-// Fails the run at each sweep point of the full run's operations: the source never changes; a run
+// Fails the run at each sweep point of the full run's operations: every failure is reported by
+// the step it happens in (none is left for the run's end to find); the source never changes; a run
 // that fails names a file and leaves the game folder as `before`; a run that completes all the
 // same either met its fault after the commit record (where the step is tried again, and what
 // cannot be cleared up is left hidden for the next run) and left what the full run leaves, or met
@@ -92,16 +95,18 @@ inline void SweepFileFaults(const ConversionSweep& sweep, const FolderSnapshot& 
   const FolderSnapshot source = SnapshotFolder(sweep.trackFolder);
   for (const int n : SweepPoints(full.operations)) {
     RecordingNotifier notifier;
+    std::vector<std::string> dropped;
     bool converted = false;
     std::string op, path;
     {
       CFaultFiles fault(SystemFiles(), n);
-      converted = sweep.run(notifier, fault);
+      converted = sweep.run(notifier, fault, dropped);
       op = fault.failedOp;
       path = ShownPath(fault.failedPath);
     }
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(full.operations) + " on " + path);
     const FolderSnapshot now = SnapshotFolder(sweep.gameFolder);
+    EXPECT_EQ(dropped, std::vector<std::string>()) << "failures no step reported";
     EXPECT_EQ(SnapshotFolder(sweep.trackFolder), source);
     if (!converted) {
       EXPECT_TRUE(MentionsText(notifier.messages, path, false) ||
@@ -133,6 +138,7 @@ struct RefusalOutcome {
   bool packed = false;  // the new track archive exists
   std::vector<std::string> messages;
   std::size_t refused = 0;
+  std::vector<std::string> dropped;  // RunOptions::droppedFailures
 };
 
 // Runs every case twice, refusing and leaving out refused members: the member is named once with
@@ -151,6 +157,7 @@ inline void CheckRefusals(std::span<const RefusalCase> cases,
       EXPECT_TRUE(outcome.messages[0].starts_with((skip ? "Left out " : "Cannot convert ") + c.message))
           << outcome.messages[0];
       EXPECT_EQ(outcome.refused, 1u);
+      EXPECT_EQ(outcome.dropped, std::vector<std::string>()) << "failures no step reported";
     }
   }
 }

@@ -67,7 +67,8 @@ void MakeFolder(const std::string& path) {
   }
 }
 
-void Touch(const std::string& path) { WriteWholeFile(path, Bytes()); }
+// An empty file the dialog looks for; without it the picture shows the dialog finding nothing.
+void Touch(const std::string& path) { (void)WriteWholeFile(path, Bytes()); }
 
 // A run as the dialog shows it: the status and the bar, Exit reading Cancel, the rest resting.
 void ShowRun(CDialog& d, int statusId, int barId, const std::string& status, int done, int of,
