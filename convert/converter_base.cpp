@@ -97,7 +97,10 @@ bool CConverterBase::WriteEmbeddedFile(std::uint32_t id, const std::string& name
 
 bool CConverterBase::WriteOutputFile(const std::string& name, Bytes bytes, bool registerOutput) {
   const std::string path = targetFolder + name;
-  if (registerOutput) return AddOutput(name, ByteBuffer(bytes.begin(), bytes.end())).ok();
+  if (registerOutput) {
+    AddOutput(name, ByteBuffer(bytes.begin(), bytes.end()));
+    return true;
+  }
   if (Files().FileExists(path)) return true;
   const Status written = Files().Write(path, bytes);
   if (written) return true;
@@ -112,12 +115,11 @@ bool CConverterBase::ExtractEntry(std::size_t entryIndex, bool registerOutput) {
   return WriteOutputFile(archive.EntryName(entryIndex), archive.EntryData(entryIndex), registerOutput);
 }
 
-Status CConverterBase::AddOutput(const std::string& name, ByteBuffer&& bytes) {
+void CConverterBase::AddOutput(const std::string& name, ByteBuffer&& bytes) {
   const std::string path = targetFolder + name;
   const std::string key = ToLower(path);
   if (registered_.insert(key).second) outputFiles.push_back(path);
   HoldOutput(key, std::move(bytes));
-  return Status::Ok();
 }
 
 void CConverterBase::HoldOutput(const std::string& key, ByteBuffer&& bytes) {

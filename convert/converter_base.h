@@ -81,8 +81,10 @@ class CConverterBase : public IObjectSources {
   bool ExtractEntry(std::size_t entryIndex, bool registerOutput);
   // A file the run made for the new archive (name: its file name in the target track folder),
   // held by the run and packed in the order the outputs were added; an output of the same name
-  // (without regard to case) is replaced in place. Never written to the track folder.
-  Status AddOutput(const std::string& name, ByteBuffer&& bytes);
+  // (without regard to case) is replaced in place. Never written to the track folder. Holding
+  // cannot fail; past the memory held outputs may take, a spill file that cannot be written ends
+  // the run (FileError).
+  void AddOutput(const std::string& name, ByteBuffer&& bytes);
   // A file written into the track folder for the new archive, packed from there in its turn; it
   // is deleted from the disk when the run ends.
   void RegisterOutput(const std::string& path);

@@ -119,8 +119,7 @@ bool CForwardConverter::WriteDefaultPictures() {
 
 void CForwardConverter::CopyTrackPictures() {
   // Silent: without a track picture "map.pcx" keeps the default, and "mtshotc.pcx" is never packed.
-  if (auto picture = ReadStepFile(Files(), sourceFolder + "trkshot.pcx"))
-    (void)AddOutput("map.pcx", std::move(*picture));
+  if (auto picture = ReadStepFile(Files(), sourceFolder + "trkshot.pcx")) AddOutput("map.pcx", std::move(*picture));
   CopyStepFile(Files(), sourceFolder + "trkshot.pcx", targetFolder + "mtshotc.pcx");
 }
 
@@ -134,7 +133,7 @@ void CForwardConverter::WriteTrackScreenshots() {
   const char* const names[] = {"ltshotc.stp", "htshotc.stp"};
   for (int i = 0; i < 2; ++i) {
     if (auto stp = BuildStpFromPcx(*pcx, frames[i], i == 0 ? &diagnostics : nullptr, LastComponent(picture)))
-      (void)AddOutput(names[i], std::move(*stp));
+      AddOutput(names[i], std::move(*stp));
   }
 }
 
@@ -230,7 +229,7 @@ void CForwardConverter::ConvertSprites() {
           Advance(1);
           return;
         }
-        (void)AddOutput(name.substr(0, name.find(".srb")) + ".pmp", std::move(job->pmp));
+        AddOutput(name.substr(0, name.find(".srb")) + ".pmp", std::move(job->pmp));
         TakeNotes(sprite.Diagnostics());
         spriteWidths[name] = sprite.ScaledSize().first;
         Advance(1);
@@ -291,20 +290,13 @@ void CForwardConverter::ReadObject(ObjectJob& job, ExternalNumbers numbers) cons
   job.notes = std::move(object.diagnostics);
 }
 
-// A file that cannot be created is registered all the same, so packing names it; a write that
-// fails ends the run, as every file error does.
+// Each file goes to the new archive; the horizon object's bytes are kept for the sky as well.
 void CForwardConverter::AddObjectFile(ObjectResult::File& file) {
-  const std::string path = targetFolder + file.name;
   const bool horizon = EqualsNoCase(file.name, kHorizonObject);
   std::optional<ByteBuffer> copy;
   if (horizon) copy = file.bytes;
-  const Status added = AddOutput(file.name, std::move(file.bytes));
-  if (added) {
-    if (horizon) horizon_ = std::move(copy);
-    return;
-  }
-  if (!added.IsCannotOpen()) throw FileError(path, "file error", added.message());
-  RegisterOutput(path);
+  AddOutput(file.name, std::move(file.bytes));
+  if (horizon) horizon_ = std::move(copy);
 }
 
 void CForwardConverter::FinishObject(ObjectJob& job) {
@@ -401,7 +393,7 @@ void CForwardConverter::ConvertTextures() {
         const CDiagnostics& notes = job->texture.Diagnostics();
         const std::string mip = targetFolder + name.substr(0, name.size() - 3) + "mip";
         const bool written = job->output.has_value();
-        if (written) (void)AddOutput(job->output->name, std::move(job->output->bytes));
+        if (written) AddOutput(job->output->name, std::move(job->output->bytes));
         // A texture its writer refuses (damaged, or a PCX picture no writer accepts) has made
         // nothing: it is named and refused rather than packed unexplained.
         if (options_.fourBitTextures) {
@@ -427,7 +419,7 @@ void CForwardConverter::CopySkyObject() {
   // run that made no horizon copies the one the target folder may hold.
   const std::string sky = "sky.3do";
   if (horizon_) {
-    if (!AddOutput(sky, std::move(*horizon_))) RegisterOutput(targetFolder + sky);
+    AddOutput(sky, std::move(*horizon_));
     horizon_.reset();
     return;
   }

@@ -61,16 +61,12 @@ void CReverseConverter::ConvertObjects(bool trackObjects) {
         job.notes = std::move(object.diagnostics);
       },
       [&](ReverseObjectJob& job) {
-        // A file that cannot be created or written removes what was written and ends the run, as
-        // every file error does.
+        // An object that made no file fails the run with its name.
         const std::string path = targetFolder + job.file;
         bool written = false;
         ApplyObjectResult(job.result, *this, [&](ObjectResult::File& file) {
-          const Status added = AddOutput(file.name, std::move(file.bytes));
-          written = added.ok();
-          if (written) return;
-          (void)Files().Delete(targetFolder + file.name);
-          throw FileError(targetFolder + file.name, "file error", added.message());
+          AddOutput(file.name, std::move(file.bytes));
+          written = true;
         });
         if (!job.hasRoot) {
           // Nothing could be read from it: refused, with why the reader stopped.
@@ -177,11 +173,9 @@ void CReverseConverter::ConvertSprites() {
         const std::string path = targetFolder + name.substr(0, name.size() - 3) + "srb";
         if (sprite.Refused()) {
           RefuseMember(name, sprite.Diagnostics(), "unreadable sprite");
-        } else if (AddOutput(LastComponent(path), std::move(job->srb))) {
-          TakeNotes(sprite.Diagnostics());
         } else {
-          // A sprite file that cannot be created fails the run with its name.
-          FailOutput(path);
+          AddOutput(LastComponent(path), std::move(job->srb));
+          TakeNotes(sprite.Diagnostics());
         }
         Advance(1);
       });

@@ -53,9 +53,9 @@ struct Fixture {
 TEST(ConverterBase, OutputsAreHeldOnceByNameAndReplacedInPlace) {
   Fixture f;
   ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "map.pcx", true));
-  ASSERT_TRUE(f.converter->AddOutput("sky.pcx", ByteBuffer{5}));
+  f.converter->AddOutput("sky.pcx", ByteBuffer{5});
   ASSERT_TRUE(f.converter->WriteEmbeddedFile(152, "MAP.PCX", true));  // same file in another case
-  ASSERT_TRUE(f.converter->AddOutput("Map.pcx", ByteBuffer{7, 8}));
+  f.converter->AddOutput("Map.pcx", ByteBuffer{7, 8});
   EXPECT_EQ(f.converter->outputFiles, (std::vector<std::string>{f.folder / "map.pcx", f.folder / "sky.pcx"}));
   EXPECT_EQ(f.converter->ReadOutput(f.folder / "MAP.PCX"), (ByteBuffer{7, 8}));
   // Held outputs never reach the track folder; only the packed archive does.
@@ -72,9 +72,9 @@ TEST(ConverterBase, OutputsAreHeldOnceByNameAndReplacedInPlace) {
 // output's name becomes that output.
 TEST(ConverterBase, RegisteredFilesArePackedInTheirTurnAmongHeldOutputs) {
   Fixture f;
-  ASSERT_TRUE(f.converter->AddOutput("a.pcx", ByteBuffer{1}));
+  f.converter->AddOutput("a.pcx", ByteBuffer{1});
   f.converter->RegisterOutput(test::WriteTestFile(f.folder / "b.3do", std::string("bb")));
-  ASSERT_TRUE(f.converter->AddOutput("c.pcx", ByteBuffer{3}));
+  f.converter->AddOutput("c.pcx", ByteBuffer{3});
   f.converter->RegisterOutput(test::WriteTestFile(f.folder / "C.PCX", std::string("cc")));
   ASSERT_TRUE(f.converter->PackOutputs());
   const std::string packed = f.folder / "track.dat";
@@ -100,7 +100,7 @@ TEST(ConverterBase, KeptFilesAndEditsAreWhatReadOutputFinds) {
   };
   f.converter->EditOutput(loose, append);
   EXPECT_EQ(test::ReadTestFile(loose), (std::vector<unsigned char>{'o', 'l', 'd', '!'}));
-  ASSERT_TRUE(f.converter->AddOutput("sunny.pcx", ByteBuffer{9}));
+  f.converter->AddOutput("sunny.pcx", ByteBuffer{9});
   f.converter->EditOutput(f.folder / "sunny.pcx", append);
   EXPECT_EQ(f.converter->ReadOutput(f.folder / "sunny.pcx"), (ByteBuffer{9, '!'}));
   f.converter->EditOutput(f.folder / "absent.pcx", append);  // nothing to edit
@@ -182,14 +182,14 @@ TEST(ConverterBase, OutputsPastTheHeldMemorySpillAndComeBackWhole) {
   for (const bool pack : {true, false}) {
     SCOPED_TRACE(pack ? "packed" : "a run that fails before packing");
     Fixture f;
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(f.converter->AddOutput("m" + std::to_string(i) + ".pcx", bytes(i)));
+    for (int i = 0; i < 40; ++i) f.converter->AddOutput("m" + std::to_string(i) + ".pcx", bytes(i));
     EXPECT_EQ(spillFiles(f.folder.path()), 1);  // one chunk written, the next one still in memory
     EXPECT_EQ(f.converter->ReadOutput(f.folder / "M20.PCX"), bytes(20));
     f.converter->EditOutput(f.folder / "m20.pcx", [](ByteBuffer& b) {
       b[0] = 0xEE;
       return true;
     });
-    ASSERT_TRUE(f.converter->AddOutput("m30.pcx", ByteBuffer{3, 0}));
+    f.converter->AddOutput("m30.pcx", ByteBuffer{3, 0});
     f.converter->UnregisterOutput(f.folder / "m35.pcx");
     EXPECT_TRUE(f.converter->OutputExists(f.folder / "m39.pcx"));
     EXPECT_FALSE(f.converter->OutputExists(f.folder / "m35.pcx"));
@@ -268,7 +268,7 @@ TEST(ConverterBase, ASpillFileThatCannotBeWrittenEndsTheRunWithItsMessage) {
   test::TestFileFaults().failWrite = [](const std::string& p) { return p.find(".tc-spill") != std::string::npos; };
   try {
     for (int i = 0; i < 40; ++i)
-      (void)f.converter->AddOutput("m" + std::to_string(i) + ".pcx", ByteBuffer(std::size_t{1} << 20, 1));
+      f.converter->AddOutput("m" + std::to_string(i) + ".pcx", ByteBuffer(std::size_t{1} << 20, 1));
     ADD_FAILURE() << "no spill file was written";
   } catch (const FileError& e) {
     EXPECT_EQ(FileErrorMessage(e), "Disk full writing " + f.folder / ".tc-spill0\n");
