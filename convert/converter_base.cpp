@@ -130,15 +130,18 @@ void CConverterBase::HoldOutput(const std::string& key, ByteBuffer&& bytes) {
     held_[key] = std::move(bytes);
     return;
   }
-  spilled_[key] = {spillFiles_.size(), spillChunk_.size(), bytes.size()};
-  if (spillChunk_.empty()) spillChunk_.reserve(std::max(kSpillChunk, bytes.size()));
-  spillChunk_.insert(spillChunk_.end(), bytes.begin(), bytes.end());
-  if (spillChunk_.size() < kSpillChunk) return;
-  // A spill file that cannot be written ends the run (WriteStepFile), like any file of it.
+  // The outputs of a chunk are written together from where they are, never copied into one buffer.
+  spilled_[key] = {spillFiles_.size(), spillPendingBytes_, bytes.size(), spillPending_.size()};
+  spillPendingBytes_ += bytes.size();
+  spillPending_.push_back(std::move(bytes));
+  if (spillPendingBytes_ < kSpillChunk) return;
   const std::string path = targetFolder + ".tc-spill" + std::to_string(spillFiles_.size());
-  WriteStepFile(Files(), path, std::move(spillChunk_));
+  std::vector<Bytes> parts(spillPending_.begin(), spillPending_.end());
+  // A spill file that cannot be written ends the run, like any file of it.
+  RequireStepFile(Files().WriteParts(path, parts), path);
   spillFiles_.push_back(path);
-  spillChunk_ = ByteBuffer();
+  spillPending_.clear();
+  spillPendingBytes_ = 0;
 }
 
 void CConverterBase::ForgetOutput(const std::string& key) {
@@ -151,10 +154,7 @@ void CConverterBase::ForgetOutput(const std::string& key) {
 }
 
 ByteBuffer CConverterBase::SpilledBytes(const SpilledOutput& where) {
-  if (where.chunk == spillFiles_.size()) {
-    const auto from = spillChunk_.begin() + static_cast<std::ptrdiff_t>(where.offset);
-    return ByteBuffer(from, from + static_cast<std::ptrdiff_t>(where.size));
-  }
+  if (where.chunk == spillFiles_.size()) return spillPending_[where.piece];
   const auto chunk = ReadStepFile<CLargeBuffer>(Files(), spillFiles_[where.chunk]);
   if (!chunk || chunk->size() < where.offset + where.size)
     throw FileError(spillFiles_[where.chunk], "read",
@@ -169,7 +169,8 @@ void CConverterBase::RemoveSpillFiles() {
   for (const std::string& path : spillFiles_) (void)Files().Delete(path);
   spillFiles_.clear();
   spilled_.clear();
-  ByteBuffer().swap(spillChunk_);
+  std::vector<ByteBuffer>().swap(spillPending_);
+  spillPendingBytes_ = 0;
 }
 
 void CConverterBase::RegisterOutput(const std::string& path) {
@@ -273,7 +274,11 @@ bool CConverterBase::PackOutputs() {
     }
     if (const auto spilled = spilled_.find(ToLower(path)); spilled != spilled_.end()) {
       const SpilledOutput& where = spilled->second;
-      const Bytes chunk = where.chunk < chunks.size() ? chunks[where.chunk].View() : Bytes(spillChunk_);
+      if (where.chunk == chunks.size()) {
+        members.push_back({LastComponent(path), spillPending_[where.piece]});
+        continue;
+      }
+      const Bytes chunk = chunks[where.chunk].View();
       if (chunk.size() < where.offset + where.size) {
         Notifier().ShowMessage(Format(messages::kFailedToOpen, Files().ShownPath(path).c_str()));
         return false;

@@ -200,13 +200,14 @@ class CConverterBase : public IObjectSources {
   // The bytes of the outputs the run holds, by the lower-case form of their path, until packing.
   std::unordered_map<std::string, ByteBuffer> held_;
   // Held outputs take at most about as much memory as the source archive (heldBudget_); the rest
-  // wait in spill files of the target folder until packing, written a chunk at a time: where each
-  // one's bytes are (chunk: an index of spillFiles_, or spillFiles_.size() for the chunk still in
-  // memory).
+  // wait in spill files of the target folder until packing, written a chunk of outputs at a time:
+  // where each one's bytes are (chunk: an index of spillFiles_, or spillFiles_.size() for the chunk
+  // still gathering, whose outputs are spillPending_[piece]).
   struct SpilledOutput {
     std::size_t chunk = 0;
     std::size_t offset = 0;
     std::size_t size = 0;
+    std::size_t piece = 0;
   };
   void HoldOutput(const std::string& key, ByteBuffer&& bytes);
   void ForgetOutput(const std::string& key);
@@ -214,7 +215,8 @@ class CConverterBase : public IObjectSources {
   void RemoveSpillFiles();
   std::unordered_map<std::string, SpilledOutput> spilled_;
   std::vector<std::string> spillFiles_;
-  ByteBuffer spillChunk_;
+  std::vector<ByteBuffer> spillPending_;
+  std::size_t spillPendingBytes_ = 0;
   std::uint64_t heldBytes_ = 0;
   std::uint64_t heldBudget_;
   // The files the run wrote to stay in the track folder, by the lower-case form of their path.
