@@ -11,9 +11,8 @@ sample's game folder:
   start and end of a process alone (`trackconv --version`) beside it;
 - the dialogs: the driver plays the user (the forward program's profile names the same patch
   folder; the trees question is answered Yes) and reports the wall seconds (the Qt one also the CPU
-  seconds) from its last
-  answer (the second folder prompt's OK, or the trees question) to the moment the outcome's
-  message box shows, and from the convert press to it.
+  seconds) from its last answer (the second folder prompt's OK, or the trees question) to the
+  moment the outcome's message box shows, and from the convert press to it.
 
 Linux runs the Qt programs offscreen (ui/tools/dialog_driver_qt.cpp); with --wine, the same under
 wine64 with the Win32 programs and trackconv.exe (tests/windows/dialog_driver.cpp). Prints per
@@ -174,7 +173,7 @@ def main():
             results.setdefault((system.name, "startup"), []).append(startup[0])
             for direction in ("forward", "reverse"):
                 row = results.setdefault((system.name, direction), {k: [] for k in (
-                    "cli", "cli_cpu", "press", "press_cpu", "answer", "answer_cpu", "dialog_process")})
+                    "cli", "cli_cpu", "press", "press_cpu", "answer", "answer_cpu", "dialog_process", "dialog_process_cpu")})
                 order = ("cli", "dialog") if r % 2 == 0 else ("dialog", "cli")
                 for side in order:
                     target = fresh_game(scratch, game[direction])
@@ -186,7 +185,7 @@ def main():
                         row["cli_cpu"].append(cpu)
                     else:
                         write_profile(system, patches)
-                        wall, code, _, out = system.dialog(direction, track[direction], target)
+                        wall, code, cpu, out = system.dialog(direction, track[direction], target)
                         outcome, press, press_cpu, answer, answer_cpu = parse_dialog(out)
                         if code != 0 or outcome != "Conversion Completed":
                             sys.exit(f"bench-dialogs: {system.name} {system.programs[direction]} did not complete "
@@ -196,6 +195,7 @@ def main():
                         row["answer"].append(answer)
                         row["answer_cpu"].append(answer_cpu)
                         row["dialog_process"].append(wall)
+                        row["dialog_process_cpu"].append(cpu)
                 print(f"  round {r + 1} {system.name} {direction}: trackconv {row['cli'][-1]:.3f} s, dialog "
                       f"{row['answer'][-1]:.3f} s from the last answer", flush=True)
         shutil.rmtree(os.path.join(scratch, "run"), ignore_errors=True)
@@ -203,11 +203,12 @@ def main():
     print(f"\nload at the end {' '.join(f'{l:.2f}' for l in os.getloadavg())}")
     print("Medians in seconds. trackconv: the whole process, and its conversion: that less the median of a process")
     print("that only starts and ends (`trackconv --version`); dialog: from the last answer to the outcome's box, and")
-    print("from the convert press. CPU: user + system of the process (wait4; for the Qt dialog getrusage over the")
-    print("span; the Windows driver gives none). Bound: trackconv's conversion")
-    print("+ 0.5 s + 10 %. Ratio: median of the paired (dialog - 0.5 s) / trackconv's conversion.")
-    header = ("system", "direction", "trackconv", "cpu", "start-up", "conversion", "dialog", "cpu", "from press",
-              "bound", "ratio", "within")
+    print("from the convert press. cpu: user + system seconds of trackconv's process (wait4; under Wine without")
+    print("the shared wineserver), and of the Qt dialog over the span from the last answer (getrusage) and over")
+    print("its whole process (wait4); Wine gives no figure for a program started by another. Bound: trackconv's")
+    print("conversion + 0.5 s + 10 %. Ratio: median of the paired (dialog - 0.5 s) / trackconv's conversion.")
+    header = ("system", "direction", "trackconv", "cpu", "start-up", "conversion", "dialog", "span cpu",
+              "process cpu", "from press", "bound", "ratio", "within")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     failed = False
@@ -221,10 +222,12 @@ def main():
             ratio = median([(a - PAUSE) / (c - startup) for a, c in zip(row["answer"], row["cli"])])
             within = dialog <= bound
             failed = failed or not within
-            cpu = f"{median(row['answer_cpu']):.3f}" if system.name == "linux" else "-"
+            linux = system.name == "linux"
+            span_cpu = f"{median(row['answer_cpu']):.3f}" if linux else "-"
+            process_cpu = f"{median(row['dialog_process_cpu']):.3f}" if linux else "-"
             print(f"| {system.name} | {direction} | {cli:.3f} | {median(row['cli_cpu']):.3f} | {startup:.3f} | "
-                  f"{conversion:.3f} | {dialog:.3f} | {cpu} | {median(row['press']):.3f} | {bound:.3f} | "
-                  f"{ratio:.3f} | {'yes' if within else 'NO'} |")
+                  f"{conversion:.3f} | {dialog:.3f} | {span_cpu} | {process_cpu} | "
+                  f"{median(row['press']):.3f} | {bound:.3f} | {ratio:.3f} | {'yes' if within else 'NO'} |")
     return 1 if failed else 0
 
 
