@@ -95,7 +95,8 @@ class CUser : public QObject {
     }
     auto* dialog = dynamic_cast<tc::CDialogWindow*>(window);
     if (!dialog) return;
-    if (!dialog->parentWidget()) {
+    if (!dialog->parentWidget()) {  // the main dialog: one conversion, then Exit
+      if (main_) return;
       main_ = dialog;
       pressed = Moment::Now();
       Click(dialog, tc::kIdOk);
