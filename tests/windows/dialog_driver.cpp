@@ -4,9 +4,10 @@
 //
 // Starts the program with %APPDATA% at the profile folder, presses its convert button, types the
 // two folders into the folder prompts and presses OK, answers the trees question (Yes with
-// --trees, else No) when it comes, and reads every message box: the outcome's text is printed,
-// with the seconds from the last answer to the outcome. Then it presses OK and Exit and waits for
-// the program to end. Exits 0 when the outcome is "Conversion Completed".
+// --trees, else No) when it comes, and reads every message box. The outcome's text is printed,
+// with the seconds from the convert press and from the last answer to the moment the driver finds
+// the outcome's box. Then it presses OK and Exit and waits for the program to end. Exits 0 when the
+// outcome is "Conversion Completed".
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -107,7 +108,7 @@ int main(int argc, char**) {
   int prompts = 0;
   bool pressedConvert = false, pressedExit = false;
   std::string outcome;
-  auto answered = std::chrono::steady_clock::now();
+  auto pressed = std::chrono::steady_clock::now(), answered = pressed;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMilliseconds);
   while (WaitForSingleObject(started.hProcess, 5) == WAIT_TIMEOUT) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -133,10 +134,14 @@ int main(int argc, char**) {
         Press(dialog, trees ? IDOK : IDCANCEL);
       } else if (HWND text = GetDlgItem(dialog, kMessageText)) {  // a message box
         const std::string message = Utf8(Text(text));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - answered).count();
+        const auto now = std::chrono::steady_clock::now();
+        const auto seconds = [now](std::chrono::steady_clock::time_point from) {
+          return std::chrono::duration<double>(now - from).count();
+        };
         if (message.rfind("Conversion ", 0) == 0) {
           outcome = message;
-          std::printf("%s\n%.3f seconds from the last answer\n", message.c_str(), seconds);
+          std::printf("%s\n%.3f seconds from the convert press\n%.3f seconds from the last answer\n", message.c_str(),
+                      seconds(pressed), seconds(answered));
         } else {
           std::printf("message: %s\n", message.c_str());
         }
@@ -148,6 +153,7 @@ int main(int argc, char**) {
     }
     if (main && !pressedConvert) {
       pressedConvert = true;
+      pressed = std::chrono::steady_clock::now();
       Press(main, IDOK);
     }
     // The outcome's box has gone: the command has ended, and Exit closes the program.
