@@ -67,9 +67,10 @@ struct ForwardRun {
   bool Run(const std::string& sourceDir = "", const std::string& targetDir = "") {
     return Run(Options(sourceDir, targetDir));
   }
-  // A path as the converter builds it, and the file it is on disk (as messages name it).
+  // A path as the converter builds it, and as messages name it: the file as it is on the disk where
+  // the system tells letter case apart, elsewhere the converter's spelling.
   std::string Target(const std::string& name) const { return track.targetFolder + name; }
-  std::string Disk(const std::string& name) const { return ResolvePath(Target(name)); }
+  std::string Disk(const std::string& name) const { return kWindowsPaths ? Target(name) : ResolvePath(Target(name)); }
 };
 
 std::vector<std::string> MemberNames(const std::string& archivePath) {
@@ -186,8 +187,7 @@ TEST(ForwardConverter, EachFailureOfTheSpineShowsItsMessageAndEndsTheRun) {
          test::TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "brambel.dat"); };
        },
        [](const ForwardRun& r) {
-         return std::vector<std::string>{
-             Format("Disk full writing %s\n", ResolvePath(r.Target("brambel.dat")).c_str())};
+         return std::vector<std::string>{Format("Disk full writing %s\n", r.Disk("brambel.dat").c_str())};
        }},
       {"a track without a sky to pack", 0, [](ForwardRun& r) { r.track.WriteArchive(kOwnFiles); },
        [](const ForwardRun& r) { return std::vector<std::string>{"Failed to open " + r.Disk("sky.3do")}; }},
@@ -223,8 +223,8 @@ TEST(ForwardConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
     run.track.PlaceSky();
     EXPECT_FALSE(run.Run());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
-    EXPECT_TRUE(
-        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder + "BRAMBEL.DAT: "))
+    EXPECT_TRUE(StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceFolder +
+                                                         (kWindowsPaths ? "brambel.DAT: " : "BRAMBEL.DAT: ")))
         << run.notifier.messages[0];
     EXPECT_TRUE(run.progress.ranges.empty());
     EXPECT_FALSE(TestFileExists(run.Disk("brambel.trk")));

@@ -99,8 +99,10 @@ TEST(ReverseRefusals, AnOutputThatCannotBeCreatedFailsTheRunEvenWhenDamageIsSkip
     EXPECT_FALSE(run.converted);
     EXPECT_FALSE(run.Packed());
     ASSERT_EQ(run.notifier.messages.size(), 1u) << testing::PrintToString(run.notifier.messages);
-    // Named under the game's own TRACKS folder, as on the disk.
-    EXPECT_EQ(run.notifier.messages[0], "Failed To Open " + ResolvePath(run.targetFolder) + output + " For Writing");
+    // Named under the game's own TRACKS folder, as on the disk (where the system ignores case, as the
+    // converter spells it).
+    const std::string folder = kWindowsPaths ? run.targetFolder : ResolvePath(run.targetFolder);
+    EXPECT_EQ(run.notifier.messages[0], "Failed To Open " + folder + output + " For Writing");
   }
 }
 

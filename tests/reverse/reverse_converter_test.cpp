@@ -284,7 +284,7 @@ TEST(ReverseConverter, EachFailureShowsItsMessageAndEndsTheRun) {
          test::WriteTestFile(r.Disk("EVENT1.PCX"), Bytes(CReverseResources::BytesOf(138)));
          test::TestFileFaults().failWrite = [](const std::string& p) { return EndsWith(p, "EVENT1.PCX"); };
        },
-       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("EVENT1.PCX").c_str())}; }},
+       [](const ReverseRun& r) { return Names{Format("Disk full writing %s\n", r.Disk("event1.pcx").c_str())}; }},
       {"a new archive that cannot be created", 0,
        [](ReverseRun& r) {
          r.track.WriteArchive(FullTrack());
@@ -350,8 +350,8 @@ TEST(ReverseConverter, DamagedArchivesAreRefusedBeforeAnyMemberIsUsed) {
     run.track.WriteArchiveBytes(image);
     EXPECT_FALSE(run.Run());
     ASSERT_EQ(run.notifier.messages.size(), 1u);
-    EXPECT_TRUE(
-        StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceDir + kSepText + "CEDAR.DAT: "))
+    EXPECT_TRUE(StartsWith(run.notifier.messages[0], "Damaged track archive " + run.track.sourceDir + kSepText +
+                                                         (kWindowsPaths ? "cedar.DAT: " : "CEDAR.DAT: ")))
         << run.notifier.messages[0];
     EXPECT_TRUE(run.progress.ranges.empty());
     EXPECT_FALSE(TestFileExists(run.Disk("cedar.trk")));

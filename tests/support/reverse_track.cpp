@@ -81,7 +81,9 @@ void ReverseTrack::WriteSourceText(const std::string& name, const std::vector<st
   WriteTestFile(sourceDir + "/" + name, CrLf(lines));
 }
 
-std::string ReverseTrack::Disk(const std::string& name) const { return ResolvePath(targetFolder + name); }
+std::string ReverseTrack::Disk(const std::string& name) const {
+  return kWindowsPaths ? targetFolder + name : ResolvePath(targetFolder + name);
+}
 
 std::vector<std::pair<std::string, std::vector<unsigned char>>> ReverseTrack::Snapshot(const std::string& folder) {
   std::vector<std::pair<std::string, std::vector<unsigned char>>> files;

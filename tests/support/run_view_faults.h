@@ -49,9 +49,8 @@ class CFaultyView final : public CRunFilesProxy {
   }
 
  private:
-  // The predicates see the path as the user knows it, with the letter case found on the disk; a
-  // file that cannot be created is named as the view's own messages name it, a write error by the
-  // path known.
+  // The predicates see the path as the user knows it, with the letter case found on the disk; the
+  // messages name the file as the view's own messages do.
   Status Refused(const std::string& path) {
     auto* run = dynamic_cast<CRunContext*>(&Inner());
     const std::string known = run ? run->Shown(run->Resolve(path)) : ResolvePath(path);
@@ -61,7 +60,7 @@ class CFaultyView final : public CRunFilesProxy {
       return Status::CannotOpen(Format(messages::kFailedToOpenForWriting, ShownPath(path).c_str()));
     }
     if (faults.failWrite && faults.failWrite(known)) {
-      const std::string message = Format(messages::kDiskFullWriting, known.c_str());
+      const std::string message = Format(messages::kDiskFullWriting, ShownPath(path).c_str());
       NoteFailure(known, message);
       return Status::Failed(message);
     }
