@@ -50,6 +50,9 @@ inline constexpr char kTargetIsALink[] = "Refused to convert into %s: it is a li
 inline constexpr char kTargetIsNotAFolder[] = "Refused to convert into %s: it is not a folder";
 inline constexpr char kTrackIsLocked[] = "The track %s is being converted by another run (lock file %s)";
 inline constexpr char kDamagedCommitRecord[] = "Damaged commit record %s";
+inline constexpr char kGameFileNewerThanCommit[] =
+    "%s changed after the commit of %s was recorded: it is kept as it is, without that track's entry. "
+    "Convert the track again to enter it.";
 // Appended to the message of a commit step that failed after the new track was decided.
 inline constexpr char kNextRunCompletes[] = "The next conversion of this track completes it.";
 // A verbose run's line for every note of the readers (%s: the note's kind, then its text).

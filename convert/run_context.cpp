@@ -95,9 +95,9 @@ void CRunContext::AllowMemory(std::uint64_t bytes) {
   memoryBudget_ = std::max(memoryBudget_, bytes);
 }
 
-void CRunContext::HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
+Status CRunContext::HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) {
   std::lock_guard guard(lock_);
-  if (lock) transaction_.Hold(std::move(lock));
+  return lock ? transaction_.Hold(std::move(lock)) : Status::Ok();
 }
 
 void CRunContext::MarkReported(const std::string& path) {

@@ -53,7 +53,7 @@ class CRunContext final : public CRunFiles {
   unsigned Threads() const { return threads_; }
   bool Cancelled() const { return cancel_ && cancel_->load(); }
   // Keeps the lock until the run has ended, after its commit (see CTransaction::Hold).
-  void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override;
+  Status HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override;
 
   // Every failure this view returns is noted with its path as shown; a caller that shows the
   // rules' own message for it and goes on marks it reported. The steps report every failure

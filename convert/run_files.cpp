@@ -90,7 +90,7 @@ std::string CRunFiles::ShownPath(const std::string& path) { return kWindowsPaths
 // a failure is the caller's alone.
 void CRunFiles::SetCaps(std::uint64_t, std::uint64_t) {}
 void CRunFiles::AllowMemory(std::uint64_t) {}
-void CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>&) {}
+Status CRunFiles::HoldUntilRunEnds(std::unique_ptr<CFileLock>&) { return Status::Ok(); }
 void CRunFiles::NoteFailure(const std::string&, const std::string&) {}
 void CRunFiles::MarkReported(const std::string&) {}
 

@@ -63,8 +63,9 @@ class CRunFiles {
   // A run that holds a source of this many bytes in memory may keep as many bytes of new files.
   virtual void AllowMemory(std::uint64_t bytes);
   // Takes the lock until the run has ended, after its commit; outside a run it stays with the
-  // caller.
-  virtual void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
+  // caller. The lock is the game folder's, for a read-modify-write of its files: failed with the
+  // message when a pending commit of another track cannot be completed before they are read.
+  [[nodiscard]] virtual Status HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock);
   // The check that no failure is dropped on its way to a step: a failure a view in between
   // found is noted as the view notes its own; one its caller has shown the rules' message for
   // and gone on from is marked reported.
@@ -100,7 +101,7 @@ class CRunFilesProxy : public CRunFiles {
   std::string ShownPath(const std::string& path) override { return inner_->ShownPath(path); }
   void SetCaps(std::uint64_t maxBytes, std::uint64_t maxFiles) override { inner_->SetCaps(maxBytes, maxFiles); }
   void AllowMemory(std::uint64_t bytes) override { inner_->AllowMemory(bytes); }
-  void HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override { inner_->HoldUntilRunEnds(lock); }
+  Status HoldUntilRunEnds(std::unique_ptr<CFileLock>& lock) override { return inner_->HoldUntilRunEnds(lock); }
   void NoteFailure(const std::string& path, const std::string& message) override { inner_->NoteFailure(path, message); }
   void MarkReported(const std::string& path) override { inner_->MarkReported(path); }
 

@@ -1,10 +1,12 @@
 // The transaction of a run (see transaction.h): the steps, their order and the commit record.
 #include "convert/transaction.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
 #include "convert/messages.h"
+#include "formats/track_archive.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -12,6 +14,38 @@ namespace tc {
 
 using os::Entry;
 using os::Kind;
+
+namespace {
+
+// FNV-1a: enough to tell a record or a game file that is not the one recorded.
+std::uint64_t Checksum(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+  return hash;
+}
+
+std::string ChecksumText(const std::uint8_t* data, std::size_t size) {
+  return Format("%016llx", static_cast<unsigned long long>(Checksum(data, size)));
+}
+
+// A name from a record stands for a file directly in its folder, never a path out of it.
+bool IsRecordName(const std::string& name) { return IsPlainFileName(name) && name.find('\0') == std::string::npos; }
+
+struct RecordedFile {
+  std::string name, line;
+};
+
+}  // namespace
+
+std::string CommitRecordFileLine(const std::string& name, const ByteBuffer* found) {
+  if (!found) return "- " + name;
+  return std::to_string(found->size()) + " " + ChecksumText(found->data(), found->size()) + " " + name;
+}
+
+std::string SealCommitRecord(std::string body) {
+  body += "sum " + ChecksumText(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()) + "\n";
+  return body;
+}
 
 bool CTransaction::Exists(const std::string& path) {
   Entry entry;
@@ -125,16 +159,20 @@ void CTransaction::Unlock() {
   lockHandle_ = -1;
 }
 
-Status CTransaction::Begin(const std::string& resolvedTarget) {
+void CTransaction::SetTrack(const std::string& resolvedTarget) {
   real_ = WithoutTrailingSep(resolvedTarget);
   tracks_ = FolderPart(real_);
   game_ = FolderPart(WithoutTrailingSep(tracks_));
-  if (tracks_.empty() || !os_.IsFolder(tracks_)) return Status::Ok();
   const std::string name = LastComponent(real_);
-  const std::string stage = tracks_ + "." + name + ".tc-stage";
   old_ = tracks_ + "." + name + ".tc-old";
   record_ = tracks_ + "." + name + ".tc-commit";
   lock_ = tracks_ + "." + name + ".tc-lock";
+}
+
+Status CTransaction::Begin(const std::string& resolvedTarget) {
+  SetTrack(resolvedTarget);
+  if (tracks_.empty() || !os_.IsFolder(tracks_)) return Status::Ok();
+  const std::string stage = tracks_ + "." + LastComponent(real_) + ".tc-stage";
   if (Status locked = Lock(); !locked) return locked;
   if (Status recovered = Recover(); !recovered) return recovered;
   Entry existing;
@@ -162,7 +200,7 @@ Status CTransaction::Recover() {
     std::string message;
     const bool done = RollForward(message);
     stage_.clear();
-    return done ? Status::Ok() : Status::Failed(message);
+    return done && message.empty() ? Status::Ok() : Status::Failed(message);
   }
   // A run that was stopped before its commit record: what it left is ours and goes.
   RemoveTree(stage);
@@ -178,6 +216,38 @@ Status CTransaction::Recover() {
     }
   }
   return Status::Ok();
+}
+
+// A pending commit of another track carries game files read before this run's: it is completed
+// before this run reads them, under that track's lock. A record with game files is only written
+// under the game folder's lock, which this run holds, so a run of that track holding its lock now
+// is one completing it: this run then stops rather than write game files that run may still
+// replace. A record without game files is left to its track.
+Status CTransaction::CompleteOtherTracks() {
+  std::vector<std::string> names;
+  if (!os_.ListFolder(tracks_, names))
+    return Status::Failed(Format(messages::kFailedToOpenForReading, WithoutTrailingSep(tracks_).c_str()));
+  const std::string suffix = ".tc-commit";
+  for (const auto& name : names) {
+    if (name.size() <= suffix.size() + 1 || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string track = name.substr(1, name.size() - 1 - suffix.size());
+    if (!IsRecordName(track) || EqualsNoCase(track, LastComponent(real_))) continue;
+    ByteBuffer record;
+    if (!os_.ReadFileBytes(tracks_ + name, record) || std::count(record.begin(), record.end(), '\n') <= 3) continue;
+    CTransaction other(os_);
+    other.SetTrack(tracks_ + track);
+    if (Status locked = other.Lock(); !locked) return locked;
+    if (!other.Exists(other.record_)) continue;  // completed by a run of its own meanwhile
+    if (Status recovered = other.Recover(); !recovered) return recovered;
+  }
+  return Status::Ok();
+}
+
+Status CTransaction::Hold(std::unique_ptr<CFileLock> lock) {
+  heldLocks_.push_back(std::move(lock));
+  return stage_.empty() ? Status::Ok() : CompleteOtherTracks();
 }
 
 void CTransaction::RemoveLeftovers() {
@@ -206,6 +276,7 @@ Status CTransaction::Defer(const std::string& resolvedPath, Bytes bytes) {
 }
 
 bool CTransaction::WriteGameTemporaries(std::string& message) {
+  recordLines_.clear();
   for (const auto& [name, bytes] : gameFiles_) {
     const std::string final = game_ + name;
     Entry entry;
@@ -214,6 +285,12 @@ bool CTransaction::WriteGameTemporaries(std::string& message) {
       message = Format(messages::kWriteNotARegularFile, final.c_str());
       return false;
     }
+    ByteBuffer found;
+    if (exists && !os_.ReadFileBytes(final, found)) {
+      message = Format(messages::kFailedToOpenForReading, final.c_str());
+      return false;
+    }
+    recordLines_.push_back(CommitRecordFileLine(name, exists ? &found : nullptr));
     const std::string temporary = GameTemporary(name);
     (void)os_.RemoveFile(temporary);
     if (!os_.WriteNewFile(temporary, bytes, exists ? &entry : nullptr)) {
@@ -236,9 +313,11 @@ bool CTransaction::WriteCommitRecord(std::string& message) {
     message = Format(messages::kFailedToOpenForWriting, real_.c_str());
     return false;
   }
-  // The staged folder by its identity, then the game files whose temporaries go with it.
-  std::string text = "tc-commit\n" + std::to_string(stage.volume) + " " + std::to_string(stage.id) + "\n";
-  for (const auto& file : gameFiles_) text += file.first + "\n";
+  // The staged folder by its identity, then the game files whose temporaries go with it, each as
+  // it was found, and the seal.
+  std::string body = "tc-commit\n" + std::to_string(stage.volume) + " " + std::to_string(stage.id) + "\n";
+  for (const auto& line : recordLines_) body += line + "\n";
+  const std::string text = SealCommitRecord(std::move(body));
   const std::string temporary = record_ + ".new";
   (void)os_.RemoveFile(temporary);
   const Bytes bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -251,6 +330,10 @@ bool CTransaction::WriteCommitRecord(std::string& message) {
   return true;
 }
 
+// A record is refused unless its seal holds and each name in it is a plain name in its folder:
+// nothing is changed for a damaged or planted one. A game file is replaced only while it is as
+// the run found it: a pending commit never overwrites a newer file (another track's entry in the
+// calendar); its temporaries then go, the newer files stay and the message says so.
 bool CTransaction::RollForward(std::string& message) {
   ByteBuffer record;
   if (!os_.ReadFileBytes(record_, record)) {
@@ -267,11 +350,28 @@ bool CTransaction::RollForward(std::string& message) {
       line += static_cast<char>(c);
     }
   }
-  // A record cut short was never renamed into place, so a record without its header is not ours.
-  unsigned long long volume = 0, id = 0;
-  if (lines.size() < 2 || lines[0] != "tc-commit" || std::sscanf(lines[1].c_str(), "%llu %llu", &volume, &id) != 2) {
-    message = Format(messages::kDamagedCommitRecord, record_.c_str());
+  message = Format(messages::kDamagedCommitRecord, record_.c_str());
+  const std::size_t sealed = record.size() - (lines.empty() ? 0 : lines.back().size() + 1);
+  if (!line.empty() || lines.size() < 3 || lines[0] != "tc-commit" || lines.back().rfind("sum ", 0) != 0 ||
+      lines.back().substr(4) != ChecksumText(record.data(), sealed))
     return false;
+  lines.pop_back();
+  unsigned long long volume = 0, id = 0;
+  if (std::sscanf(lines[1].c_str(), "%llu %llu", &volume, &id) != 2) return false;
+  std::vector<RecordedFile> files;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::size_t at = 0;
+    if (lines[i].rfind("- ", 0) == 0) {
+      at = 2;
+    } else {
+      const std::size_t size = lines[i].find(' '),
+                        sum = lines[i].find(' ', size == std::string::npos ? size : size + 1);
+      if (sum == std::string::npos) return false;
+      at = sum + 1;
+    }
+    RecordedFile file{lines[i].substr(at), lines[i]};
+    if (!IsRecordName(file.name)) return false;
+    files.push_back(std::move(file));
   }
   const auto isNew = [&](const std::string& path) {
     Entry entry;
@@ -282,7 +382,7 @@ bool CTransaction::RollForward(std::string& message) {
     if (!isNew(stage_)) {
       // The staged folder is gone (removed by hand): nothing can be completed, so the old track
       // stays and the record with its temporary files goes.
-      for (std::size_t i = 2; i < lines.size(); ++i) (void)os_.RemoveFile(GameTemporary(lines[i]));
+      for (const auto& file : files) (void)os_.RemoveFile(GameTemporary(file.name));
       (void)os_.RemoveFile(record_);
       message.clear();
       return true;
@@ -290,10 +390,26 @@ bool CTransaction::RollForward(std::string& message) {
     if (Exists(real_) ? !SwapIn(stage_, real_, old_) : !os_.MoveFolder(stage_, real_)) return false;
   }
   if (!os_.SyncFolder(tracks_)) return false;
-  for (std::size_t i = 2; i < lines.size(); ++i) {
-    const std::string temporary = GameTemporary(lines[i]);
-    if (Exists(temporary) && !os_.MoveOver(temporary, game_ + lines[i])) {
-      message = Format(messages::kDiskFullWriting, (game_ + lines[i]).c_str());
+  // A file whose temporary is gone was replaced already; the others must still be as found.
+  std::string newer;
+  for (const auto& file : files) {
+    if (!Exists(GameTemporary(file.name))) continue;
+    ByteBuffer now;
+    const bool exists = Exists(game_ + file.name);
+    if (exists && !os_.ReadFileBytes(game_ + file.name, now)) {
+      message = Format(messages::kFailedToOpenForReading, (game_ + file.name).c_str());
+      return false;
+    }
+    if (CommitRecordFileLine(file.name, exists ? &now : nullptr) != file.line && newer.empty())
+      newer = Format(messages::kGameFileNewerThanCommit, (game_ + file.name).c_str(), real_.c_str());
+  }
+  for (const auto& file : files) {
+    const std::string temporary = GameTemporary(file.name);
+    if (!Exists(temporary)) continue;
+    if (!newer.empty()) {
+      (void)os_.RemoveFile(temporary);
+    } else if (!os_.MoveOver(temporary, game_ + file.name)) {
+      message = Format(messages::kDiskFullWriting, (game_ + file.name).c_str());
       return false;
     }
   }
@@ -302,7 +418,7 @@ bool CTransaction::RollForward(std::string& message) {
   RemoveTree(old_);
   (void)os_.RemoveFile(record_);
   (void)os_.SyncFolder(tracks_);
-  message.clear();
+  message = newer;
   return true;
 }
 
@@ -315,7 +431,7 @@ Status CTransaction::Commit(const std::function<Status()>& writeNewFiles) {
   committed_ = true;
   // From the commit record on the new track is decided: a step that fails once is tried again,
   // and what is still left then is finished by the next run of the track.
-  if (RollForward(message) || RollForward(message)) return Status::Ok();
+  if (RollForward(message) || RollForward(message)) return message.empty() ? Status::Ok() : Status::Failed(message);
   return Status::Failed(message + messages::kNextRunCompletes);
 }
 

@@ -3,10 +3,11 @@
 // kept when present read as they are), every write of the run goes there, and the commit swaps
 // the finished folder in with one rename and replaces the game folder's files (the calendar)
 // through synced temporary files. A commit record makes the swap and the game files one step: a
-// run killed after it is completed by the next run of the track, one killed before it is rolled
-// back. A lock file beside the folder keeps a second run of the same track out. On a system that
-// cannot swap two folders in one step the old one is moved aside first, and the commit record
-// covers a run stopped between the two moves. Every step goes through the IOsFiles it is given.
+// run killed after it is completed by the next run of the track (or, when it carries game files,
+// by the next run of another track that reads them), one killed before it is rolled back. A lock file beside the folder
+// keeps a second run of the same track out. On a system that cannot swap two folders in one step the old one is moved
+// aside first, and the commit record covers a run stopped between the two moves. Every step goes through the IOsFiles
+// it is given.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +52,12 @@ class CTransaction {
   // A replacement of a file of the game folder, waiting for the commit.
   Status Defer(const std::string& resolvedPath, Bytes bytes);
   // Keeps a lock until the run has ended, after its commit: a read-modify-write of a game file
-  // whose replacement waits for the commit stays under the lock to the end.
-  void Hold(std::unique_ptr<CFileLock> lock) { heldLocks_.push_back(std::move(lock)); }
+  // whose replacement waits for the commit stays under the lock to the end. The lock is the game
+  // folder's, taken before the game files are read, so the pending commits of the other tracks
+  // of the game folder are completed first (their game files are then read as they leave them).
+  // Failed with the message when one of them cannot be completed: the game files are then not
+  // to be written.
+  Status Hold(std::unique_ptr<CFileLock> lock);
 
   // Before a file of the stage is written: a hard link to the old track's file is replaced by a
   // file of its own (replace: the file is about to be written anew, so it is only removed). False
@@ -60,9 +65,11 @@ class CTransaction {
   bool PrepareOutput(const std::string& resolvedPath, bool replace);
 
  private:
+  void SetTrack(const std::string& resolvedTarget);
   Status Lock();
   void Unlock();
   Status Recover();
+  Status CompleteOtherTracks();
   bool WriteGameTemporaries(std::string& message);
   bool WriteCommitRecord(std::string& message);
   bool RollForward(std::string& message);
@@ -82,6 +89,7 @@ class CTransaction {
   std::intptr_t lockHandle_ = -1;
   bool committed_ = false;
   std::vector<std::pair<std::string, ByteBuffer>> gameFiles_;  // file name in the game folder, bytes
+  std::vector<std::string> recordLines_;                       // the game files as found, for the record
   std::vector<std::unique_ptr<CFileLock>> heldLocks_;          // released when the run ends
 };
 
@@ -89,5 +97,11 @@ class CTransaction {
 // file beside it (created without following links and only under a new name), synced and renamed
 // over it. A link in place of the file is refused, never followed.
 Status ReplaceFileNow(IOsFiles& os, const std::string& resolvedPath, Bytes bytes);
+
+// The lines of a commit record. A game file's line names the file as the run found it (absent,
+// or its size and checksum) before its replacement; the record ends in the checksum of all that
+// comes before it.
+std::string CommitRecordFileLine(const std::string& name, const ByteBuffer* found);
+std::string SealCommitRecord(std::string body);
 
 }  // namespace tc

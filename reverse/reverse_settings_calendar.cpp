@@ -62,10 +62,11 @@ void CReverseSettings::AddToCalendar() {
       throw FileError(game + file, "link", Format(messages::kCalendarFileIsALink, (game + file).c_str()));
   // Conversions of a batch run side by side: the game folder's lock keeps one read-modify-write
   // of the calendar from losing another's line. The new calendar replaces the old one when the run
-  // commits, so the lock is held until then.
+  // commits, so the lock is held until then; the pending commits of other tracks are completed
+  // when it is taken, so their entries are in the calendar read here.
   CRunFiles& files = converter_.Files();
   auto lock = std::make_unique<CFileLock>(game);
-  files.HoldUntilRunEnds(lock);
+  RequireStepFile(files.HoldUntilRunEnds(lock), calendar);
   const auto lines = ReadTextLines(files, calendar);
   if (!lines) return;
 
