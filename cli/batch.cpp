@@ -72,7 +72,12 @@ std::optional<BatchPlan> PlanBatch(const std::vector<std::string>& folders, bool
   }
   if (all) {
     const std::string parent = WithoutTrailingSep(given.front());
-    for (const auto& found : FindFiles(parent, "*")) {
+    const auto listed = ListFiles(parent, "*");
+    if (!listed) {
+      std::fprintf(stderr, "%s\n", listed.status().message().c_str());
+      return std::nullopt;
+    }
+    for (const auto& found : *listed) {
       const std::string folder = parent + kSepText + found.name;
       if (found.isFolder && FileExists(ArchivePathOf(folder))) plan.tracks.push_back(folder);
     }

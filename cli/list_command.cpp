@@ -33,6 +33,10 @@ int List(const std::string& path, bool json) {
     std::fprintf(stderr, "No archive or track folder %s\n", path.c_str());
     return kExitUsage;
   }
+  if (!source->listingFailure.empty()) {
+    std::fprintf(stderr, "%s\n", source->listingFailure.c_str());
+    return kExitFailed;
+  }
   if (!source->archivePath.empty() && source->archiveResult != CTrackArchive::LoadResult::Loaded) {
     std::fprintf(stderr, "%s %s%s%s\n",
                  source->archiveResult == CTrackArchive::LoadResult::Damaged ? "Damaged archive" : "Cannot read",

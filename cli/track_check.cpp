@@ -206,6 +206,10 @@ CheckReport CheckTrack(const std::string& folder, Game game) {
     report.problems.push_back({LastComponent(WithoutTrailingSep(folder)), "not a track folder", "track folder"});
     return report;
   }
+  if (!source->listingFailure.empty()) {
+    report.problems.push_back({LastComponent(WithoutTrailingSep(folder)), source->listingFailure, "track folder"});
+    return report;
+  }
   CChecker(*source, game, report).Run();
   return report;
 }

@@ -24,8 +24,13 @@ std::optional<TrackSource> OpenTrackSource(const std::string& path) {
     source.folder = WithoutTrailingSep(ResolvePath(path));
     const std::string archive = ArchivePathOf(source.folder);
     if (FileExists(archive)) source.archivePath = archive;
-    for (const auto& found : FindFiles(source.folder, "*"))
-      if (!found.isFolder && !EqualsNoCase(found.name, LastComponent(archive))) source.looseFiles.push_back(found.name);
+    if (const auto listed = ListFiles(source.folder, "*"); !listed) {
+      source.listingFailure = listed.status().message();
+    } else {
+      for (const auto& found : *listed)
+        if (!found.isFolder && !EqualsNoCase(found.name, LastComponent(archive)))
+          source.looseFiles.push_back(found.name);
+    }
   } else if (FileExists(path)) {
     source.archivePath = ResolvePath(path);
   } else {

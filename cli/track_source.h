@@ -17,6 +17,7 @@ struct TrackSource {
   CTrackArchive::LoadResult archiveResult = CTrackArchive::LoadResult::CannotOpen;
   std::string archiveDamage;
   std::vector<std::string> looseFiles;  // names of the folder's other files, in stable order
+  std::string listingFailure;           // why the folder could not be listed whole (then no loose files)
 };
 
 // Nothing when the path is neither a file nor a folder.

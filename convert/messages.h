@@ -30,6 +30,7 @@ inline constexpr char kEntryNamesAPath[] = "entry %zu (%s) names a path, not a f
 inline constexpr char kNoTemporaryFolder[] = "No temporary folder to rebuild %s in";
 // Files and folders a run refuses (%s: the path; the track folder first where there are two).
 inline constexpr char kCalendarFileIsALink[] = "Refused to use %s: it is a link";
+inline constexpr char kCalendarFileIsAFolder[] = "Refused to use %s: it is a folder";
 inline constexpr char kTargetInsideSource[] = "The target track folder %s lies inside the source track folder %s";
 inline constexpr char kSourceInsideTarget[] = "The source track folder %s lies inside the target track folder %s";
 // A member its reader or writer refused (%s: the member, then the reason); the run fails.

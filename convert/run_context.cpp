@@ -130,6 +130,8 @@ Status CRunContext::Failure(const std::string& shown, const Status& noted, Statu
   return returned;
 }
 
+Status CRunContext::UnlistedLocked(const std::string& shown) { return Failure(shown, Reading(ShownLocked(unlisted_))); }
+
 std::string CRunContext::Resolve(const std::string& path) {
   std::lock_guard guard(lock_);
   return ResolveLocked(path);
@@ -247,6 +249,7 @@ std::string CRunContext::ResolveLocked(const std::string& path) {
           part = group->second.front();
       } else {
         unresolved_ = os_.IsFolder(resolved.empty() ? "." : resolved);
+        if (unresolved_) unlisted_ = resolved.empty() ? std::string(".") : WithoutTrailingSep(resolved);
         resolving = false;
       }
     }
@@ -260,7 +263,7 @@ std::string CRunContext::ResolveLocked(const std::string& path) {
 // result (as the caller gave it where the system ignores case).
 Expected<ByteBuffer> CRunContext::ReadLocked(const std::string& path, const std::string& resolved,
                                              const std::string& shown) {
-  if (unresolved_) return Failure(shown, Reading(shown), Reading(Tell(path, shown)));
+  if (unresolved_) return UnlistedLocked(shown);
   if (const NewFile* file = FindNew(resolved)) return file->bytes;
   ByteBuffer bytes;
   if (Status read = os_.ReadFile(resolved, bytes); !read)
@@ -278,7 +281,7 @@ Expected<CLargeBuffer> CRunContext::ReadLarge(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = ResolveLocked(path);
   const std::string shown = ShownLocked(resolved);
-  if (unresolved_) return Failure(shown, Reading(shown), Reading(Tell(path, shown)));
+  if (unresolved_) return UnlistedLocked(shown);
   if (const NewFile* file = FindNew(resolved)) return CLargeBuffer::CopyOf(file->bytes);
   CLargeBuffer bytes;
   const CWorkerShare share(threads_);
@@ -307,7 +310,7 @@ Status CRunContext::WriteParts(const std::string& path, const std::vector<Bytes>
 Status CRunContext::WriteLocked(const std::string& path, std::vector<Bytes> parts, ByteBuffer* whole) {
   const std::string resolved = ResolveLocked(path);
   const std::string shown = ShownLocked(resolved);
-  if (unresolved_) return Failure(shown, Writing(shown), Writing(Tell(path, shown)));
+  if (unresolved_) return UnlistedLocked(shown);
   std::uint64_t size = 0;
   for (const Bytes part : parts) size += part.size();
   if (maxFiles_ && ++files_ > maxFiles_)
@@ -390,7 +393,7 @@ Status CRunContext::Delete(const std::string& path) {
     return Failure(shown, Status::Failed(Format(messages::kFailedToDelete, shown.c_str())),
                    Status::Failed(Format(messages::kFailedToDelete, Tell(path, shown).c_str())));
   };
-  if (unresolved_) return failed();
+  if (unresolved_) return UnlistedLocked(ShownLocked(resolved));
   if (NewFile* file = FindNew(resolved)) {
     memoryBytes_ -= file->bytes.size();
     newFiles_.erase(Key(resolved));
@@ -430,10 +433,7 @@ Status CRunContext::ClearReadOnly(const std::string& path) {
 Status CRunContext::CreateFolder(const std::string& path) {
   std::lock_guard guard(lock_);
   const std::string resolved = WithoutTrailingSep(ResolveLocked(WithoutTrailingSep(path)));
-  if (unresolved_) {
-    const std::string shown = ShownLocked(resolved);
-    return Failure(shown, Writing(shown), Writing(Tell(path, shown)));
-  }
+  if (unresolved_) return UnlistedLocked(ShownLocked(resolved));
   os::Entry entry;
   if (!FindNew(resolved) && os_.StatTarget(resolved, entry) && entry.kind == os::Kind::Folder) return Status::Ok();
   const std::string shown = ShownLocked(resolved);

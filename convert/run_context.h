@@ -101,6 +101,10 @@ class CRunContext final : public CRunFiles {
   // After ResolveLocked: a folder on the way could not be listed, so the letter case of the path
   // is not known (an operation on it fails rather than act on a name that may be another's).
   bool unresolved_ = false;
+  std::string unlisted_;  // that folder, resolved
+  // The failure of an operation on `shown` that met such a folder: noted for `shown`, its message
+  // naming the folder.
+  Status UnlistedLocked(const std::string& shown);
   std::string ShownLocked(const std::string& resolved) const;
   // What a returned message names: where the system tells letter case apart, the path as shown
   // (the file the run used); elsewhere as the caller gave it.

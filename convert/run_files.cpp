@@ -82,7 +82,7 @@ Status CRunFiles::ReplaceGameFile(const std::string& path, Bytes bytes) {
 bool CRunFiles::FileExists(const std::string& path) { return tc::FileExists(path); }
 bool CRunFiles::FolderExists(const std::string& path) { return tc::FolderExists(path); }
 Expected<std::vector<FoundFile>> CRunFiles::Find(const std::string& folder, const std::string& pattern) {
-  return FindFiles(folder, pattern);
+  return ListFiles(folder, pattern);
 }
 std::string CRunFiles::ShownPath(const std::string& path) { return kWindowsPaths ? path : ResolvePath(path); }
 

@@ -119,15 +119,19 @@ bool CTransaction::CloneTree(const std::string& from, const std::string& to, std
 
 // The staged files reach the disk before the swap makes them the track: only the run's own files
 // and folders, not the whole file system.
-bool CTransaction::SyncTree(const std::string& folder) {
+bool CTransaction::SyncTree(const std::string& folder, std::string& message) {
   std::vector<std::string> names;
-  if (!os_.ListFolder(folder, names)) return false;
+  if (!os_.ListFolder(folder, names)) {
+    // Named as the track folder it becomes.
+    message = Format(messages::kFailedToOpenForReading, (real_ + folder.substr(stage_.size())).c_str());
+    return false;
+  }
   for (const auto& name : names) {
     const std::string path = WithTrailingSep(folder) + name;
     Entry entry;
     if (!os_.Stat(path, entry)) return false;
     if (entry.kind == Kind::Folder) {
-      if (!SyncTree(path)) return false;
+      if (!SyncTree(path, message)) return false;
     } else if (entry.kind == Kind::File && !os_.FlushIfWritten(path, entry)) {
       return false;
     }
@@ -425,8 +429,8 @@ bool CTransaction::RollForward(std::string& message) {
 Status CTransaction::Commit(const std::function<Status()>& writeNewFiles) {
   if (stage_.empty()) return Status::Ok();
   if (Status written = writeNewFiles(); !written) return written;
-  if (!SyncTree(stage_)) return Status::Failed(Format(messages::kDiskFullWriting, real_.c_str()));
-  std::string message;
+  std::string message = Format(messages::kDiskFullWriting, real_.c_str());
+  if (!SyncTree(stage_, message)) return Status::Failed(message);
   if (!WriteGameTemporaries(message) || !WriteCommitRecord(message)) return Status::Failed(message);
   committed_ = true;
   // From the commit record on the new track is decided: a step that fails once is tried again,

@@ -79,7 +79,7 @@ class CTransaction {
   bool SwapIn(const std::string& stage, const std::string& real, const std::string& aside);
   void RemoveTree(const std::string& path);
   bool CloneTree(const std::string& from, const std::string& to, std::string& message);
-  bool SyncTree(const std::string& folder);
+  bool SyncTree(const std::string& folder, std::string& message);
 
   IOsFiles& os_;
   std::string real_;    // the track folder, resolved, no trailing separator

@@ -152,8 +152,10 @@ struct TextureLayout {
   std::string damage;                    // empty when every stated level is present
 };
 
-// `name` tells the depth of a flat texture, as the converters tell it.
+// `name` tells the depth of a flat texture, as the converters tell it. The layout's levels look
+// into `image`, which must outlive it: bytes that die with the call are refused.
 TextureLayout ReadTextureLayout(Bytes image, const std::string& name);
+TextureLayout ReadTextureLayout(ByteBuffer&& image, const std::string& name) = delete;
 // One level in true colour: 8-bit through the palette, 4-bit through its own table, 16-bit as is.
 RgbaImage DecodeTextureLevel(const TextureLayout& layout, std::size_t level, const Palette& palette);
 

@@ -31,14 +31,25 @@ int KindAt(const std::string& path) {
 
 }  // namespace
 
-std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& pattern) {
+Expected<std::vector<FoundFile>> ListFiles(const std::string& folder, const std::string& pattern) {
   std::vector<FoundFile> found;
   const std::string dirPath = ResolvePath(folder.empty() ? std::string(".") : folder);
+  const auto failed = [&] { return Status::Failed(Format(messages::kFailedToOpenForReading, dirPath.c_str())); };
   DIR* dir = ::opendir(dirPath.c_str());
   if (!dir) {
-    return found;
+    if (errno == ENOENT || errno == ENOTDIR) return found;
+    return failed();
   }
-  while (dirent* e = ::readdir(dir)) {
+  for (;;) {
+    // readdir ends the listing with NULL both at its end and on an error; only errno tells them apart.
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) {
+      const int error = errno;
+      ::closedir(dir);
+      if (error != 0) return failed();
+      break;
+    }
     const std::string name = e->d_name;
     if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
     FoundFile f;
@@ -51,10 +62,14 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     }
     found.push_back(std::move(f));
   }
-  ::closedir(dir);
   std::sort(found.begin(), found.end(),
             [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
+}
+
+std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& pattern) {
+  auto found = ListFiles(folder, pattern);
+  return found ? std::move(*found) : std::vector<FoundFile>();
 }
 
 bool FileExists(const std::string& path) { return KindAt(path) == 1; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace tc {
 
 struct FoundFile {
@@ -17,7 +19,12 @@ struct FoundFile {
 
 // Entries of `folder` whose names match `pattern` ("*" and "?", without regard to case; "*.*"
 // matches every name), sorted case-insensitively so the order is stable. "." and ".." are never
-// returned.
+// returned. A folder that is not there holds nothing; one that is there but cannot be opened, or
+// whose listing ends in an error part-way, is Failed ("Failed To Open <folder> For Reading"):
+// part of a folder is never taken for all of it.
+Expected<std::vector<FoundFile>> ListFiles(const std::string& folder, const std::string& pattern);
+// The same where a listing is only looked at (a dialog's list, a test): a folder that cannot be
+// listed whole shows nothing.
 std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& pattern);
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 

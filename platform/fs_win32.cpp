@@ -39,16 +39,19 @@ std::string Utf8FromApi(DWORD (*call)(DWORD, LPWSTR)) {
 
 }  // namespace
 
-std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& pattern) {
+Expected<std::vector<FoundFile>> ListFiles(const std::string& folder, const std::string& pattern) {
   std::vector<FoundFile> found;
   const std::string dirPath = ResolvePath(folder.empty() ? std::string(".") : folder);
+  const auto failed = [&] { return Status::Failed(Format(messages::kFailedToOpenForReading, dirPath.c_str())); };
   // Every entry is listed and matched by our own matcher, so "*" and "?" mean the same as on
   // POSIX (the system's search would also match short 8.3 names).
   WIN32_FIND_DATAW d;
   const HANDLE h = FindFirstFileExW(Wide(WithTrailingSep(dirPath) + "*").c_str(), FindExInfoBasic, &d,
                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) {
-    return found;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) return found;
+    return failed();
   }
   do {
     const std::string name = Narrow(d.cFileName);
@@ -60,10 +63,18 @@ std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& p
     f.size = (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
     found.push_back(std::move(f));
   } while (FindNextFileW(h, &d));
+  // The search ends with ERROR_NO_MORE_FILES; any other error cut it short.
+  const DWORD ended = GetLastError();
   FindClose(h);
+  if (ended != ERROR_NO_MORE_FILES) return failed();
   std::sort(found.begin(), found.end(),
             [](const FoundFile& a, const FoundFile& b) { return LessNoCase(a.name, b.name); });
   return found;
+}
+
+std::vector<FoundFile> FindFiles(const std::string& folder, const std::string& pattern) {
+  auto found = ListFiles(folder, pattern);
+  return found ? std::move(*found) : std::vector<FoundFile>();
 }
 
 bool FileExists(const std::string& path) {

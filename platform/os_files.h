@@ -39,6 +39,8 @@ bool Stat(const std::string& path, Entry& entry);
 bool StatTarget(const std::string& path, Entry& entry);
 // A folder, also when reached through a link (the folders above the track may be links).
 bool IsFolder(const std::string& path);
+// False when the folder cannot be opened or its listing ends in an error part-way (names then
+// holds what was read, never to be taken for the whole folder).
 bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 // keepPrivate: readable by the user only until its permissions are set from the folder it clones.
 bool MakeFolder(const std::string& path, bool keepPrivate);

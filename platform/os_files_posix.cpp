@@ -169,12 +169,17 @@ bool IsFolder(const std::string& path) {
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return false;
-  while (dirent* e = ::readdir(dir)) {
+  for (;;) {
+    // NULL ends the listing both at its end and on an error; only errno tells them apart.
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) break;
     const std::string name = e->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
+  const bool whole = errno == 0;
   ::closedir(dir);
-  return true;
+  return whole;
 }
 
 bool MakeFolder(const std::string& path, bool keepPrivate) {

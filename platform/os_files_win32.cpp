@@ -110,8 +110,10 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
     const std::string name = win32::Narrow(d.cFileName);
     if (name != "." && name != "..") names.push_back(name);
   } while (FindNextFileW(h, &d));
+  // The search ends with ERROR_NO_MORE_FILES; any other error cut it short.
+  const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
   FindClose(h);
-  return true;
+  return whole;
 }
 
 bool MakeFolder(const std::string& path, bool) { return CreateDirectoryW(Wide(path).c_str(), nullptr); }

@@ -56,15 +56,19 @@ void CReverseSettings::AddToCalendar() {
   const std::string calendar = game + "calendar";
   const std::string name = ToUpper(converter_.archiveName);
   if (name.empty()) return;
-  // A link in place of a calendar file is refused, never followed, and ends the run.
-  for (const char* file : {"calendar", "calendar.old", "calendar.tmp"})
+  // A link in place of a calendar file is refused, never followed, and ends the run; so is a
+  // folder, which holds no calendar to add the track to and cannot be replaced by one.
+  CRunFiles& files = converter_.Files();
+  for (const char* file : {"calendar", "calendar.old", "calendar.tmp"}) {
     if (IsLink(game + file))
       throw FileError(game + file, "link", Format(messages::kCalendarFileIsALink, (game + file).c_str()));
+    if (files.FolderExists(game + file))
+      throw FileError(game + file, "folder", Format(messages::kCalendarFileIsAFolder, (game + file).c_str()));
+  }
   // Conversions of a batch run side by side: the game folder's lock keeps one read-modify-write
   // of the calendar from losing another's line. The new calendar replaces the old one when the run
   // commits, so the lock is held until then; the pending commits of other tracks are completed
   // when it is taken, so their entries are in the calendar read here.
-  CRunFiles& files = converter_.Files();
   auto lock = std::make_unique<CFileLock>(game);
   RequireStepFile(files.HoldUntilRunEnds(lock), calendar);
   const auto lines = ReadTextLines(files, calendar);

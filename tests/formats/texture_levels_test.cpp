@@ -66,7 +66,8 @@ TEST(TextureLevels, DamagedHeadersKeepOnlyTheLevelsTheBytesHold) {
 TEST(TextureLevels, DecodesIndicesThroughThePaletteAndFourBitThroughItsTable) {
   const Palette palette = Ramp();
   const auto big = test::PatternLevel(4, 2, [](auto x, auto y) { return static_cast<std::uint8_t>(10 * y + x); });
-  const TextureLayout chunked = ReadTextureLayout(test::BuildChunkedTexture({big}, 3), "a.mip");
+  const ByteBuffer chunkedBytes = test::BuildChunkedTexture({big}, 3);
+  const TextureLayout chunked = ReadTextureLayout(chunkedBytes, "a.mip");
   const RgbaImage image = DecodeTextureLevel(chunked, 0, palette);
   ASSERT_EQ(image.width, 4);
   EXPECT_EQ(image.At(3, 1)[0], palette[13].r);
@@ -77,7 +78,8 @@ TEST(TextureLevels, DecodesIndicesThroughThePaletteAndFourBitThroughItsTable) {
   colours[5] = 0x7C00;  // red in 15 bits, a green-blue in RGB565
   const auto fives = test::PatternLevel(2, 1, [](auto, auto) { return 5; });
   for (const auto& [trailer, red] : {std::pair{test::Trailer::Rgb555, 255}, std::pair{test::Trailer::Rgb565, 123}}) {
-    const TextureLayout four = ReadTextureLayout(test::BuildFlat4({{fives, colours}}, 0, trailer), "a.mi4");
+    const ByteBuffer fourBytes = test::BuildFlat4({{fives, colours}}, 0, trailer);
+    const TextureLayout four = ReadTextureLayout(fourBytes, "a.mi4");
     ASSERT_EQ(four.levels.size(), 1u);
     EXPECT_NEAR(DecodeTextureLevel(four, 0, palette).At(1, 0)[0], red, 8);
   }

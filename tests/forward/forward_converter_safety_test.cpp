@@ -79,6 +79,30 @@ TEST_P(ForwardFaultSweep, AFailedRunLeavesTheGameFolderAsItWas) {
   test::SweepFileFaults(sweep, before, full);
 }
 
+// Each folder the run lists, its listing cut short by an error part-way: the run fails naming the
+// folder and changes nothing.
+TEST(ForwardCutListing, AListingCutShortFailsTheRunNamingTheFolder) {
+  ForwardSample sample;
+  test::RecordingNotifier older;
+  ASSERT_TRUE(sample.Run(false, older)) << older.messages.front();
+  const FolderSnapshot before = SnapshotFolder(sample.layout.gameFolder);
+  const test::ConversionSweep sweep{
+      sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
+      [&](test::RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
+        return sample.Run(true, notifier, "", "", &files, &dropped);
+      }};
+  const std::string tracks = sample.layout.gameFolder + "/" + kSampleTracksFolder;
+  // (The listings whose failure a run goes past are left out: the look for a past run's
+  // leftovers, and those the run's file view tries again.)
+  const std::string patches = WithoutTrailingSep(sample.layout.patchFolder);
+  const test::ListedPlace places[] = {
+      {"source folder", sample.layout.trackFolder, sample.layout.trackFolder},
+      {"patch folder, as its files are copied", patches, patches, 2},
+      {"stage of the target, as it is synced", ".brambel.tc-stage", tracks + "/brambel", 2},
+  };
+  test::CheckCutListings(sweep, before, places);
+}
+
 // A view that drops a failure on the way to its step: the first file the run writes whole fails
 // (noted as the run's view notes its failures) and the step is told it was written.
 class CDroppingView final : public CRunFilesProxy {

@@ -37,6 +37,47 @@ TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
   test::SweepFileFaults(sweep, before, full);
 }
 
+// Each folder the run lists, its listing cut short by an error part-way: the run fails naming the
+// folder and changes nothing, the calendar least of all.
+TEST(ReverseCutListing, AListingCutShortFailsTheRunNamingTheFolder) {
+  ReverseSample sample;
+  const FolderSnapshot before = sample.OlderState();
+  const test::ConversionSweep sweep{
+      sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
+      [&](test::RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
+        return sample.Run(true, notifier, &files, &dropped);
+      }};
+  const std::string tracks = sample.Game(kSampleTarrockTracks);
+  const std::string patches = WithoutTrailingSep(sample.Patch(""));
+  // (The listings whose failure a run goes past are left out: the look for a past run's
+  // leftovers, and those the run's file view tries again.)
+  const test::ListedPlace places[] = {
+      {"source folder", sample.layout.trackFolder, sample.layout.trackFolder},
+      {"patch folder", patches, patches},
+      {"stage of the target, as it is synced", ".lorash.tc-stage", tracks + "/lorash", 2},
+      {"game folder", sample.layout.gameFolder, sample.layout.gameFolder, 3},
+  };
+  test::CheckCutListings(sweep, before, places);
+}
+
+// A folder named as the calendar holds no calendar to add the track to: the run is refused with a
+// message naming it and changes nothing.
+TEST(ReverseCalendar, AFolderNamedAsTheCalendarIsRefused) {
+  for (const char* name : {"calendar", "calendar.old"}) {
+    SCOPED_TRACE(name);
+    ReverseSample sample;
+    std::filesystem::remove(sample.Game(name));
+    std::filesystem::create_directory(sample.Game(name));
+    const FolderSnapshot before = SnapshotFolder(sample.layout.gameFolder);
+    test::RecordingNotifier notifier;
+    EXPECT_FALSE(sample.Run(true, notifier));
+    EXPECT_TRUE(Mentions(notifier.messages, "Refused to use " + sample.Game(name) + ": it is a folder"))
+        << ::testing::PrintToString(notifier.messages);
+    EXPECT_FALSE(Mentions(notifier.messages, "Conversion Completed"));
+    EXPECT_EQ(SnapshotFolder(sample.layout.gameFolder), before);
+  }
+}
+
 // A second run of the same track while one holds its lock fails at once and changes nothing; the
 // lock goes with the run that held it.
 TEST(ReverseLock, ASecondRunOfOneTrackFailsAtOnceAndChangesNothing) {

@@ -122,6 +122,38 @@ inline void SweepFileFaults(const ConversionSweep& sweep, const FolderSnapshot& 
   }
 }
 
+// A folder a run lists: the path the run lists it by ends with `folder`; `shown` is the folder as
+// the run's message names it.
+struct ListedPlace {
+  const char* what;
+  std::string folder;
+  std::string shown;
+  int nth = 1;  // which of the run's listings of the folder is cut
+};
+
+// The listing of each place cut short in turn: the run fails, reported by the step it happens in,
+// with a message naming the folder, and the source and the game folder stay as they were. The
+// game folder is put back after each.
+inline void CheckCutListings(const ConversionSweep& sweep, const FolderSnapshot& before,
+                             std::span<const ListedPlace> places) {
+  const FolderSnapshot source = SnapshotFolder(sweep.trackFolder);
+  for (const ListedPlace& place : places) {
+    SCOPED_TRACE(place.what);
+    RecordingNotifier notifier;
+    std::vector<std::string> dropped;
+    CCutListingFiles files(SystemFiles(), place.folder, place.nth);
+    EXPECT_FALSE(sweep.run(notifier, files, dropped));
+    EXPECT_GT(files.cut, 0) << ::testing::PrintToString(files.listed);
+    EXPECT_TRUE(MentionsText(notifier.messages, "Failed To Open " + place.shown + " For Reading", true))
+        << ::testing::PrintToString(notifier.messages);
+    EXPECT_EQ(dropped, std::vector<std::string>()) << "failures no step reported";
+    EXPECT_EQ(SnapshotFolder(sweep.trackFolder), source);
+    const FolderSnapshot now = SnapshotFolder(sweep.gameFolder);
+    EXPECT_EQ(now, before) << SnapshotDifference(before, now);
+    RestoreFolder(sweep.gameFolder, before);
+  }
+}
+
 // A member of a sample replaced by damaged bytes (or added when the sample has none of that name).
 struct RefusalCase {
   const char* what;

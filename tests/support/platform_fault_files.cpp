@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace tc::test {
 
@@ -19,6 +20,17 @@ Status Refused(const std::string& path) { return Status::Failed("Disk full writi
 
 bool CCountingFiles::ListFolder(const std::string& folder, std::vector<std::string>& names) {
   return Allow("list", folder) && inner_.ListFolder(folder, names);
+}
+
+bool CCutListingFiles::ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  const std::string path = ToLower(WithoutTrailingSep(folder)), end = ToLower(WithoutTrailingSep(folder_));
+  listed.push_back(folder);
+  if (!CCountingFiles::ListFolder(folder, names)) return false;
+  if (path.size() < end.size() || path.compare(path.size() - end.size(), end.size(), end) != 0 || ++seen_ != nth_)
+    return true;
+  ++cut;
+  names.resize(names.size() / 2);
+  return false;
 }
 
 bool CCountingFiles::MakeFolder(const std::string& path, bool keepPrivate) {

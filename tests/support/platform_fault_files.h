@@ -72,6 +72,25 @@ class CFaultFiles final : public CCountingFiles {
   At at_;
 };
 
+// A listing cut short by an error part-way, as a failing disk cuts one: the nth listing of a
+// folder whose path ends with `folder` (ignoring case and a trailing separator) hands back the
+// first half of its names and fails. Every other operation goes ahead. listed: every folder
+// listed, in order.
+class CCutListingFiles final : public CCountingFiles {
+ public:
+  CCutListingFiles(IOsFiles& inner, std::string folder, int nth = 1)
+      : CCountingFiles(inner), folder_(std::move(folder)), nth_(nth) {}
+  bool ListFolder(const std::string& folder, std::vector<std::string>& names) override;
+  int cut = 0;  // listings cut short (0 or 1)
+  std::vector<std::string> listed;
+
+ private:
+  bool Allow(const char*, const std::string&) override { return true; }
+  std::string folder_;
+  int nth_;
+  int seen_ = 0;
+};
+
 class CPowerCutFiles final : public CCountingFiles {
  public:
   // root: the folder whose files and names are followed (everything below it is taken as on the
