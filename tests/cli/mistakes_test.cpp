@@ -137,6 +137,20 @@ bool WaitForStage(const std::string& tracks, pid_t pid) {
   return false;
 }
 
+// Starts trackconv with the arguments, sends it `signal` once it has started writing in `tracks`,
+// and gives the exit code it then ends with by itself.
+void StopTrackconv(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& tracks,
+                   int signal, int* exitCode) {
+  const pid_t pid = StartTrackconv(folder, arguments);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForStage(tracks, pid));
+  ASSERT_EQ(kill(pid, signal), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  *exitCode = WEXITSTATUS(status);
+}
+
 TEST(Mistakes, ASignalStopsTheRunAndLeavesTheGameFolderAsItWas) {
   TempFolder folder;
   const std::string root = folder / "work";
@@ -147,14 +161,11 @@ TEST(Mistakes, ASignalStopsTheRunAndLeavesTheGameFolderAsItWas) {
   // A stopped run leaves the game folder as it was, so the second signal meets the same folder.
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
-    const pid_t pid = StartTrackconv(folder, {"forward", root + "/Brambel", game, "--no-patches", "--threads", "1"});
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitForStage(game + "/Tracks", pid));
-    ASSERT_EQ(kill(pid, signal), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    int exitCode = -1;
+    ASSERT_NO_FATAL_FAILURE(StopTrackconv(folder,
+                                          {"forward", root + "/Brambel", game, "--no-patches", "--threads", "1"},
+                                          game + "/Tracks", signal, &exitCode));
+    EXPECT_EQ(exitCode, 130);
     const auto err = tc::test::ReadTestFile(folder / "stderr.txt");
     EXPECT_EQ(std::string(err.begin(), err.end()), "Conversion Cancelled\n");
     EXPECT_EQ(Snapshot(game), before);
@@ -174,15 +185,11 @@ TEST(Mistakes, ASignalToABatchStopsItsRunningTrackAndSkipsTheRest) {
   const std::string game = folder / "ALPHA/Belvane";
   const auto before = Snapshot(game);
   // The signal goes to the batch alone, as a service manager or `kill` sends it, not to its group.
-  const pid_t pid =
-      StartTrackconv(folder, {"forward", "--all", folder / "t2", game, "-j", "1", "--threads", "1", "--no-patches"});
-  ASSERT_GT(pid, 0);
-  ASSERT_TRUE(WaitForStage(game + "/Tracks", pid));
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
+  int exitCode = -1;
+  ASSERT_NO_FATAL_FAILURE(
+      StopTrackconv(folder, {"forward", "--all", folder / "t2", game, "-j", "1", "--threads", "1", "--no-patches"},
+                    game + "/Tracks", SIGTERM, &exitCode));
+  EXPECT_EQ(exitCode, 130);
   const auto out = tc::test::ReadTestFile(folder / "stdout.txt"), err = tc::test::ReadTestFile(folder / "stderr.txt");
   EXPECT_EQ(std::string(out.begin(), out.end()),
             folder / "t2/ALPHA" + ": Conversion Cancelled\n3 tracks: 0 converted, 0 failed, 3 cancelled\n");

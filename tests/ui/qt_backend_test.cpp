@@ -14,7 +14,6 @@
 
 #include "tests/ui/support/layer_dialog.h"
 #include "ui/framework/modal_host.h"
-#include "ui/framework/worker_run.h"
 
 namespace tc::test {
 namespace {
@@ -86,16 +85,7 @@ TEST_F(DialogLayer, QtHostRunsAWorkerWhileTheDialogHandlesEvents) {
   });
   answerer.start(5);
   bool result = false;
-  QTimer::singleShot(0, [&] {
-    CWorkerRun run(dlg, 9, 12);
-    result = run.Run([&] {
-      run.Progress().SetRange(10);
-      run.Progress().Advance(6);
-      run.Notifier().ShowMessage("half way");
-      return true;
-    });
-    dlg.Click(kIdOk);
-  });
+  QTimer::singleShot(0, [&] { result = RunWorkerThatAsksHalfWay(dlg); });
   EXPECT_EQ(dlg.DoModal(), kIdOk);
   EXPECT_TRUE(result);
   EXPECT_TRUE(messageOnDialogThread);

@@ -9,7 +9,6 @@
 
 #include "tests/ui/support/layer_dialog.h"
 #include "ui/framework/modal_host.h"
-#include "ui/framework/worker_run.h"
 
 namespace tc::test {
 namespace {
@@ -106,14 +105,7 @@ TEST_F(DialogLayer, Win32HostRunsAWorkerWhileTheDialogHandlesMessages) {
       onDialogThread = std::this_thread::get_id() == dialogThread;
       barWhenAsked = dlg.ProgressBar(12).GetPos();
     });
-    CWorkerRun run(dlg, 9, 12);
-    result = run.Run([&] {
-      run.Progress().SetRange(10);
-      run.Progress().Advance(6);
-      run.Notifier().ShowMessage("half way");
-      return true;
-    });
-    dlg.Click(kIdOk);
+    result = RunWorkerThatAsksHalfWay(dlg);
   });
   EXPECT_EQ(dlg.DoModal(), kIdOk);
   EXPECT_TRUE(result);

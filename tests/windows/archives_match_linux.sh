@@ -12,6 +12,8 @@
 set -euo pipefail
 linux="$1" windows="$2" scratch="$3"
 : "${WINE:?}" "${WINEPREFIX:?}"
+# shellcheck source-path=SCRIPTDIR source=compare_trees.sh
+. "$(dirname "$0")/compare_trees.sh"
 
 rm -rf "$scratch"
 mkdir -p "$scratch/linux" "$scratch/windows" "$scratch/config"
@@ -74,27 +76,10 @@ for side in linux windows; do
 done
 
 # Every file the runs left, compared byte for byte (the run logs name their folders: left out).
-archives=0 files=0
-while IFS= read -r -d '' file; do
-  rel="${file#"$scratch/linux/"}"
-  case "$rel" in *.out) continue ;; esac
-  if [ ! -f "$scratch/windows/$rel" ]; then
-    echo "archives_match_linux: $rel is missing from the Windows run" >&2
-    status=1
-  elif ! cmp -s "$file" "$scratch/windows/$rel"; then
-    echo "archives_match_linux: $rel differs between the Linux and the Windows run" >&2
-    status=1
-  fi
-  files=$((files + 1))
-  case "${rel,,}" in *.dat) archives=$((archives + 1)) ;; esac
-done < <(find "$scratch/linux" -type f -print0)
-extra=$(cd "$scratch/windows" && find . -type f ! -name '*.out' | sed 's#^\./##' | while read -r f; do
-  [ -f "$scratch/linux/$f" ] || echo "$f"
-done)
-if [ -n "$extra" ]; then
-  echo "archives_match_linux: only the Windows run wrote: $extra" >&2
-  status=1
-fi
+files=0
+compare_trees archives_match_linux "$scratch/linux" "$scratch/windows" . "the Windows run" \
+  "the Linux and the Windows run" "the Windows run" ! -name '*.out'
+archives=$(find "$scratch/linux" -type f -iname '*.dat' | wc -l)
 if [ "$archives" -lt 4 ]; then
   echo "archives_match_linux: expected at least 4 archives (two samples, two conversions), found $archives" >&2
   status=1

@@ -11,6 +11,8 @@
 set -euo pipefail
 bin="$1" driver="$2" scratch="$3" scale="${4:-}"
 : "${WINE:?}" "${WINEPREFIX:?}"
+# shellcheck source-path=SCRIPTDIR source=compare_trees.sh
+. "$(dirname "$0")/compare_trees.sh"
 
 rm -rf "$scratch"
 mkdir -p "$scratch/cli" "$scratch/dialogs" "$scratch/profile"
@@ -53,22 +55,8 @@ done
 # Every file of the two game folders, compared byte for byte.
 files=0
 for game in t2/Belvane blv2/Tarrock2; do
-  while IFS= read -r -d '' file; do
-    rel="${file#"$scratch/cli/"}"
-    if [ ! -f "$scratch/dialogs/$rel" ]; then
-      echo "dialogs_match_trackconv: $rel is missing from the dialogs' run" >&2
-      status=1
-    elif ! cmp -s "$file" "$scratch/dialogs/$rel"; then
-      echo "dialogs_match_trackconv: $rel differs between trackconv and the dialogs" >&2
-      status=1
-    fi
-    files=$((files + 1))
-  done < <(find "$scratch/cli/$game" -type f -print0)
-  extra=$(cd "$scratch/dialogs" && find "$game" -type f | while read -r f; do [ -f "$scratch/cli/$f" ] || echo "$f"; done)
-  if [ -n "$extra" ]; then
-    echo "dialogs_match_trackconv: only the dialogs wrote: $extra" >&2
-    status=1
-  fi
+  compare_trees dialogs_match_trackconv "$scratch/cli" "$scratch/dialogs" "$game" "the dialogs' run" \
+    "trackconv and the dialogs" "the dialogs"
 done
 forward_dialog=$(sed -n 's/^\([0-9.]*\) seconds from the last answer$/\1/p' "$scratch/dialogs/forward.out")
 echo "dialogs_match_trackconv: forward ${scale:+${scale}x }sample: t2toblv2.exe ${forward_dialog:-?} s from the" \

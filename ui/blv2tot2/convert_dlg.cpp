@@ -9,15 +9,6 @@
 
 namespace tc::blv2tot2 {
 
-namespace {
-
-std::string StoredOr(const IProfile& profile, const char* key, std::string_view fallback) {
-  const std::string stored = profile.GetString("Directories", key, "");
-  return stored.empty() ? NativePath(fallback) : stored;
-}
-
-}  // namespace
-
 CConvertDlg::CConvertDlg(const UiContext& ui, IProfile& profile, IReverseEngine& engine, const CConvertApp& app)
     : CConvertDlgBase(ui, kAbout, {kIdOk}), profile_(profile), engine_(engine), app_(app) {}
 
@@ -39,12 +30,7 @@ void CConvertDlg::OnConvert() {
   if (choosePath.DoModal() != kIdOk) return;
   const std::string gameFolder = choosePath.path;
 
-  PreflightRequest request;
-  request.direction = Flavour::Reverse;
-  request.fromDesktop = true;
-  request.trackFolder = trackFolder;
-  request.gameFolder = gameFolder;
-  request.patches.source = PatchChoice::Source::Default;
+  PreflightRequest request = DesktopRequest(Flavour::Reverse, trackFolder, gameFolder);
   if (app_.pcxPaletteSwitch) request.pcxPalette = app_.commandLineFile;
   if (!ClearedToRun(request)) return;
 

@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <cstdio>
 
-#include "platform/profile.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/blv2tot2/reverse_engine.h"
 #include "ui/framework/dialog_window.h"
@@ -24,10 +23,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> params;
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
   tc::CQtModalHost host;
-  const tc::UiContext ui{&resources, &host, tc::blv2tot2::kProgramName};
-  tc::CIniProfile profile(tc::CIniProfile::PathForProgram(tc::blv2tot2::kProgramName));
-  tc::blv2tot2::CReverseEngine engine;
-  tc::blv2tot2::CConvertApp app(ui, profile, engine);
-  app.InitInstance(params);
-  return 0;
+  return tc::RunProgram<tc::blv2tot2::CConvertApp, tc::blv2tot2::CReverseEngine>(resources, host,
+                                                                                 tc::blv2tot2::kProgramName, params);
 }

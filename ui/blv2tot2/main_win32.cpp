@@ -1,7 +1,6 @@
 // BLV2TOT2.exe: converts a Belvane track folder into a Tarrock 2 track, with the Win32 dialogs.
 #include "ui/framework/win32_window.h"
 // After <windows.h> and its #undefs, so the dialog layer's members keep their names.
-#include "platform/profile.h"
 #include "platform/system.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/blv2tot2/reverse_engine.h"
@@ -21,10 +20,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> params = tc::ConsoleArguments(argc, argv);
   if (!params.empty()) params.erase(params.begin());
   tc::CWin32ModalHost host;
-  const tc::UiContext ui{&resources, &host, tc::blv2tot2::kProgramName};
-  tc::CIniProfile profile(tc::CIniProfile::PathForProgram(tc::blv2tot2::kProgramName));
-  tc::blv2tot2::CReverseEngine engine;
-  tc::blv2tot2::CConvertApp app(ui, profile, engine);
-  app.InitInstance(params);
-  return 0;
+  return tc::RunProgram<tc::blv2tot2::CConvertApp, tc::blv2tot2::CReverseEngine>(resources, host,
+                                                                                 tc::blv2tot2::kProgramName, params);
 }

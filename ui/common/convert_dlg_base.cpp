@@ -12,6 +12,21 @@ std::string NativePath(std::string_view gamePath) {
   return path;
 }
 
+std::string StoredOr(const IProfile& profile, const char* key, std::string_view fallback) {
+  const std::string stored = profile.GetString("Directories", key, "");
+  return stored.empty() ? NativePath(fallback) : stored;
+}
+
+PreflightRequest DesktopRequest(Flavour direction, const std::string& trackFolder, const std::string& gameFolder) {
+  PreflightRequest request;
+  request.direction = direction;
+  request.fromDesktop = true;
+  request.trackFolder = trackFolder;
+  request.gameFolder = gameFolder;
+  request.patches.source = PatchChoice::Source::Default;
+  return request;
+}
+
 CConvertDlgBase::CConvertDlgBase(const UiContext& ui, int aboutButtonId, std::vector<int> idleControls)
     : CDialog(ui, kMainTemplate), idleControls_(std::move(idleControls)) {
   idleControls_.push_back(aboutButtonId);

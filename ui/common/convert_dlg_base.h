@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/preflight.h"
+#include "platform/profile.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/worker_run.h"
 
@@ -15,6 +16,10 @@ namespace tc {
 
 // A built-in folder written with the games' "\" between folders, with this platform's separator.
 std::string NativePath(std::string_view gamePath);
+// The folder the profile keeps under `key` of [Directories], or else the built-in `fallback`.
+std::string StoredOr(const IProfile& profile, const char* key, std::string_view fallback);
+// The checks before a run the user starts from a main dialog, with the default patches.
+PreflightRequest DesktopRequest(Flavour direction, const std::string& trackFolder, const std::string& gameFolder);
 
 inline constexpr int kMainTemplate = 102;
 inline constexpr int kProgramIcon = 128;

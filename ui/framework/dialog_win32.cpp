@@ -21,13 +21,6 @@ constexpr WORD kComboBoxClass = 0x0085;
 // The system's dialog font; the templates' family names the font the Linux build ships.
 constexpr const wchar_t* kDialogFont = L"MS Shell Dlg";
 
-// Where a sorted list puts a new item: after every item that is not greater, without regard to case.
-int SortedPlace(const std::vector<std::string>& items, const std::string& text) {
-  int place = 0;
-  while (place < static_cast<int>(items.size()) && !LessNoCase(text, items[place])) ++place;
-  return place;
-}
-
 // A static shows CR, LF and CR LF as line breaks; the system breaks lines at CR LF.
 std::wstring StaticText(const std::string& text) {
   std::string shown;
@@ -193,56 +186,26 @@ std::wstring WindowText(HWND hwnd) {
 
 // --- Controls
 
-void CListBoxWidget::Reset() {
-  SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-  items_.clear();
+void CItemsWidget::Reset() {
+  SendMessageW(hwnd_, messages_.reset, 0, 0);
+  Clear();
 }
 
-int CListBoxWidget::Add(const std::string& text) {
-  const int place = sorted_ ? SortedPlace(items_, text) : Count();
-  items_.insert(items_.begin() + place, text);
+int CItemsWidget::Add(const std::string& text) {
+  const int place = Insert(text);
   const std::wstring shown = ToWide(text);
-  SendMessageW(hwnd_, LB_INSERTSTRING, static_cast<WPARAM>(place), reinterpret_cast<LPARAM>(shown.c_str()));
+  SendMessageW(hwnd_, messages_.insert, static_cast<WPARAM>(place), reinterpret_cast<LPARAM>(shown.c_str()));
   return place;
 }
 
-std::string CListBoxWidget::Item(int index) const {
-  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)] : std::string();
-}
-
-int CListBoxWidget::Selected() const {
-  const LRESULT selected = SendMessageW(hwnd_, LB_GETCURSEL, 0, 0);
+int CItemsWidget::SelectedIndex() const {
+  static_assert(LB_ERR == CB_ERR, "one answer for no selection");
+  const LRESULT selected = SendMessageW(hwnd_, messages_.getSelection, 0, 0);
   return selected == LB_ERR ? -1 : static_cast<int>(selected);
 }
 
-void CListBoxWidget::Select(int index) {
-  SendMessageW(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(index >= 0 && index < Count() ? index : -1), 0);
-}
-
-void CComboBoxWidget::Reset() {
-  SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
-  items_.clear();
-}
-
-int CComboBoxWidget::Add(const std::string& text) {
-  const int place = sorted_ ? SortedPlace(items_, text) : Count();
-  items_.insert(items_.begin() + place, text);
-  const std::wstring shown = ToWide(text);
-  SendMessageW(hwnd_, CB_INSERTSTRING, static_cast<WPARAM>(place), reinterpret_cast<LPARAM>(shown.c_str()));
-  return place;
-}
-
-std::string CComboBoxWidget::Item(int index) const {
-  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)] : std::string();
-}
-
-int CComboBoxWidget::Current() const {
-  const LRESULT current = SendMessageW(hwnd_, CB_GETCURSEL, 0, 0);
-  return current == CB_ERR ? -1 : static_cast<int>(current);
-}
-
-void CComboBoxWidget::Select(int index) {
-  SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index >= 0 && index < Count() ? index : -1), 0);
+void CItemsWidget::Select(int index) {
+  SendMessageW(hwnd_, messages_.setSelection, static_cast<WPARAM>(Holds(index) ? index : -1), 0);
 }
 
 CProgressWidget::CProgressWidget(HWND hwnd) : hwnd_(hwnd) { SetRange(0, 100); }

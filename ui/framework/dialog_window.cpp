@@ -19,14 +19,6 @@ namespace {
 // Set while KeepPainted processes events.
 bool keepingPainted = false;
 
-// Where a sorted list puts a new item: after every item that is not greater, as the platform's
-// sorted lists compare, without regard to case.
-int SortedPlace(const std::vector<std::string>& items, const std::string& text) {
-  int place = 0;
-  while (place < static_cast<int>(items.size()) && !LessNoCase(text, items[place])) ++place;
-  return place;
-}
-
 }  // namespace
 
 QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -111,7 +103,7 @@ std::string CEditWidget::Text() const { return text() == shown_ ? given_ : FromQ
 // --- CListBoxWidget
 
 CListBoxWidget::CListBoxWidget(QWidget* parent, bool sorted, std::function<void()> notify)
-    : QListWidget(parent), sorted_(sorted), notify_(std::move(notify)) {
+    : QListWidget(parent), CItemTexts(sorted), notify_(std::move(notify)) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] { SelectionChanged(); });
 }
@@ -119,19 +111,14 @@ CListBoxWidget::CListBoxWidget(QWidget* parent, bool sorted, std::function<void(
 void CListBoxWidget::Reset() {
   const QSignalBlocker block(this);
   clear();
-  items_.clear();
+  Clear();
 }
 
 int CListBoxWidget::Add(const std::string& text) {
   const QSignalBlocker block(this);
-  const int place = sorted_ ? SortedPlace(items_, text) : Count();
-  items_.insert(items_.begin() + place, text);
+  const int place = Insert(text);
   insertItem(place, ToQt(text));
   return place;
-}
-
-std::string CListBoxWidget::Item(int index) const {
-  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)] : std::string();
 }
 
 int CListBoxWidget::Selected() const {
@@ -142,7 +129,7 @@ int CListBoxWidget::Selected() const {
 void CListBoxWidget::Select(int index) {
   const QSignalBlocker block(this);
   clearSelection();
-  if (index >= 0 && index < Count()) {
+  if (Holds(index)) {
     setCurrentRow(index);
     item(index)->setSelected(true);
   }
@@ -176,7 +163,7 @@ void CListBoxWidget::SelectionChanged() {
 // --- CComboBoxWidget
 
 CComboBoxWidget::CComboBoxWidget(QWidget* parent, bool sorted, bool withEdit, std::function<void()> notify)
-    : QComboBox(parent), sorted_(sorted) {
+    : QComboBox(parent), CItemTexts(sorted) {
   setEditable(withEdit);
   setInsertPolicy(QComboBox::NoInsert);
   connect(this, &QComboBox::activated, this, [notify = std::move(notify)](int) { notify(); });
@@ -185,25 +172,20 @@ CComboBoxWidget::CComboBoxWidget(QWidget* parent, bool sorted, bool withEdit, st
 void CComboBoxWidget::Reset() {
   const QSignalBlocker block(this);
   clear();
-  items_.clear();
+  Clear();
 }
 
 int CComboBoxWidget::Add(const std::string& text) {
   const QSignalBlocker block(this);
-  const int place = sorted_ ? SortedPlace(items_, text) : Count();
-  items_.insert(items_.begin() + place, text);
+  const int place = Insert(text);
   insertItem(place, ToQt(text));
-  if (items_.size() == 1) setCurrentIndex(-1);
+  if (Count() == 1) setCurrentIndex(-1);
   return place;
-}
-
-std::string CComboBoxWidget::Item(int index) const {
-  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)] : std::string();
 }
 
 void CComboBoxWidget::Select(int index) {
   const QSignalBlocker block(this);
-  setCurrentIndex(index >= 0 && index < Count() ? index : -1);
+  setCurrentIndex(Holds(index) ? index : -1);
 }
 
 // --- CProgressWidget

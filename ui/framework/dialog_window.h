@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/framework/item_texts.h"
 #include "ui/framework/resource_script.h"
 
 namespace tc {
@@ -64,15 +65,13 @@ class CEditWidget : public QLineEdit {
 // A list box that reports a selection change by the user once per click (when the button is
 // released) or per key, after the view has finished handling the event, so a handler may refill
 // the list.
-class CListBoxWidget : public QListWidget {
+class CListBoxWidget : public QListWidget, public CItemTexts {
  public:
   // notify: absent for a list that does not report selection changes.
   CListBoxWidget(QWidget* parent, bool sorted, std::function<void()> notify);
   bool Notifies() const { return static_cast<bool>(notify_); }
   void Reset();
   int Add(const std::string& text);
-  int Count() const { return static_cast<int>(items_.size()); }
-  std::string Item(int index) const;
   int Selected() const;
   void Select(int index);  // without a notification
 
@@ -82,27 +81,19 @@ class CListBoxWidget : public QListWidget {
 
  private:
   void SelectionChanged();
-  bool sorted_;
   std::function<void()> notify_;
-  std::vector<std::string> items_;
   bool pressed_ = false;
   bool changedWhilePressed_ = false;
 };
 
 // A combo box: with an edit field and a list (drop-down) or the list alone.
-class CComboBoxWidget : public QComboBox {
+class CComboBoxWidget : public QComboBox, public CItemTexts {
  public:
   CComboBoxWidget(QWidget* parent, bool sorted, bool withEdit, std::function<void()> notify);
   void Reset();
   int Add(const std::string& text);
-  int Count() const { return static_cast<int>(items_.size()); }
-  std::string Item(int index) const;
   int Current() const { return currentIndex(); }
   void Select(int index);  // without a notification
-
- private:
-  bool sorted_;
-  std::vector<std::string> items_;
 };
 
 // A progress bar with a range of any size (an empty range shows an empty bar, not a busy one)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/framework/item_texts.h"
 #include "ui/framework/resource_script.h"
 
 namespace tc {
@@ -28,39 +29,43 @@ std::string FromWide(const std::wstring& text);
 // A window's text.
 std::wstring WindowText(HWND hwnd);
 
-// A list box that keeps its items' bytes; a sorted one places a new item after every item that is
-// not greater, without regard to case, as the Qt backend does.
-class CListBoxWidget {
+// A list box or a combo box of the system: the same calls under each one's message names.
+class CItemsWidget : public CItemTexts {
  public:
-  CListBoxWidget(HWND hwnd, bool sorted, bool notifies) : hwnd_(hwnd), sorted_(sorted), notifies_(notifies) {}
-  bool Notifies() const { return notifies_; }
+  struct Messages {
+    UINT reset, insert, getSelection, setSelection;
+  };
+  CItemsWidget(HWND hwnd, bool sorted, const Messages& messages)
+      : CItemTexts(sorted), hwnd_(hwnd), messages_(messages) {}
   void Reset();
   int Add(const std::string& text);
-  int Count() const { return static_cast<int>(items_.size()); }
-  std::string Item(int index) const;
-  int Selected() const;
   void Select(int index);  // without a notification
+
+ protected:
+  int SelectedIndex() const;  // -1: none
 
  private:
   HWND hwnd_;
-  bool sorted_, notifies_;
-  std::vector<std::string> items_;
+  Messages messages_;
 };
 
-class CComboBoxWidget {
+class CListBoxWidget : public CItemsWidget {
  public:
-  CComboBoxWidget(HWND hwnd, bool sorted) : hwnd_(hwnd), sorted_(sorted) {}
-  void Reset();
-  int Add(const std::string& text);
-  int Count() const { return static_cast<int>(items_.size()); }
-  std::string Item(int index) const;
-  int Current() const;
-  void Select(int index);  // without a notification
+  CListBoxWidget(HWND hwnd, bool sorted, bool notifies)
+      : CItemsWidget(hwnd, sorted, {LB_RESETCONTENT, LB_INSERTSTRING, LB_GETCURSEL, LB_SETCURSEL}),
+        notifies_(notifies) {}
+  bool Notifies() const { return notifies_; }
+  int Selected() const { return SelectedIndex(); }
 
  private:
-  HWND hwnd_;
-  bool sorted_;
-  std::vector<std::string> items_;
+  bool notifies_;
+};
+
+class CComboBoxWidget : public CItemsWidget {
+ public:
+  CComboBoxWidget(HWND hwnd, bool sorted)
+      : CItemsWidget(hwnd, sorted, {CB_RESETCONTENT, CB_INSERTSTRING, CB_GETCURSEL, CB_SETCURSEL}) {}
+  int Current() const { return SelectedIndex(); }
 };
 
 // The common control's progress bar, with the range, position and step kept beside it.

@@ -12,21 +12,6 @@ namespace {
 const int kBatchButtons[] = {CConvertDlg::kBatch0, CConvertDlg::kBatch1, CConvertDlg::kBatch2, CConvertDlg::kBatch3,
                              CConvertDlg::kBatch4};
 
-std::string StoredOr(const IProfile& profile, const char* key, std::string_view fallback) {
-  const std::string stored = profile.GetString("Directories", key, "");
-  return stored.empty() ? NativePath(fallback) : stored;
-}
-
-PreflightRequest ForwardRequest(const std::string& sourceDir, const std::string& gameDir) {
-  PreflightRequest request;
-  request.direction = Flavour::Forward;
-  request.fromDesktop = true;
-  request.trackFolder = sourceDir;
-  request.gameFolder = gameDir;
-  request.patches.source = PatchChoice::Source::Default;
-  return request;
-}
-
 }  // namespace
 
 CConvertDlg::CConvertDlg(const UiContext& ui, IProfile& profile, IForwardEngine& engine)
@@ -92,7 +77,7 @@ void CConvertDlg::OnConvert() {
   if (choosePath.DoModal() != kIdOk) return;
   const std::string gameDir = choosePath.path;
 
-  PreflightRequest request = ForwardRequest(sourceDir, gameDir);
+  PreflightRequest request = DesktopRequest(Flavour::Forward, sourceDir, gameDir);
   if (!ClearedToRun(request)) return;
   UpdateWindow();
   const RunOutcome outcome = RunConversion(sourceDir, gameDir);
@@ -115,7 +100,7 @@ void CConvertDlg::OnConvert() {
 // cancel stops the track being converted and skips the rest of the list, and is the one message.
 void CConvertDlg::ConvertFolderList(const std::vector<std::string>& folders) {
   const std::string gameDir = StoredOr(profile_, "BLV2", "c:\\halden\\blv2");
-  PreflightRequest shared = ForwardRequest({}, gameDir);
+  PreflightRequest shared = DesktopRequest(Flavour::Forward, {}, gameDir);
   if (!ClearedToRun(shared, CheckGameFolderAndFiles)) return;
   const CBusyScope busy(*this);
   for (const std::string& folder : folders) {

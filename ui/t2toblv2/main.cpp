@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <cstdio>
 
-#include "platform/profile.h"
 #include "ui/framework/dialog_window.h"
 #include "ui/framework/modal_host.h"
 #include "ui/framework/program_setup.h"
@@ -22,10 +21,6 @@ int main(int argc, char** argv) {
   }
   application.setWindowIcon(QIcon(tc::ToQt(resources.IconFile(128))));
   tc::CQtModalHost host;
-  const tc::UiContext ui{&resources, &host, tc::t2toblv2::kProgramName};
-  tc::CIniProfile profile(tc::CIniProfile::PathForProgram(tc::t2toblv2::kProgramName));
-  tc::t2toblv2::CForwardEngine engine;
-  tc::t2toblv2::CConvertApp app(ui, profile, engine);
-  app.InitInstance();
-  return 0;
+  return tc::RunProgram<tc::t2toblv2::CConvertApp, tc::t2toblv2::CForwardEngine>(resources, host,
+                                                                                 tc::t2toblv2::kProgramName);
 }

@@ -1,7 +1,6 @@
 // t2toblv2.exe: converts a Tarrock 2 track folder into a Belvane track, with the Win32 dialogs.
 #include "ui/framework/win32_window.h"
 // After <windows.h> and its #undefs, so the dialog layer's members keep their names.
-#include "platform/profile.h"
 #include "ui/framework/modal_host.h"
 #include "ui/framework/program_setup.h"
 #include "ui/t2toblv2/convert_app.h"
@@ -17,10 +16,6 @@ int main() {
     return 1;
   }
   tc::CWin32ModalHost host;
-  const tc::UiContext ui{&resources, &host, tc::t2toblv2::kProgramName};
-  tc::CIniProfile profile(tc::CIniProfile::PathForProgram(tc::t2toblv2::kProgramName));
-  tc::t2toblv2::CForwardEngine engine;
-  tc::t2toblv2::CConvertApp app(ui, profile, engine);
-  app.InitInstance();
-  return 0;
+  return tc::RunProgram<tc::t2toblv2::CConvertApp, tc::t2toblv2::CForwardEngine>(resources, host,
+                                                                                 tc::t2toblv2::kProgramName);
 }

@@ -1,9 +1,11 @@
 #include "ui/tools/dialog_gallery.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "ui/blv2tot2/convert_app.h"
 #include "ui/blv2tot2/convert_dlg.h"
@@ -12,6 +14,7 @@
 #include "ui/common/choose_path_dlg.h"
 #include "ui/common/convert_dlg_base.h"
 #include "ui/framework/modal_host.h"
+#include "ui/framework/program_setup.h"
 #include "ui/framework/worker_run.h"
 #include "ui/t2toblv2/convert_app.h"
 #include "ui/t2toblv2/convert_dlg.h"
@@ -81,6 +84,18 @@ void ShowRun(CDialog& d, int statusId, int barId, const std::string& status, int
   for (const int id : resting) d.EnableItem(id, false);
 }
 
+// Removes a folder of our own with everything below it.
+void RemoveTree(const std::string& folder) {
+  for (const FoundFile& f : FindFiles(folder, "*")) {
+    const std::string path = WithTrailingSep(folder) + f.name;
+    if (f.isFolder)
+      RemoveTree(path);
+    else
+      DeleteFile(path);
+  }
+  RemoveFolder(folder);
+}
+
 }  // namespace
 
 int ShowDialogGallery(const CResourceScript& forwardResources, const CResourceScript& reverseResources,
@@ -142,6 +157,29 @@ int ShowDialogGallery(const CResourceScript& forwardResources, const CResourceSc
     reverseAbout.DoModal();
   }
   return host.captured;
+}
+
+int SaveGalleryScreenshots(const std::string& folder, const std::string& prefix, const GalleryShot& shoot) {
+  CResourceScript forward, reverse;
+  std::string error;
+  if (!LoadResourceScripts(forward, t2toblv2::ResourceScripts(), &error) ||
+      !LoadResourceScripts(reverse, blv2tot2::ResourceScripts(), &error)) {
+    std::fprintf(stderr, "ui_screenshots: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string work = MakeTempFolder("screens");
+  int failed = 0;
+  const int shown = ShowDialogGallery(forward, reverse, work, [&](CDialog& dialog, const std::string& name) {
+    const std::string path = WithTrailingSep(folder) + prefix + name + ".png";
+    if (!shoot(dialog, path)) {
+      std::fprintf(stderr, "ui_screenshots: could not write %s\n", path.c_str());
+      ++failed;
+    } else {
+      std::printf("%s\n", path.c_str());
+    }
+  });
+  RemoveTree(work);
+  return failed == 0 && shown > 0 ? 0 : 1;
 }
 
 }  // namespace tc

@@ -7,28 +7,12 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "platform/fs.h"
-#include "platform/paths.h"
-#include "ui/blv2tot2/convert_app.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/dialog_window.h"
 #include "ui/framework/program_setup.h"
-#include "ui/t2toblv2/convert_app.h"
 #include "ui/tools/dialog_gallery.h"
 
 namespace {
-
-// Removes a folder of our own with everything below it.
-void RemoveTree(const std::string& folder) {
-  for (const tc::FoundFile& f : tc::FindFiles(folder, "*")) {
-    const std::string path = tc::WithTrailingSep(folder) + f.name;
-    if (f.isFolder)
-      RemoveTree(path);
-    else
-      tc::DeleteFile(path);
-  }
-  tc::RemoveFolder(folder);
-}
 
 void WaitUntilDrawn(QWidget* window) {
   QElapsedTimer timer;
@@ -51,30 +35,14 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   tc::ProvideDialogFont();
   tc::EnableThreeDimensionalControls();
-  tc::CResourceScript forward, reverse;
-  std::string error;
-  if (!tc::LoadResourceScripts(forward, tc::t2toblv2::ResourceScripts(), &error) ||
-      !tc::LoadResourceScripts(reverse, tc::blv2tot2::ResourceScripts(), &error)) {
-    std::fprintf(stderr, "ui_screenshots: %s\n", error.c_str());
-    return 1;
-  }
-  const std::string work = tc::MakeTempFolder("screens");
-  int failed = 0;
-  const int shown = tc::ShowDialogGallery(forward, reverse, work, [&](tc::CDialog& dialog, const std::string& name) {
+  return tc::SaveGalleryScreenshots(folder, "", [](tc::CDialog& dialog, const std::string& path) {
     QWidget* window = dialog.Window();
     window->move(40, 40);
     window->show();
     WaitUntilDrawn(window);
     const QPixmap picture = window->screen()->grabWindow(window->winId());
-    const std::string path = tc::WithTrailingSep(folder) + name + ".png";
-    if (picture.isNull() || !picture.save(tc::ToQt(path))) {
-      std::fprintf(stderr, "ui_screenshots: could not write %s\n", path.c_str());
-      ++failed;
-    } else {
-      std::printf("%s\n", path.c_str());
-    }
+    const bool saved = !picture.isNull() && picture.save(tc::ToQt(path));
     window->hide();
+    return saved;
   });
-  RemoveTree(work);
-  return failed == 0 && shown > 0 ? 0 : 1;
 }

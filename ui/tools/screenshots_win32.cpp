@@ -9,27 +9,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/fs.h"
-#include "platform/paths.h"
 #include "platform/system.h"
-#include "ui/blv2tot2/convert_app.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/program_setup.h"
-#include "ui/t2toblv2/convert_app.h"
 #include "ui/tools/dialog_gallery.h"
 
 namespace {
-
-void RemoveTree(const std::string& folder) {
-  for (const tc::FoundFile& f : tc::FindFiles(folder, "*")) {
-    const std::string path = tc::WithTrailingSep(folder) + f.name;
-    if (f.isFolder)
-      RemoveTree(path);
-    else
-      tc::DeleteFile(path);
-  }
-  tc::RemoveFolder(folder);
-}
 
 // Lets the window paint itself: its messages for a short while, then every part at once.
 void LetPaint(HWND window) {
@@ -89,28 +74,12 @@ int main(int argc, char** argv) {
   }
   const std::string folder = args[1];
   tc::EnableThreeDimensionalControls();
-  tc::CResourceScript forward, reverse;
-  std::string error;
-  if (!tc::LoadResourceScripts(forward, tc::t2toblv2::ResourceScripts(), &error) ||
-      !tc::LoadResourceScripts(reverse, tc::blv2tot2::ResourceScripts(), &error)) {
-    std::fprintf(stderr, "ui_screenshots: %s\n", error.c_str());
-    return 1;
-  }
-  const std::string work = tc::MakeTempFolder("screens");
-  int failed = 0;
-  const int shown = tc::ShowDialogGallery(forward, reverse, work, [&](tc::CDialog& dialog, const std::string& name) {
+  return tc::SaveGalleryScreenshots(folder, "windows-", [](tc::CDialog& dialog, const std::string& path) {
     HWND window = dialog.Window();
     SetWindowPos(window, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     LetPaint(window);
-    const std::string path = tc::WithTrailingSep(folder) + "windows-" + name + ".png";
-    if (!Capture(window, path)) {
-      std::fprintf(stderr, "ui_screenshots: could not write %s\n", path.c_str());
-      ++failed;
-    } else {
-      std::printf("%s\n", path.c_str());
-    }
+    const bool saved = Capture(window, path);
     ShowWindow(window, SW_HIDE);
+    return saved;
   });
-  RemoveTree(work);
-  return failed == 0 && shown > 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 
 #include "tests/ui/support/scripted_host.h"
 #include "ui/framework/dialog.h"
+#include "ui/framework/worker_run.h"
 
 namespace tc::test {
 
@@ -54,5 +55,19 @@ class DialogLayer : public ::testing::Test {
   CResourceScript resources;
   CScriptedHost host;
 };
+
+// The worker of the real hosts' worker-loop tests, on a CLayerDlg: it puts 6 of 10 on the bar,
+// asks the user half way and succeeds; then the dialog's OK ends the loop. The run's result.
+inline bool RunWorkerThatAsksHalfWay(CDialog& dlg) {
+  CWorkerRun run(dlg, 9, 12);
+  const bool result = run.Run([&] {
+    run.Progress().SetRange(10);
+    run.Progress().Advance(6);
+    run.Notifier().ShowMessage("half way");
+    return true;
+  });
+  dlg.Click(kIdOk);
+  return result;
+}
 
 }  // namespace tc::test
