@@ -41,8 +41,8 @@ TEST(StageCleanup, APlantedStageWithASwappedLinkIsClearedWithoutDeletingOutside)
   // What the planting wrote through the link is not the outside folder's own.
   std::error_code ec;
   fs::remove(outside + "/s", ec);
-  EXPECT_EQ(test::SnapshotFolder(outside), outsideBefore) << test::SnapshotDifference(outsideBefore,
-                                                                                       test::SnapshotFolder(outside));
+  EXPECT_EQ(test::SnapshotFolder(outside), outsideBefore)
+      << test::SnapshotDifference(outsideBefore, test::SnapshotFolder(outside));
   EXPECT_TRUE(fixture.Run(SystemFiles()));
   EXPECT_FALSE(fs::exists(fs::symlink_status(stage)));
   EXPECT_EQ(test::SnapshotFolder(fixture.Game()), fixture.New());
