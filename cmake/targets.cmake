@@ -48,6 +48,7 @@ tc_module(platform
     tests/platform/profile_test.cpp
   POSIX_TESTS
     tests/platform/file_failures_posix_test.cpp
+    tests/platform/remove_tree_posix_test.cpp
   WIN32_TESTS
     tests/platform/files_win32_test.cpp
     tests/platform/process_win32_test.cpp)
@@ -94,6 +95,7 @@ tc_module(convert
   POSIX_TESTS
     tests/convert/run_context_posix_test.cpp
     tests/convert/transaction_posix_test.cpp
+    tests/convert/stage_cleanup_posix_test.cpp
   WIN32_TESTS
     tests/convert/run_context_win32_test.cpp)
 

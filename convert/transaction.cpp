@@ -66,18 +66,11 @@ bool CTransaction::SwapIn(const std::string& stage, const std::string& real, con
   return os_.MoveFolder(real, aside) && os_.MoveFolder(stage, real);
 }
 
-// Removes a folder of ours and everything in it; links inside are removed, never followed.
+// Removes a folder of ours and everything in it; links inside are removed, never followed. Others
+// may write in the tracks folder, so the walk is the system's race-free one.
 void CTransaction::RemoveTree(const std::string& path) {
-  Entry entry;
-  if (!os_.Stat(path, entry)) return;
-  if (entry.kind == Kind::Folder) {
-    std::vector<std::string> names;
-    if (os_.ListFolder(path, names))
-      for (const auto& name : names) RemoveTree(path + kSep + name);
-    (void)os_.RemoveEmptyFolder(path);  // what cannot be removed is cleared by the next run
-  } else {
-    (void)os_.RemoveFile(path);
-  }
+  if (!Exists(path)) return;
+  (void)os_.RemoveTree(path);  // what cannot be removed is cleared by the next run
 }
 
 // The staging folder starts as the existing track folder: a hard link per file (a copy where the

@@ -43,6 +43,7 @@ class CSystemFiles final : public IOsFiles {
   }
   bool RemoveFile(const std::string& path) override { return os::RemoveFile(path); }
   bool RemoveEmptyFolder(const std::string& path) override { return os::RemoveEmptyFolder(path); }
+  bool RemoveTree(const std::string& path) override { return os::RemoveTree(path); }
   bool FlushIfWritten(const std::string& path, const os::Entry& entry) override {
     return os::FlushIfWritten(path, entry);
   }

@@ -87,6 +87,12 @@ Exchange ExchangeFolders(const std::string& a, const std::string& b);
 // A file or a link (also a link to a folder), never what a link points to.
 bool RemoveFile(const std::string& path);
 bool RemoveEmptyFolder(const std::string& path);
+// Removes a file, a link or a folder with everything in it, in a folder others may write to while
+// it runs: each folder is opened relative to the one above it without following a link, checked
+// to be the folder that was looked at, listed and emptied through what was opened, so a folder
+// swapped for a link part-way never leads outside. Links inside are removed, never followed.
+// False when something was left (nothing there is true).
+bool RemoveTree(const std::string& path);
 // Flushes a file to the disk when it needs it: a file with a second name is one of the old
 // track's, linked in unchanged and on the disk since that track was made (its name here is made
 // durable by the sync of its folder), and on Windows a read-only one is a copy flushed when it
@@ -133,6 +139,7 @@ class IOsFiles {
   virtual os::Exchange ExchangeFolders(const std::string& a, const std::string& b) = 0;
   virtual bool RemoveFile(const std::string& path) = 0;
   virtual bool RemoveEmptyFolder(const std::string& path) = 0;
+  virtual bool RemoveTree(const std::string& path) = 0;
   virtual bool FlushIfWritten(const std::string& path, const os::Entry& entry) = 0;
   virtual bool TakeLockFile(const std::string& path, std::intptr_t& handle, bool& busy) = 0;
   virtual void ReleaseLockFile(const std::string& path, std::intptr_t handle) = 0;

@@ -290,6 +290,88 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool RemoveEmptyFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
+namespace {
+
+// Deeper than any track; a tree planted deeper is left rather than holding a descriptor per level.
+constexpr int kMaxTreeDepth = 64;
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The names in an open folder, read through a second descriptor of it. False when the listing
+// fails part-way.
+bool ListOpenFolder(int fd, std::vector<std::string>& names) {
+  const int listFd = ::dup(fd);
+  if (listFd < 0) return false;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return false;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) break;
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const bool listed = errno == 0;
+  ::closedir(dir);
+  return listed;
+}
+
+// Removes `name` in the open folder `parent`, whatever it is now: a folder is opened without
+// following a link and must be the one just looked at (a name swapped in between is looked at
+// again); anything else goes as a name, never followed.
+bool RemoveAt(int parent, const std::string& name, int depth) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    struct stat seen {};
+    if (::fstatat(parent, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(seen.st_mode)) {
+      if (::unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT) return true;
+      if (errno == EISDIR || errno == EPERM) continue;  // a folder swapped in: look again
+      return false;
+    }
+    if (depth >= kMaxTreeDepth) return false;
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOTDIR || errno == ELOOP || errno == ENOENT) continue;  // swapped: look again
+      return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !SameFile(opened, seen)) {
+      ::close(fd);
+      continue;
+    }
+    // A folder of ours made read-only cannot be emptied until its owner may write in it again.
+    if ((opened.st_mode & (S_IWUSR | S_IXUSR)) != (S_IWUSR | S_IXUSR))
+      (void)::fchmod(fd, opened.st_mode | S_IWUSR | S_IXUSR);
+    std::vector<std::string> names;
+    bool emptied = ListOpenFolder(fd, names);
+    for (const auto& child : names) emptied = RemoveAt(fd, child, depth + 1) && emptied;
+    ::close(fd);
+    if (!emptied) return false;
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+    if (errno != ENOTDIR) return false;  // a link put in its place after it was emptied: look again
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RemoveTree(const std::string& path) {
+  const std::string trimmed = WithoutTrailingSep(path);
+  const std::string folder = FolderPart(trimmed);
+  const std::string name = LastComponent(trimmed);
+  if (name.empty() || name == "." || name == "..") return false;
+  // The folder holding it is the caller's (the folders above a track may be links); from there
+  // down nothing is followed.
+  const int parent = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return errno == ENOENT;
+  const bool removed = RemoveAt(parent, name, 0);
+  ::close(parent);
+  return removed;
+}
+
 bool FlushIfWritten(const std::string& path, const Entry& entry) {
   if (entry.links > 1) return true;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -278,6 +278,88 @@ bool RemoveFile(const std::string& path) {
 
 bool RemoveEmptyFolder(const std::string& path) { return RemoveDirectoryW(Wide(path).c_str()); }
 
+namespace {
+
+// Deeper than any track; a tree planted deeper is left rather than holding a handle per level.
+constexpr int kMaxTreeDepth = 64;
+
+// The name itself, never what a reparse point leads to. Others may read and write it but not
+// rename or delete it while it is held, so a folder held open keeps the paths below it.
+HANDLE OpenForRemoval(const std::wstring& path) {
+  return CreateFileW(path.c_str(), DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool Gone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// The names in an open folder, read through its handle.
+bool ListOpenFolder(HANDLE h, std::vector<std::wstring>& names) {
+  std::vector<LONGLONG> buffer(8192);  // 64 KiB, aligned for the records
+  for (;;) {
+    if (!GetFileInformationByHandleEx(h, FileIdBothDirectoryInfo, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof(LONGLONG))))
+      return GetLastError() == ERROR_NO_MORE_FILES;
+    const auto* at = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    for (;;) {
+      const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      const std::wstring name(info->FileName, info->FileNameLength / sizeof(WCHAR));
+      if (name != L"." && name != L"..") names.push_back(name);
+      if (info->NextEntryOffset == 0) break;
+      at += info->NextEntryOffset;
+    }
+  }
+}
+
+// Marks what the handle holds for deletion (it goes when the handle is closed); a read-only file
+// of ours is a copy of a read-only one, and loses the attribute first.
+bool DeleteOpened(HANDLE h, DWORD attributes) {
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    FILE_BASIC_INFO basic{};  // times left as they are
+    basic.FileAttributes = (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})
+                               ? (attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})
+                               : FILE_ATTRIBUTE_NORMAL;
+    (void)SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic);
+  }
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Removes what the handle holds: a folder (not a reparse point) is emptied first, each name in it
+// opened as itself below the held folder; anything else goes as it is.
+bool RemoveOpened(HANDLE h, const std::wstring& path, int depth) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  const DWORD attributes = info.dwFileAttributes;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (depth >= kMaxTreeDepth) return false;
+    std::vector<std::wstring> names;
+    bool emptied = ListOpenFolder(h, names);
+    for (const auto& name : names) {
+      const std::wstring child = path + L"\\" + name;
+      const HANDLE c = OpenForRemoval(child);
+      if (c == INVALID_HANDLE_VALUE) {
+        emptied = Gone(GetLastError()) && emptied;
+        continue;
+      }
+      emptied = RemoveOpened(c, child, depth + 1) && emptied;
+      CloseHandle(c);
+    }
+    if (!emptied) return false;
+  }
+  return DeleteOpened(h, attributes);
+}
+
+}  // namespace
+
+bool RemoveTree(const std::string& path) {
+  const std::wstring wide = Wide(WithoutTrailingSep(path));
+  const HANDLE h = OpenForRemoval(wide);
+  if (h == INVALID_HANDLE_VALUE) return Gone(GetLastError());
+  const bool removed = RemoveOpened(h, wide, 0);
+  return CloseHandle(h) && removed;
+}
+
 bool FlushIfWritten(const std::string& path, const Entry& entry) {
   // No flush of a whole volume without rights of an administrator: each file the run wrote is
   // flushed on its own.

@@ -25,6 +25,11 @@ using test::WriteTestFile;
 
 Bytes Text(const char* s) { return Bytes(reinterpret_cast<const std::uint8_t*>(s), std::strlen(s)); }
 
+std::wstring Wide(const std::string& text) {
+  const std::u16string u = Utf8ToUtf16(text);
+  return std::wstring(u.begin(), u.end());
+}
+
 std::string Slashes(std::string path) {
   for (char& c : path) c = c == '\\' ? '/' : c;
   return path;
@@ -119,6 +124,23 @@ TEST(WindowsFiles, AnOutputIsNeverWrittenThroughALink) {
     GTEST_SKIP() << "this system does not let us create a symbolic link";
   EXPECT_FALSE(f.Open(t / "link.txt", CFile::Mode::Write));
   EXPECT_EQ(test::ReadTestFile(outside), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+}
+
+// A tree goes whole, read-only files with it; a link to a folder in it goes as a link, and what
+// it leads to stays.
+TEST(WindowsFiles, ATreeIsRemovedWithoutFollowingALinkInIt) {
+  TempFolder t;
+  WriteTestFile(t / "outside/keep.txt", "keep");
+  WriteTestFile(t / "tree/a.txt", "a");
+  const std::string locked = WriteTestFile(t / "tree/one/two/b.txt", "b");
+  ASSERT_TRUE(SetFileAttributesW(Wide(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::wstring link = Wide(t / "tree/one/to-outside"), target = Wide(t / "outside");
+  const bool linked = CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+  EXPECT_TRUE(os::RemoveTree(t / "tree"));
+  EXPECT_EQ(GetFileAttributesW(Wide(t / "tree").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(test::ReadTestFile(t / "outside/keep.txt"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+  EXPECT_TRUE(os::RemoveTree(t / "none"));
+  if (!linked) GTEST_SKIP() << "this system does not let us create a symbolic link";
 }
 
 // The holder: run in a child process of this test program, it opens the file named in

@@ -132,6 +132,12 @@ bool CCountingFiles::RemoveEmptyFolder(const std::string& path) {
   return true;
 }
 
+bool CCountingFiles::RemoveTree(const std::string& path) {
+  if (!Allow("remove", path) || !inner_.RemoveTree(path)) return false;
+  Done("remove", path);
+  return true;
+}
+
 bool CCountingFiles::FlushIfWritten(const std::string& path, const os::Entry& entry) {
   if (!Allow("sync", path) || !inner_.FlushIfWritten(path, entry)) return false;
   synced_ = entry.links <= 1;

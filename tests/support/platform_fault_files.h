@@ -44,6 +44,7 @@ class CCountingFiles : public IOsFiles {
   os::Exchange ExchangeFolders(const std::string& a, const std::string& b) override;
   bool RemoveFile(const std::string& path) override;
   bool RemoveEmptyFolder(const std::string& path) override;
+  bool RemoveTree(const std::string& path) override;
   bool FlushIfWritten(const std::string& path, const os::Entry& entry) override;
   bool TakeLockFile(const std::string& path, std::intptr_t& handle, bool& busy) override;
   void ReleaseLockFile(const std::string& path, std::intptr_t handle) override;
