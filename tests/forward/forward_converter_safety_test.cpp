@@ -91,14 +91,14 @@ TEST(ForwardCutListing, AListingCutShortFailsTheRunNamingTheFolder) {
       [&](test::RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
         return sample.Run(true, notifier, "", "", &files, &dropped);
       }};
-  const std::string tracks = sample.layout.gameFolder + "/" + kSampleTracksFolder;
+  const std::string tracks = sample.layout.gameFolder + kSepText + kSampleTracksFolder;
   // (The listings whose failure a run goes past are left out: the look for a past run's
   // leftovers, and those the run's file view tries again.)
   const std::string patches = WithoutTrailingSep(sample.layout.patchFolder);
   const test::ListedPlace places[] = {
       {"source folder", sample.layout.trackFolder, sample.layout.trackFolder},
       {"patch folder, as its files are copied", patches, patches, 2},
-      {"stage of the target, as it is synced", ".brambel.tc-stage", tracks + "/brambel", 2},
+      {"stage of the target, as it is synced", ".brambel.tc-stage", tracks + kSepText + "brambel", 2},
   };
   test::CheckCutListings(sweep, before, places);
 }

@@ -54,7 +54,7 @@ TEST(ReverseCutListing, AListingCutShortFailsTheRunNamingTheFolder) {
   const test::ListedPlace places[] = {
       {"source folder", sample.layout.trackFolder, sample.layout.trackFolder},
       {"patch folder", patches, patches},
-      {"stage of the target, as it is synced", ".lorash.tc-stage", tracks + "/lorash", 2},
+      {"stage of the target, as it is synced", ".lorash.tc-stage", tracks + kSepText + "lorash", 2},
       {"game folder", sample.layout.gameFolder, sample.layout.gameFolder, 3},
   };
   test::CheckCutListings(sweep, before, places);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/object_file.h"
+#include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "resources/embedded_files.h"
@@ -49,7 +50,7 @@ struct ReverseSample {
     options.droppedFailures = dropped;
     return RunReverseConversion(options, {&notifier, &ReverseEmbeddedFiles(), nullptr});
   }
-  std::string Game(const std::string& name) const { return layout.gameFolder + "/" + name; }
+  std::string Game(const std::string& name) const { return layout.gameFolder + kSepText + name; }
   std::string Track(const std::string& name) const {
     return layout.gameFolder + "/" + kSampleTarrockTracks + "/lorash/" + name;
   }
