@@ -89,6 +89,21 @@ bool WriteParts(int fd, std::span<const Bytes> parts, bool startWriteback) {
   return true;
 }
 
+// The names of an open listing but "." and "..", then closes it. False when the listing fails
+// part-way: NULL ends it both at its end and on an error, and only errno tells them apart.
+bool ListAndClose(DIR* dir, std::vector<std::string>& names) {
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) break;
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const bool whole = errno == 0;
+  ::closedir(dir);
+  return whole;
+}
+
 void Fill(const struct stat& st, Entry& entry) {
   entry.kind = KindOf(st.st_mode);
   entry.volume = static_cast<std::uint64_t>(st.st_dev);
@@ -168,18 +183,7 @@ bool IsFolder(const std::string& path) {
 
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
-  for (;;) {
-    // NULL ends the listing both at its end and on an error; only errno tells them apart.
-    errno = 0;
-    const dirent* e = ::readdir(dir);
-    if (!e) break;
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  const bool whole = errno == 0;
-  ::closedir(dir);
-  return whole;
+  return dir && ListAndClose(dir, names);
 }
 
 bool MakeFolder(const std::string& path, bool keepPrivate) {
@@ -307,16 +311,7 @@ bool ListOpenFolder(int fd, std::vector<std::string>& names) {
     ::close(listFd);
     return false;
   }
-  for (;;) {
-    errno = 0;
-    const dirent* e = ::readdir(dir);
-    if (!e) break;
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  const bool listed = errno == 0;
-  ::closedir(dir);
-  return listed;
+  return ListAndClose(dir, names);
 }
 
 // Removes `name` in the open folder `parent`, whatever it is now: a folder is opened without

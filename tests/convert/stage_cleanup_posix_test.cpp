@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/os_files.h"
@@ -28,7 +29,7 @@ TEST(StageCleanup, APlantedStageWithASwappedLinkIsClearedWithoutDeletingOutside)
     std::error_code ec;
     fs::create_directories(stage + "/sub", ec);
     fs::create_directory_symlink(outside, stage + "/alt", ec);
-    test::WriteTestFile(stage + "/sub/s", std::string("s"));  // through the link when swapped
+    std::ofstream(stage + "/sub/s") << "s";  // through the link when swapped; left out when moved away
   };
   plant();
   test::CFolderSwapper swapper(stage + "/sub", stage + "/alt");

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/os_files.h"
@@ -58,10 +59,11 @@ TEST(RemoveTree, AFolderSwappedWithALinkNeverLeadsOutside) {
   test::TempFolder t;
   FillOutside(t);
   const std::string stage = t / "tracks/.brambel.tc-stage";
+  // The swapper keeps moving the names meanwhile: what cannot be made in a round is left out.
   const auto plant = [&] {
-    fs::create_directories(stage + "/sub/inner");
-    for (int i = 0; i < 4; ++i) test::WriteTestFile(stage + "/sub/inner/s" + std::to_string(i), std::string("s"));
     std::error_code ec;
+    fs::create_directories(stage + "/sub/inner", ec);
+    for (int i = 0; i < 4; ++i) std::ofstream(stage + "/sub/inner/s" + std::to_string(i)) << "s";
     fs::create_directory_symlink(t / "outside", stage + "/alt", ec);
   };
   plant();

@@ -25,11 +25,7 @@ using test::SnapshotFolder;
 TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
   ReverseSample sample;
   const FolderSnapshot before = sample.OlderState();
-  const test::ConversionSweep sweep{
-      sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
-      [&](test::RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
-        return sample.Run(true, notifier, &files, &dropped);
-      }};
+  const test::ConversionSweep sweep = sample.Sweep();
   const test::FullRun full = test::CountFileOperations(sweep, before);
   const std::string tracks = std::string("TRACKS") + kSepText + "lorash" + kSepText;  // as the snapshot names it
   ASSERT_NE(before.at("calendar"), full.after.at("calendar"));
@@ -42,11 +38,7 @@ TEST(ReverseFaultSweep, AFailedRunLeavesTheGameFolderAndItsCalendarAsTheyWere) {
 TEST(ReverseCutListing, AListingCutShortFailsTheRunNamingTheFolder) {
   ReverseSample sample;
   const FolderSnapshot before = sample.OlderState();
-  const test::ConversionSweep sweep{
-      sample.layout.trackFolder, sample.layout.gameFolder, sample.temp.path(),
-      [&](test::RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
-        return sample.Run(true, notifier, &files, &dropped);
-      }};
+  const test::ConversionSweep sweep = sample.Sweep();
   const std::string tracks = sample.Game(kSampleTarrockTracks);
   const std::string patches = WithoutTrailingSep(sample.Patch(""));
   // (The listings whose failure a run goes past are left out: the look for a past run's

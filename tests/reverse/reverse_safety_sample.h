@@ -15,6 +15,7 @@
 #include "reverse/reverse_converter.h"
 #include "samples/sample_blv2.h"
 #include "samples/sample_writer.h"
+#include "tests/support/conversion_sweeps.h"
 #include "tests/support/platform_recording.h"
 #include "tests/support/platform_snapshot.h"
 
@@ -49,6 +50,13 @@ struct ReverseSample {
     options.system = system;
     options.droppedFailures = dropped;
     return RunReverseConversion(options, {&notifier, &ReverseEmbeddedFiles(), nullptr});
+  }
+  // The sweeps' view of a run with trees.
+  ConversionSweep Sweep() {
+    return {layout.trackFolder, layout.gameFolder, temp.path(),
+            [this](RecordingNotifier& notifier, IOsFiles& files, std::vector<std::string>& dropped) {
+              return Run(true, notifier, &files, &dropped);
+            }};
   }
   std::string Game(const std::string& name) const { return layout.gameFolder + kSepText + name; }
   std::string Track(const std::string& name) const {
