@@ -199,7 +199,7 @@ class CConverterBase : public IObjectSources {
   std::unordered_set<std::string> registered_;  // lower-case forms of outputFiles, for look-ups
   // The bytes of the outputs the run holds, by the lower-case form of their path, until packing.
   std::unordered_map<std::string, ByteBuffer> held_;
-  // Held outputs take at most about as much memory as the source archive (heldBudget_); the rest
+  // Held outputs take at most about three quarters of the source archive's size (heldBudget_); the rest
   // wait in spill files of the target folder until packing, written a chunk of outputs at a time:
   // where each one's bytes are (chunk: an index of spillFiles_, or spillFiles_.size() for the chunk
   // still gathering, whose outputs are spillPending_[piece]).
