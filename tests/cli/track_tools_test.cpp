@@ -336,9 +336,17 @@ TEST(Preview, AContactSheetOfAScaledTrackComesInPagesOfBoundedHeightAndMemory) {
     EXPECT_LE(png.width, 800);
   }
   EXPECT_FALSE(test::TestFileExists(folder / ("sheet-" + std::to_string(pages + 1) + ".png")));
-  // ru_maxrss is in KiB: the archive read whole, plus at most 64 MiB for the rest.
+  // ru_maxrss is in KiB: the archive read whole, plus at most 64 MiB for the rest. A sanitizer's
+  // shadow memory counts in the peak too, so a sanitized build checks the pages alone.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+  constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+  constexpr bool kSanitized = false;
+#endif
   const long long peak = static_cast<long long>(usage.ru_maxrss) * 1024;
-  EXPECT_LT(peak, static_cast<long long>(fs::file_size(archive)) + (64ll << 20)) << peak;
+  if (!kSanitized) EXPECT_LT(peak, static_cast<long long>(fs::file_size(archive)) + (64ll << 20)) << peak;
 }
 
 }  // namespace
