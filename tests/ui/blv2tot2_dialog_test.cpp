@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "samples/sample_track.h"
 #include "tests/ui/support/scripted_host.h"
@@ -108,16 +110,18 @@ class Blv2toT2Dialog : public CDialogTest {
 };
 
 TEST_F(Blv2toT2Dialog, MainDialogAndPromptsWithoutAProfile) {
-#ifdef _WIN32
-  // The built-in folders name drive C:, where a test writes nothing: they do not exist, and the
-  // prompts open at the working folder.
-  const std::string first = CurrentFolder(), second = CurrentFolder();
-#else
-  std::filesystem::create_directories(disk / "c:/blv2/tracks");
-  std::filesystem::create_directories(disk / "c:/halden/tarrock2");
-  const CWorkingFolder inDisk(disk.path());
-  const std::string first = "c:/blv2/tracks", second = "c:/halden/tarrock2";
-#endif
+  // On Windows the built-in folders name drive C:, where a test writes nothing: they do not exist,
+  // and the prompts open at the working folder. Elsewhere they are relative: made below the
+  // working folder.
+  std::optional<CWorkingFolder> inDisk;
+  std::string first = CurrentFolder(), second = CurrentFolder();
+  if constexpr (!kWindowsPaths) {
+    std::filesystem::create_directories(disk / "c:/blv2/tracks");
+    std::filesystem::create_directories(disk / "c:/halden/tarrock2");
+    inDisk.emplace(disk.path());
+    first = "c:/blv2/tracks";
+    second = "c:/halden/tarrock2";
+  }
   Start({}, [&](CDialog& d) {
     EXPECT_EQ(d.GetWindowText(), "Blv2toT2");
     EXPECT_FALSE(d.IsItemVisible(CConvertDlg::kProgress));

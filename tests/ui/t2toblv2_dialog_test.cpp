@@ -203,17 +203,18 @@ TEST_F(T2toBlv2Dialog, SecondPromptAsksForTheBelvaneFolderAndCancelEndsTheComman
 }
 
 TEST_F(T2toBlv2Dialog, WithoutAProfileThePromptsStartAtTheBuiltInFolders) {
-#ifdef _WIN32
-  // The built-in folders name drive C:, where a test writes nothing: they do not exist, and the
-  // prompts open at the working folder.
-  const std::string first = CurrentFolder(), second = CurrentFolder();
-#else
-  // The built-in folders are relative on this platform; make them exist below the working folder.
-  std::filesystem::create_directories(disk / "c:/halden/tarrock2/tracks");
-  std::filesystem::create_directories(disk / "c:/halden/blv2");
-  const CWorkingFolder inDisk(disk.path());
-  const std::string first = "c:/halden/tarrock2/tracks", second = "c:/halden/blv2";
-#endif
+  // On Windows the built-in folders name drive C:, where a test writes nothing: they do not exist,
+  // and the prompts open at the working folder. Elsewhere they are relative: made below the
+  // working folder.
+  std::optional<CWorkingFolder> inDisk;
+  std::string first = CurrentFolder(), second = CurrentFolder();
+  if constexpr (!kWindowsPaths) {
+    std::filesystem::create_directories(disk / "c:/halden/tarrock2/tracks");
+    std::filesystem::create_directories(disk / "c:/halden/blv2");
+    inDisk.emplace(disk.path());
+    first = "c:/halden/tarrock2/tracks";
+    second = "c:/halden/blv2";
+  }
   Start([&](CDialog& d) {
     const std::pair<std::string, int> prompts[] = {{first, kIdOk}, {second, kIdCancel}};
     for (const auto& [expected, button] : prompts)
@@ -378,14 +379,10 @@ TEST_F(T2toBlv2Dialog, BatchButtonConvertsItsFoldersBesideTheStoredTrackSilently
   profile.WriteString("Directories", "T2", "d:/games/tracks/corbel");
   profile.WriteInt("Options", "Rendition", 1);
   engine.results = {false, true, true};  // a failure does not stop the list
-#ifdef _WIN32
-  GTEST_SKIP() << "the built-in game folder names drive C:, where a test writes nothing";
-#else
-  // The built-in game folder is relative on this platform; make it a game folder below the
-  // working folder.
+  if constexpr (kWindowsPaths) GTEST_SKIP() << "the built-in game folder names drive C:, where a test writes nothing";
+  // The built-in game folder is relative elsewhere; make it a game folder below the working folder.
   MakeGameFolder(disk / "c:/halden/blv2");
   const CWorkingFolder inDisk(disk.path());
-#endif
   Start([&](CDialog& d) {
     d.Click(CConvertDlg::kRendition);  // cleared on screen but not read: the batch uses what was read
     EXPECT_TRUE(d.Click(CConvertDlg::kBatch1));
